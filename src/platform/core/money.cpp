@@ -1,0 +1,144 @@
+#include "platform/core/money.h"
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+namespace hl {
+namespace {
+
+using i128 = __int128;
+
+int64_t checked(i128 v) {
+    if (v > i128(std::numeric_limits<int64_t>::max()) || v < i128(std::numeric_limits<int64_t>::min()))
+        throw MoneyOverflow(QStringLiteral("The amount is too large to be stored as money."));
+    return int64_t(v);
+}
+
+// Division rounded half away from zero.
+i128 divRound(i128 num, i128 den) {
+    if (den < 0) { num = -num; den = -den; }
+    i128 q = num / den;
+    i128 r = num % den;
+    if (r < 0) r = -r;
+    if (2 * r >= den) q += (num < 0 ? -1 : 1);
+    return q;
+}
+
+} // namespace
+
+Money Money::fromCents(int64_t cents) { return fromRaw(checked(i128(cents) * 100)); }
+Money Money::fromUnits(int64_t units) { return fromRaw(checked(i128(units) * kScale)); }
+
+Money Money::fromDouble(double value) {
+    if (!std::isfinite(value))
+        throw Error(QStringLiteral("The amount is not a number."));
+    long double scaled = (long double)value * kScale;
+    long double r = scaled < 0 ? -std::floor(-scaled + 0.5L) : std::floor(scaled + 0.5L);
+    if (r >= 9.2233720368547758e18L || r <= -9.2233720368547758e18L)
+        throw MoneyOverflow(QStringLiteral("The amount is too large to be stored as money."));
+    return fromRaw(int64_t(r));
+}
+
+bool Money::tryParse(const QString& text, Money* out) {
+    QString t = text.trimmed();
+    bool neg = false;
+    if (t.startsWith('(') && t.endsWith(')')) { neg = true; t = t.mid(1, t.size() - 2).trimmed(); }
+    if (t.startsWith('-')) { neg = !neg; t = t.mid(1).trimmed(); }
+    t.remove('$');
+    t.remove(',');
+    t = t.trimmed();
+    if (t.startsWith('-')) { neg = !neg; t = t.mid(1); }
+    if (t.isEmpty()) { *out = Money(); return true; }
+    static const QRegularExpression re(QStringLiteral("^(\\d*)(?:\\.(\\d*))?$"));
+    const auto m = re.match(t);
+    if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(2).isEmpty()))
+        return false;
+    i128 units = 0;
+    for (QChar c : m.captured(1)) {
+        units = units * 10 + (c.unicode() - '0');
+        if (units > i128(std::numeric_limits<int64_t>::max()))
+            throw MoneyOverflow(QStringLiteral("The amount %1 is too large to be stored as money.").arg(text.trimmed()));
+    }
+    QString frac = m.captured(2);
+    // Ten-thousandths, the rest rounded half away from zero.
+    i128 fracRaw = 0;
+    for (int i = 0; i < 4; ++i)
+        fracRaw = fracRaw * 10 + (i < frac.size() ? frac[i].unicode() - '0' : 0);
+    if (frac.size() > 4 && frac[4].unicode() >= '5')
+        fracRaw += 1;
+    i128 raw = units * kScale + fracRaw;
+    if (neg) raw = -raw;
+    *out = fromRaw(checked(raw));
+    return true;
+}
+
+Money Money::parse(const QString& text) {
+    Money m;
+    if (!tryParse(text, &m))
+        throw Error(QStringLiteral("\"%1\" is not an amount of money.").arg(text.trimmed()));
+    return m;
+}
+
+Money Money::roundedToCents() const { return fromRaw(checked(divRound(m_raw, 100) * 100)); }
+
+QString Money::toString(int decimals) const {
+    if (decimals < 0) decimals = 0;
+    if (decimals > 4) decimals = 4;
+    i128 div = 1;
+    for (int i = decimals; i < 4; ++i) div *= 10;
+    i128 v = divRound(m_raw, div);
+    bool neg = v < 0;
+    if (neg) v = -v;
+    i128 pow = 1;
+    for (int i = 0; i < decimals; ++i) pow *= 10;
+    auto digits = [](i128 x) {
+        std::string s;
+        do { s.insert(s.begin(), char('0' + int(x % 10))); x /= 10; } while (x > 0);
+        return s;
+    };
+    std::string s = digits(v / pow);
+    if (decimals > 0) {
+        std::string f = digits(v % pow);
+        while (int(f.size()) < decimals) f.insert(f.begin(), '0');
+        s += '.' + f;
+    }
+    if (neg) s.insert(s.begin(), '-');
+    return QString::fromStdString(s);
+}
+
+QString Money::toDisplay(const QString& symbol) const {
+    QString plain = toString(2);
+    bool neg = plain.startsWith('-');
+    if (neg) plain.remove(0, 1);
+    int dot = plain.indexOf('.');
+    QString whole = plain.left(dot);
+    for (int i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, ',');
+    return (neg ? QStringLiteral("-") : QString()) + symbol + whole + plain.mid(dot);
+}
+
+Money Money::operator-() const { return fromRaw(checked(-i128(m_raw))); }
+Money Money::operator+(Money o) const { return fromRaw(checked(i128(m_raw) + o.m_raw)); }
+Money Money::operator-(Money o) const { return fromRaw(checked(i128(m_raw) - o.m_raw)); }
+Money Money::operator*(int64_t n) const { return fromRaw(checked(i128(m_raw) * n)); }
+
+Money Money::mulDiv(int64_t num, int64_t den) const {
+    if (den == 0)
+        throw Error(QStringLiteral("An amount of money cannot be divided by zero."));
+    return fromRaw(checked(divRound(i128(m_raw) * num, den)));
+}
+
+Money Money::percentOf(double percent) const {
+    // The percentage as ten-thousandths of a per cent, exact for every value a mask allows.
+    const Money p = fromDouble(percent);
+    const i128 raw = divRound(i128(m_raw) * p.raw(), i128(100) * kScale);
+    return fromRaw(checked(raw)).roundedToCents();
+}
+
+Money Money::times(double factor) const {
+    const Money f = fromDouble(factor);
+    return fromRaw(checked(divRound(i128(m_raw) * f.raw(), kScale)));
+}
+
+} // namespace hl

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+#include "platform/core/money.h"
+
+using hl::Money;
+
+struct ParseCase { const char* text; const char* plain4; };
+
+TEST(Money, ParsesAndPrintsExactly) {
+    const ParseCase cases[] = {
+        {"0", "0.0000"}, {"", "0.0000"}, {"12.5", "12.5000"}, {"-12.34", "-12.3400"},
+        {"$1,234.56", "1234.5600"}, {"(3.00)", "-3.0000"}, {"0.00005", "0.0001"}, {"-0.00005", "-0.0001"},
+        {"999999999.99", "999999999.9900"},              // sale and price masks
+        {"999999999999.99", "999999999999.9900"},        // the appraisal amount's mask
+        {"922337203685477.5807", "922337203685477.5807"}, // the largest amount the type holds
+    };
+    for (const auto& c : cases) EXPECT_EQ(Money::parse(c.text).toString(4), c.plain4) << c.text;
+}
+
+TEST(Money, RoundsHalfAwayFromZeroToCents) {
+    struct { int64_t raw; const char* cents; } cases[] = {
+        {12345, "1.23"}, {12350, "1.24"}, {-12350, "-1.24"}, {-12349, "-1.23"}, {50, "0.01"}, {-50, "-0.01"},
+        {49, "0.00"}, {0, "0.00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Money::fromRaw(c.raw).toString(2), c.cents) << c.raw;
+        EXPECT_EQ(Money::fromRaw(c.raw).roundedToCents().toString(4), QString(c.cents) + "00") << c.raw;
+    }
+}
+
+TEST(Money, ArithmeticIsExact) {
+    EXPECT_EQ((Money::parse("0.10") + Money::parse("0.20")).toString(4), "0.3000");
+    EXPECT_EQ((Money::parse("10.00") * 3).toString(2), "30.00");
+    EXPECT_EQ((Money::parse("1.00") - Money::parse("3.25")).toString(2), "-2.25");
+    // Tax of 2 x 10.00 at 8.25 %, premium of 10.00 at 15 %.
+    EXPECT_EQ(Money::parse("20.00").percentOf(8.25).toString(2), "1.65");
+    EXPECT_EQ(Money::parse("10.00").percentOf(15.00).toString(2), "1.50");
+    EXPECT_EQ(Money::parse("-10.00").percentOf(8.25).toString(2), "-0.83");
+    EXPECT_EQ(Money::parse("0.10").percentOf(5).toString(4), "0.0100");  // 0.005 rounds away from zero
+    EXPECT_EQ(Money::parse("10.00").mulDiv(1, 3).toString(4), "3.3333");
+    EXPECT_EQ(Money::parse("1234567.891").toDisplay(), "$1,234,567.89");
+    EXPECT_EQ(Money::parse("-5").toDisplay(), "-$5.00");
+}
+
+TEST(Money, RefusesOverflowInsteadOfWrapping) {
+    // The expense amounts' mask reaches 9,999,999,999,999,999.99: beyond the type.
+    EXPECT_THROW(Money::parse("9999999999999999.99"), hl::MoneyOverflow);
+    const Money big = Money::parse("922337203685477.5807");
+    EXPECT_THROW(big + Money::fromRaw(1), hl::MoneyOverflow);
+    EXPECT_THROW(-big - Money::fromRaw(2), hl::MoneyOverflow);
+    EXPECT_THROW(big * 2, hl::MoneyOverflow);
+    EXPECT_THROW(Money::fromDouble(1e300), hl::MoneyOverflow);
+    EXPECT_THROW(Money::parse("12abc"), hl::Error);
+    EXPECT_THROW(Money::parse("1.2.3"), hl::Error);
+    try {
+        Money::parse("9999999999999999.99");
+    } catch (const hl::MoneyOverflow& e) {
+        EXPECT_TRUE(e.message().contains("too large"));
+    }
+}
