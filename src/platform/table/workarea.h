@@ -1,0 +1,177 @@
+#pragma once
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include "platform/core/error.h"
+#include "platform/table/cursor.h"
+#include "platform/table/layout.h"
+
+namespace hl {
+
+// Every failure of the table engine: a file that is no table, a field that does not
+// exist, a text too long for its field, a lock that cannot be had. The text names the
+// table and the field.
+class TableError : public Error {
+public:
+    using Error::Error;
+};
+
+enum class OpenMode { Exclusive, Shared };
+
+// One open table with its current record: movement with end-of-file and
+// beginning-of-file states, fields by name, an index order, a record filter, locks.
+// Rows marked deleted are hidden from every walk. Every change is written to the file
+// at once (a row is complete before the header's count covers it); flush() makes the
+// written rows reach the disk.
+class WorkArea : public QObject, public Cursor {
+    Q_OBJECT
+public:
+    using RowPredicate = std::function<bool(const WorkArea&)>;
+
+    // Opens `dbfPath` (its .fpt beside it) under `alias` (the file's base name when empty).
+    // Damage that can be repaired without losing a whole row is repaired and listed in
+    // repairs(); anything else throws TableError naming the file and leaves it untouched.
+    static std::unique_ptr<WorkArea> open(const QString& dbfPath, OpenMode mode, const QString& alias = {});
+    // Creates an empty table from a layout (the file named `dbfPath`, with a memo file
+    // when the layout has memo fields). Overwrites nothing: throws when the file exists.
+    static void create(const QString& dbfPath, const TableLayout& layout);
+
+    ~WorkArea() override;
+
+    QString alias() const;
+    QString path() const;
+    OpenMode mode() const;
+    QStringList repairs() const;
+
+    // Cursor
+    const QList<FieldDef>& fields() const override;
+    void goTop() override;
+    void skip(int n = 1) override;
+    bool eof() const override;
+    Value value(int field) const override;
+    using Cursor::value;
+    qint64 recno() const override;
+
+    void goBottom();
+    // Goes to a physical record number (1-based), deleted or filtered rows included.
+    void go(qint64 recno);
+    bool bof() const;
+    // Physical rows in the file, deleted ones included.
+    qint64 recCount() const;
+    // Visible rows: not deleted and passing the filter. Walks the table.
+    qint64 count();
+
+    // Typed reads of the current row; a text field comes with its trailing blanks.
+    QString text(const QString& field) const { return value(field).toText(); }
+    QString trimmed(const QString& field) const { return value(field).toText().trimmed(); }
+    double number(const QString& field) const { return value(field).toDouble(); }
+    Money money(const QString& field) const { return value(field).toMoney(); }
+    QDate date(const QString& field) const { return value(field).toDate(); }
+    bool logical(const QString& field) const { return value(field).toBool(); }
+
+    // Writes one field of the current row. Refuses (TableError naming the field) a value
+    // of the wrong type, a text too long, a number too wide, a character outside the
+    // code page; never cuts or stars a value. A text may be shorter; it is blank padded.
+    void put(const QString& field, const Value& v);
+    void put(int field, const Value& v);
+
+    // Appends a blank row (autoincrement fields take their next value) and makes it current.
+    void appendBlank();
+    // Appends a row filled from the current row of `source`, fields matched by name.
+    void appendFrom(const Cursor& source);
+    void markDeleted();
+    void recall();
+    bool isDeleted() const;
+    // Sets `field` on every visible row (under the filter) to what `fn` gives for it.
+    void replaceAll(const QString& field, const std::function<Value(const WorkArea&)>& fn);
+
+    // Index tags by name. An empty name is the physical order.
+    QStringList tagNames() const;
+    void setOrder(const QString& tag);
+    QString order() const;
+    // Seeks `key` in the current order. exact=false: the key matches as far as it reaches
+    // (a text key shorter than the tag's key matches every key it starts); exact=true:
+    // the whole key. On a miss the work area is at end of file; returns found().
+    bool seek(const Value& key, bool exact = false);
+    bool found() const;
+
+    // A record filter that every walk of this table honours (goTop, skip, count); no
+    // query does.
+    void setFilter(RowPredicate filter);
+    void clearFilter();
+    bool hasFilter() const;
+
+    // Locks. lockRecord tries `attempts` times; lockTable retries for `retryMs`.
+    // Locks are byte ranges on the file: other handles and other processes respect them.
+    bool lockRecord(int attempts = 1);
+    bool lockRecord(qint64 recno, int attempts);
+    bool isRecordLocked(qint64 recno) const;
+    bool lockTable(int retryMs = 0);
+    void unlockRecord(qint64 recno);
+    void unlockAll();
+
+    // Written rows reach the disk (fsync).
+    void flush();
+
+    // Structure operations. Those that rewrite the file need an exclusive open.
+    void zap();
+    // Removes the rows marked deleted and the dead memo space, through a temporary file
+    // and a rename; tags are rebuilt.
+    void pack();
+    void packMemo();
+    // Adds a field; every row (deleted ones too) gets `fill`.
+    void addField(const FieldDef& field, const Value& fill = {});
+    void widenField(const QString& field, int width);
+    // Changes a field's type or width (N to N(6,0), C to N: a text that holds no number
+    // becomes 0; a number too wide for the new field is refused naming the field).
+    void retypeField(const QString& field, const FieldDef& to);
+    // Adds a tag to the table (kept with the table and rebuilt as rows change).
+    void addTag(const TagDef& tag);
+    void deleteTags();
+    void reindex();
+    QList<TagDef> tags() const;
+    const FieldDef* field(const QString& name) const;
+
+signals:
+    // The current row changed position (any movement, append, seek).
+    void moved();
+    // A field of a row changed through this work area.
+    void changed();
+
+private:
+    WorkArea();
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// A query: rows of one table chosen by a predicate, in an order, into a result set that
+// the screens and the report writer walk like a table. It reads the whole table (no
+// record filter applies), rows marked deleted excepted.
+class ResultSet : public Cursor {
+public:
+    using Less = std::function<bool(const WorkArea& a, qint64 recA, qint64 recB)>;
+    // readWrite: put() writes through to the source table's row.
+    static std::unique_ptr<ResultSet> select(WorkArea& table, const WorkArea::RowPredicate& where,
+                                             const QString& orderTag = {}, bool readWrite = false);
+    ~ResultSet() override;
+
+    const QList<FieldDef>& fields() const override;
+    void goTop() override;
+    void skip(int n = 1) override;
+    bool eof() const override;
+    Value value(int field) const override;
+    using Cursor::value;
+    qint64 recno() const override;  // the source table's record number of the current row
+
+    qint64 count() const;
+    void go(qint64 position);       // 1-based position within the result set
+    void put(const QString& field, const Value& v);  // read-write sets only
+
+private:
+    ResultSet();
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace hl

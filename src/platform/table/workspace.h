@@ -1,0 +1,42 @@
+#pragma once
+#include <QObject>
+#include <QStringList>
+#include <map>
+#include <memory>
+#include "platform/table/workarea.h"
+
+namespace hl {
+
+// The open tables that every screen shares, each under its own name (alias), each with
+// one current record: when a window moves a table, every window bound to it sees the
+// new row. A collection's set is opened and closed together.
+class Workspace : public QObject {
+    Q_OBJECT
+public:
+    Workspace() = default;
+    ~Workspace() override;
+
+    // Opens a table under an alias; a table already open under that alias is closed first.
+    WorkArea& open(const QString& dbfPath, OpenMode mode, const QString& alias = {});
+    bool isOpen(const QString& alias) const;
+    // Throws TableError when no table is open under that alias.
+    WorkArea& operator[](const QString& alias) const;
+    WorkArea* find(const QString& alias) const;
+    void close(const QString& alias);
+    void closeAll();
+    QStringList aliases() const;
+
+    // The table that commands act on ("select"): screens make theirs current first.
+    void select(const QString& alias) { m_selected = alias.toLower(); }
+    QString selected() const { return m_selected; }
+
+signals:
+    void opened(const QString& alias);
+    void closing(const QString& alias);
+
+private:
+    std::map<QString, std::unique_ptr<WorkArea>> m_areas;
+    QString m_selected;
+};
+
+} // namespace hl
