@@ -11,7 +11,7 @@ bool hasItemTable(const QString& folder) {
 }
 
 WorkArea& openTable(Workspace& ws, const QString& folder, const QString& table, OpenMode mode) {
-    return ws.open(folder + table + QStringLiteral(".dbf"), mode, table);
+    return ws.open(folder + table + QStringLiteral(".dbf"), mode, table, layout(table).tags);
 }
 
 // Sets an order when the table carries that tag; answers whether it did.
