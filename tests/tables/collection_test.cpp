@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -170,6 +171,18 @@ TEST(FirstRunTest, APartialTreeIsCompletedWithoutTouchingTheUsersTables) {
     auto tpl = WorkArea::open(run.st.datafolder + "default/config.dbf", OpenMode::Shared);
     tpl->goTop();
     EXPECT_EQ(tpl->trimmed("sort_items"), "Cost");
+    EXPECT_FALSE(needsFirstRun(run.st));
+}
+
+TEST(FirstRunTest, ASampleFolderSpelledOtherwiseIsTheSampleCollection) {
+    FirstRun run;
+    ASSERT_TRUE(QDir(run.st.datafolder).rename("sample", "Sample"));
+    EXPECT_FALSE(needsFirstRun(run.st));
+    QFile::remove(run.st.datafolder + "Sample/vaultix.dbf");
+    EXPECT_TRUE(needsFirstRun(run.st));
+    const QStringList again = copydata(run.st);
+    EXPECT_TRUE(again.contains("Sample/vaultix.dbf")) << again.join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(run.st.datafolder + "sample"));
     EXPECT_FALSE(needsFirstRun(run.st));
 }
 
