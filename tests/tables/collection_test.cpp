@@ -360,6 +360,21 @@ TEST(OpenCollectionTest, AMissingSampleIsAClearErrorAndTheStartUpEndsInOrder) {
     EXPECT_TRUE(ui2.last().text.startsWith("Cannot find the template folder")) << ui2.last().text.toStdString();
 }
 
+TEST(OpenCollectionTest, AMissingTableNamesItselfAndLeavesNoHalfOpenSet) {
+    FirstRun run;
+    QFile::remove(run.st.sharedFolder() + "customer.dbf");
+    ScriptedUi ui;
+    Workspace ws;
+    try {
+        use(ws, run.st, ui);
+        FAIL() << "use went on without customer.dbf";
+    } catch (const TableError& e) {
+        EXPECT_TRUE(e.message().startsWith("Cannot open the table customer of the collection Sample"))
+            << e.message().toStdString();
+    }
+    EXPECT_TRUE(ws.aliases().isEmpty());
+}
+
 TEST(StartUp, AFirstStartBuildsTheDataFolderAndOpensSample) {
     test::TempFolders tmp;
     ASSERT_TRUE(tmp.copyProgramFiles());
