@@ -296,26 +296,8 @@ TEST(OpenCollectionTest, SortSettingsOrderTheTablesAndBuildTheNotes) {
     }
 }
 
-// Whether the table engine packs yet (its pack arrives in a later step).
-bool enginePacks() {
-    test::TempFolders tmp;
-    const QString path = tmp.path("probe.dbf");
-    WorkArea::create(path, layout("location"));
-    auto t = WorkArea::open(path, OpenMode::Exclusive);
-    try {
-        t->pack();
-        return true;
-    } catch (const TableError&) {
-        return false;
-    }
-}
-
 TEST(OpenCollectionTest, BlankTaxCodesAndLocationsVanish) {
     for (bool multi : {false, true}) {
-        if (!multi && !enginePacks()) {
-            std::cerr << "single-user case left out: the table engine does not pack yet\n";
-            continue;
-        }
         FirstRun run;
         qint64 before[2];
         int i = 0;
