@@ -106,6 +106,16 @@ bool needsFirstRun(const State& state) {
     return folder.isEmpty() || !QFileInfo(folder + QStringLiteral("vaultix.dbf")).isFile();
 }
 
+QString tablePath(const State& state, const QString& table) {
+    const QString file = table.toLower() + QStringLiteral(".dbf");
+    if (isCollectionTable(table)) {
+        const QString folder = state.collectionFolder();
+        return folder.isEmpty() ? QString() : folder + file;
+    }
+    if (file == QLatin1String("network.dbf")) return withSlash(state.programdir) + file;
+    return state.sharedFolder() + file;
+}
+
 QStringList tableFilesIn(const QString& folder, const QString& table) {
     const QString base = table.toLower();
     QStringList out;

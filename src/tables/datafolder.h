@@ -30,6 +30,11 @@ QStringList copydata(const State& state);
 // its name); empty slots stay empty.
 void relinkPictures(const QString& vaultixPath, const QString& folder);
 
+// Where a table's .dbf lies: a collection table in the open collection's folder (empty
+// when that folder is not found), `network` in the program folder, every other table in
+// the shared folder. The file name is the table's name in lower case.
+QString tablePath(const State& state, const QString& table);
+
 // The files of one table that lie in `folder`: its .dbf and every companion of the same
 // base name (memo file, index files), by file name. Copying a table means copying these.
 QStringList tableFilesIn(const QString& folder, const QString& table);

@@ -143,6 +143,13 @@ TEST(FirstRunTest, BuildsTheTreeRelinksThePicturesAndCopiesNothingTheSecondTime)
     for (const char* pic : {"lamp1.jpg", "lamp2.jpg", "lamp3.jpg"}) EXPECT_TRUE(QFile::exists(sample + pic)) << pic;
 
     EXPECT_EQ(copydata(run.st), QStringList());
+
+    run.st.global = "SAMPLE";
+    EXPECT_EQ(tablePath(run.st, "Vaultix"), sample + "vaultix.dbf");
+    EXPECT_EQ(tablePath(run.st, "errorlog"), shared + "errorlog.dbf");
+    EXPECT_EQ(tablePath(run.st, "network"), run.tmp.programDir() + "network.dbf");
+    run.st.global = "NOPE";
+    EXPECT_EQ(tablePath(run.st, "config"), QString());
 }
 
 TEST(FirstRunTest, APartialTreeIsCompletedWithoutTouchingTheUsersTables) {
