@@ -85,11 +85,30 @@ QString fileNamePart(const QString& path) {
 
 } // namespace
 
+namespace {
+QString documentsFolder() {
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return withSlash(docs.isEmpty() ? QDir::homePath() : docs);
+}
+const QString kDataFolderName = QStringLiteral("Heirloft Software Inc/vintari/");
+} // namespace
+
 void getcommonappdatafolder(State& state) {
-    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (docs.isEmpty()) docs = QDir::homePath();
-    state.datatop = withSlash(docs);
-    state.datafolder = state.datatop + QStringLiteral("Heirloft Software Inc/vintari/");
+    state.datatop = documentsFolder();
+    state.datafolder = state.datatop + kDataFolderName;
+}
+
+void getcommonappdatafolderNew(State& state) {
+    state.newdatatop = documentsFolder();
+    state.newdatafolder = state.newdatatop + kDataFolderName;
+}
+
+void getcommonappdatafolderOld(State& state) {
+    // The machine-wide data folder is the last of the shared data locations.
+    const QStringList common = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    state.olddatatop = common.isEmpty() ? QString() : withSlash(common.last());
+    state.olddatafolder = state.olddatatop.isEmpty() ? QString()
+                                                     : state.olddatatop + QStringLiteral("Heirloft Software Group/vintari/");
 }
 
 namespace {

@@ -10,6 +10,12 @@ namespace hl {
 // "Heirloft Software Inc/vintari/".
 void getcommonappdatafolder(State& state);
 
+// The two data folders of the data-folder move: `-new` sets newdatafolder/newdatatop as
+// getcommonappdatafolder does; `-old` sets olddatatop to the machine-wide data folder
+// and olddatafolder to it followed by "Heirloft Software Group/vintari/".
+void getcommonappdatafolderNew(State& state);
+void getcommonappdatafolderOld(State& state);
+
 // The first-run check: true when the data folder holds no sample/vaultix.dbf (the Sample
 // folder found ignoring case).
 bool needsFirstRun(const State& state);

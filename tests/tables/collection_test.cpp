@@ -115,6 +115,11 @@ TEST(FirstRunTest, BuildsTheTreeRelinksThePicturesAndCopiesNothingTheSecondTime)
     FirstRun run;
     EXPECT_EQ(run.st.datafolder, run.tmp.dataDir());
     EXPECT_EQ(run.st.datatop, run.tmp.documents() + "/");
+    getcommonappdatafolderNew(run.st);
+    EXPECT_EQ(run.st.newdatafolder, run.st.datafolder);
+    EXPECT_EQ(run.st.newdatatop, run.st.datatop);
+    getcommonappdatafolderOld(run.st);
+    EXPECT_TRUE(run.st.olddatafolder.endsWith("/Heirloft Software Group/vintari/")) << run.st.olddatafolder.toStdString();
     EXPECT_EQ(QDir(run.st.datafolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{"default", "export", "sample", "sharedfiles"}));
     EXPECT_TRUE(QDir(run.st.datafolder + "export").isEmpty());
