@@ -305,3 +305,23 @@ TEST(ReportRender, BarCodeIsZintsCode128OfThePlainNumber) {
     // The second row's frame (zero) stays white.
     for (int x = x0; x < x1; x += 5) ASSERT_GT(qGray(page.pixel(x, int(2.5 * dpi))), 250);
 }
+
+TEST(ReportRender, AGroupHeaderDoesNotStandAloneAtTheFootOfAPage) {
+    // Body 9": title 0.25", header 0.5" and 15 rows of 0.5" leave 0.75": room for the next
+    // header alone, not for the header with its first row.
+    LayoutFolder lf;
+    lf.write("orphans", R"J({"unit": "in", "page": {"margins": {"left": 1, "top": 1, "right": 1, "bottom": 1}},
+      "bands": {
+        "title": {"height": 0.25, "items": [{"type": "text", "text": "Stock", "x": 0, "y": 0, "w": 2, "h": 0.2}]},
+        "detail": {"height": 0.5, "items": [{"type": "field", "expr": "name", "x": 0.2, "y": 0, "w": 3, "h": 0.2}]}},
+      "groups": [{"by": "category", "header": {"height": 0.5, "items": [
+        {"type": "field", "expr": "'Group ' + trim(category)", "x": 0, "y": 0, "w": 3, "h": 0.2}]}}]})J");
+    QList<std::tuple<QString, QString, qint64, qint64>> rows;
+    for (int i = 1; i <= 15; ++i) rows.append({"A", QString("A row %1").arg(i), 1, 1});
+    rows.append({"B", "B row 1", 1, 1});
+    MemTable t = items(rows);
+    const QString pdf = lf.pdf("orphans");
+    ASSERT_EQ(lf.writer().renderToPdf("orphans", t, pdf).pages, 2);
+    EXPECT_EQ(lines(pdfText(pdf, 1)).last(), "A row 15");
+    EXPECT_EQ(lines(pdfText(pdf, 2)), (QStringList{"Group B", "B row 1"}));
+}

@@ -72,6 +72,7 @@ TEST(ReportWriter, BadLayoutsAndMissingNamesGiveAClearMessage) {
     lf.write("broken", "{ \"bands\": ");
     lf.write("oddtype", R"J({"bands": {"detail": {"height": 5, "items": [{"type": "script", "x": 0}]}}})J");
     lf.write("nofield", R"J({"bands": {"detail": {"height": 5, "items": [{"type": "field", "expr": "price", "w": 20, "h": 5}]}}})J");
+    lf.write("typo", R"J({"bands": {"detail": {"height": 5, "items": [{"type": "text", "text": "Cost", "printwhen": "_showcost"}]}}})J");
     lf.write("nobody", R"J({"unit": "in", "bands": {"pageHeader": {"height": 6}, "pageFooter": {"height": 6}}})J");
     ReportWriter w = lf.writer();
     MemTable t = names({"Vase"});
@@ -82,6 +83,7 @@ TEST(ReportWriter, BadLayoutsAndMissingNamesGiveAClearMessage) {
              {"broken", "The layout broken cannot be used: "},
              {"oddtype", "The layout oddtype cannot be used: the item type \"script\" is unknown."},
              {"nofield", "The layout nofield cannot be used: in \"price\", price is neither a field of the rows nor a value passed in."},
+             {"typo", "The layout typo cannot be used: an item has an unknown key \"printwhen\"."},
              {"nobody", "The layout nobody cannot be used: the page header and footer leave no room for the body of the page."}}) {
         try {
             w.renderToPdf(c.layout, t, pdf);
