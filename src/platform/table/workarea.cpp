@@ -122,6 +122,8 @@ struct WorkArea::Impl {
     qint64 stampMtime = -1, stampSize = -1;
     bool stampRacy = true;
     bool dateStamped = false;
+    bool pendingRepair = false;
+    qint64 repairSize = 0;
 
     bool exclusive() const { return mode == OpenMode::Exclusive; }
     const char* row(qint64 r) const { return cache.constData() + (r - 1) * h.recordLen; }
@@ -176,17 +178,38 @@ struct WorkArea::Impl {
                 what = QStringLiteral("The table %1 ended with a partial row or extra bytes; every whole row is kept.").arg(path);
             h.count = quint32(n);
             if (repair && writable) {
-                dbf->truncate(h.headerLen + n * h.recordLen);
-                dbf->write(h.headerLen + n * h.recordLen, QByteArray(1, '\x1A'));
-                dbf->write(4, le32Bytes(quint32(n)));
-                dbf->sync();
-                what += QStringLiteral(" The file was repaired.");
+                pendingRepair = true;
+                repairSize = size;
             }
             repairs.append(what);
         }
         rows.truncate(n * h.recordLen);
         cache = rows;
         count = n;
+    }
+
+    // Writes the repair that loading found, once the whole table has been read without
+    // fault: a file that is refused is never written.
+    void applyRepair() {
+        if (!pendingRepair) return;
+        pendingRepair = false;
+        lockHeader();
+        try {
+            const QByteArray c = dbf->read(4, 4);
+            // Another copy may have written meanwhile; then the repair is no longer ours to make.
+            if (dbf->size() == repairSize && c.size() == 4) {
+                const qint64 end = h.headerLen + count * h.recordLen;
+                dbf->truncate(end);
+                dbf->write(end, QByteArray(1, '\x1A'));
+                dbf->write(4, le32Bytes(quint32(count)));
+                dbf->sync();
+                repairs.last() += QStringLiteral(" The file was repaired.");
+            }
+        } catch (...) {
+            unlockHeader();
+            throw;
+        }
+        unlockHeader();
     }
 
     void openMemo() {
@@ -643,6 +666,7 @@ std::unique_ptr<WorkArea> WorkArea::open(const QString& dbfPath, OpenMode mode, 
     }
     d.openMemo();
     d.buildTags(tagDefs);
+    d.applyRepair();
     d.rec = d.firstVisible(1);
     d.atBof = d.rec == 0;
     return w;
