@@ -556,7 +556,10 @@ void ItemInfoPage::setHideZero(bool hide) {
 
 void ItemInfoPage::refresh() {
     WorkArea* v = itemScreen()->workspace().find(kV);
-    if (m_grid->gridModel()->table() != v) m_grid->setTable(v);
+    if (m_grid->gridModel()->table() != v)
+        m_grid->setTable(v);
+    else
+        m_grid->followTable();
     m_sortNote->setText(itemScreen()->state().sort_items);
     const bool hidden = itemScreen()->records().hideZero();
     {
