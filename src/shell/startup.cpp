@@ -141,6 +141,7 @@ bool Shell::startUp() {
     step("menu");
     m_commands = std::make_unique<Commands>();
     registerCommands();
+    if (m_o.screens) m_o.screens(*this);
     buildMenuBar(m_window->menuBar(), menuDefinition(m_state), *m_commands);
 
     step("toolbar");

@@ -46,6 +46,10 @@ public:
         // The error dialog; default: `errorform` over the application window.
         std::function<ErrorDialog::Outcome(const ErrorRow&, QString*)> errorDialog;
         std::function<QDateTime()> now;
+        // Gives the screens of the other parts of the program their commands
+        // (shell.commands().setHandler("heirloft", ...)); run once the menu's commands
+        // exist and before the main window is opened.
+        std::function<void(Shell&)> screens;
     };
 
     Shell(State& state, Services services, Options options);

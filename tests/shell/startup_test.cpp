@@ -1,9 +1,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QAction>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
+#include "platform/shell/help.h"
 #include "platform/shell/singleinstance.h"
 #include "platform/ui/scriptedui.h"
 #include "shell/appwindow.h"
@@ -119,6 +121,35 @@ private slots:
         QVERIFY(w.ended.isEmpty());
         QVERIFY(!w.shell->commands().hasHandler("databaseopen"));
         QVERIFY(w.shell->commands().hasHandler("shutdown"));
+    }
+
+    void laterScreensRegisterTheirCommands() {
+        World w;
+        QStringList opened;
+        Shell::Options o;
+        o.splashMs = 0;
+        o.singleInstance = false;
+        o.screens = [&](Shell& shell) {
+            shell.commands().setHandler("heirloft", [&] { opened << "heirloft"; });
+        };
+        Shell shell(w.state, Shell::Services{w.ui, w.tables, w.log, w.desktop, w.mail}, o);
+        QVERIFY(shell.startUp());
+        QCOMPARE(opened, QStringList{"heirloft"});  // the main window opens last
+        auto* entry = shell.window()->menuBar()->findChild<QAction*>("heirloft");
+        QVERIFY(entry->isEnabled());
+        QVERIFY(!shell.window()->menuBar()->findChild<QAction*>("databaseopen")->isEnabled());
+
+        // The shell's own commands: web site and folder through the desktop, help at F1.
+        QVERIFY(shell.commands().run("colweb"));
+        QCOMPARE(w.desktop.opened.last(), QUrl(shell.maker().web));
+        QVERIFY(shell.commands().run("openfolder"));
+        QCOMPARE(w.desktop.opened.last(), QUrl::fromLocalFile(QDir::homePath()));
+        auto* help = shell.window()->menuBar()->findChild<QAction*>("helpfile");
+        QCOMPARE(help->shortcut(), QKeySequence(Qt::Key_F1));
+        shell.help().setTopic(4700);
+        help->trigger();
+        QVERIFY(shell.help().window()->isVisible());
+        QVERIFY(shell.help().shownPage().endsWith("help/index.html"));  // no 4700 page in this folder
     }
 
     void captionNamesTheCollection() {

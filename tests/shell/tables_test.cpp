@@ -8,7 +8,10 @@
 #include "platform/table/workarea.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/scriptedui.h"
+#include "platform/shell/desktop.h"
+#include "shell/appwindow.h"
 #include "shell/errorlog.h"
+#include "shell/startup.h"
 #include "shell/shelltables.h"
 #include "support/tempfolders.h"
 #include "tables/datafolder.h"
@@ -124,6 +127,47 @@ private slots:
         }
         QVERIFY(tables->readNetwork(s.programdir, &location));
         QCOMPARE(location, QStringLiteral("/srv/heirloft/data/"));
+    }
+
+    // The whole run on real tables: a first start builds the data folder, the exit
+    // stores the window geometry into the company row.
+    void firstStartAndExit() {
+        test::TempFolders t;
+        QVERIFY(t.copyProgramFiles());
+        State s;
+        s.programdir = t.programDir();
+        Workspace ws;
+        auto tables = makeWorkspaceTables(ws);
+        auto log = makeErrorLogTable(ws, s);
+        ScriptedUi ui;
+        struct : Desktop { bool openUrl(const QUrl&) override { return true; } } desktop;
+        XdgMail mail("false");
+        QList<int> ended;
+        QStringList offers;
+        Shell::Options o;
+        o.splashMs = 0;
+        o.singleInstance = false;
+        o.endProcess = [&](int code) { ended << code; };
+        o.backupOffer = [&](const QString& c) { offers << c; return false; };
+        Shell shell(s, {ui, *tables, *log, desktop, mail}, o);
+        QVERIFY(shell.startUp());
+        QCOMPARE(s.datafolder, t.dataDir());
+        QVERIFY(QFile::exists(t.dataDir() + "sample/vaultix.dbf"));
+        QCOMPARE(shell.window()->windowTitle(), s.caption());
+        QVERIFY(shell.window()->windowTitle().endsWith("-The current active collection is Sample"));
+
+        shell.window()->showNormal();
+        shell.window()->setGeometry(50, 60, 1100, 700);
+        shell.shutdown();
+        QCOMPARE(ended, QList<int>{0});
+        QCOMPARE(offers.size(), 1);
+        QVERIFY(ws.aliases().isEmpty());
+        const QJsonObject c = readBack(t.dataDir() + "sharedfiles/company.dbf")[0].toObject();
+        QCOMPARE(c["wstate"].toInt(), 0);
+        QCOMPARE(c["wleft"].toInt(), 50);
+        QCOMPARE(c["wtop"].toInt(), 60);
+        QCOMPARE(c["wwidth"].toInt(), 1100);
+        QCOMPARE(c["wheight"].toInt(), 700);
     }
 
     // An old company table without `multi` counts as single-user.
