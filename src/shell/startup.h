@@ -78,6 +78,10 @@ public:
     QWidget* tipsWindow() const { return m_tips; }
     const MakerInfo& maker() const { return m_maker; }
 
+    // The Print of the error log viewer (the report layout `errorlog`); until it is
+    // given, Print stays disabled.
+    void setErrorLogPrint(std::function<void()> print) { m_errorLogPrint = std::move(print); }
+
     // Opens (or shows again) the toolbar; screen resets call it after their dialog.
     void openToolbar();
     // Closes every window but the application window and the toolbar.
@@ -90,6 +94,7 @@ private:
     void openTips();
     void about();
     void viewErrorLog();
+    void logview();
     void end(int code);
     QString picture(const char* name) const;
 
@@ -103,6 +108,7 @@ private:
     std::unique_ptr<Help> m_help;
     std::unique_ptr<ErrHand> m_errhand;
     QPointer<QWidget> m_tips;
+    std::function<void()> m_errorLogPrint;
     QStringList m_steps;
     bool m_ending = false;
     bool m_ended = false;

@@ -58,6 +58,8 @@ struct FakeTables : ShellTables {
     void storeGeometry(const State&, const WindowGeometry& g) override { calls << "storeGeometry"; stored << g; }
     void flush() override { calls << "flush"; }
     void closeAll() override { calls << "closeAll"; }
+    void select(const QString& alias) override { calls << "select " + alias; }
+    QList<QStringList> readRows(const QString&) override { calls << "readRows"; return {{"name"}, {"row one"}}; }
 };
 
 struct World {
@@ -298,6 +300,21 @@ private slots:
         QVERIFY(w.offers.isEmpty());
         QCOMPARE(w.ended, QList<int>{0});
         QVERIFY(w.ui.shown().isEmpty());
+    }
+
+    void modulesReachedByName() {
+        World w;
+        QVERIFY(w.shell->startUp());
+        QVERIFY(w.shell->commands().run("logview"));  // no logfile.dbf in the program folder
+        QCOMPARE(w.ui.last().text, QStringLiteral("No Log file found, Contact Support for Assistance"));
+        QCOMPARE(w.ui.last().timeoutMs, 3000);
+        QVERIFY(w.shell->commands().run("readreg"));
+        QCOMPARE(w.ui.last().text, QStringLiteral("REGISTRY KEY NOT FOUND"));
+        w.tables.calls.clear();
+        QVERIFY(w.shell->commands().run("shutdown2"));
+        QCOMPARE(w.tables.calls, QStringList{"closeAll"});  // nothing stored, no backup offered
+        QVERIFY(w.offers.isEmpty());
+        QCOMPARE(w.ended, QList<int>{0});
     }
 
     void failureWhileEndingIsToldOnce() {
