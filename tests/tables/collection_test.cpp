@@ -115,6 +115,11 @@ TEST(FirstRunTest, BuildsTheTreeRelinksThePicturesAndCopiesNothingTheSecondTime)
     FirstRun run;
     EXPECT_EQ(run.st.datafolder, run.tmp.dataDir());
     EXPECT_EQ(run.st.datatop, run.tmp.documents() + "/");
+    getcommonappdatafolderNew(run.st);
+    EXPECT_EQ(run.st.newdatafolder, run.st.datafolder);
+    EXPECT_EQ(run.st.newdatatop, run.st.datatop);
+    getcommonappdatafolderOld(run.st);
+    EXPECT_TRUE(run.st.olddatafolder.endsWith("/Heirloft Software Group/vintari/")) << run.st.olddatafolder.toStdString();
     EXPECT_EQ(QDir(run.st.datafolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{"default", "export", "sample", "sharedfiles"}));
     EXPECT_TRUE(QDir(run.st.datafolder + "export").isEmpty());
@@ -143,6 +148,13 @@ TEST(FirstRunTest, BuildsTheTreeRelinksThePicturesAndCopiesNothingTheSecondTime)
     for (const char* pic : {"lamp1.jpg", "lamp2.jpg", "lamp3.jpg"}) EXPECT_TRUE(QFile::exists(sample + pic)) << pic;
 
     EXPECT_EQ(copydata(run.st), QStringList());
+
+    run.st.global = "SAMPLE";
+    EXPECT_EQ(tablePath(run.st, "Vaultix"), sample + "vaultix.dbf");
+    EXPECT_EQ(tablePath(run.st, "errorlog"), shared + "errorlog.dbf");
+    EXPECT_EQ(tablePath(run.st, "network"), run.tmp.programDir() + "network.dbf");
+    run.st.global = "NOPE";
+    EXPECT_EQ(tablePath(run.st, "config"), QString());
 }
 
 TEST(FirstRunTest, APartialTreeIsCompletedWithoutTouchingTheUsersTables) {
@@ -296,26 +308,8 @@ TEST(OpenCollectionTest, SortSettingsOrderTheTablesAndBuildTheNotes) {
     }
 }
 
-// Whether the table engine packs yet (its pack arrives in a later step).
-bool enginePacks() {
-    test::TempFolders tmp;
-    const QString path = tmp.path("probe.dbf");
-    WorkArea::create(path, layout("location"));
-    auto t = WorkArea::open(path, OpenMode::Exclusive);
-    try {
-        t->pack();
-        return true;
-    } catch (const TableError&) {
-        return false;
-    }
-}
-
 TEST(OpenCollectionTest, BlankTaxCodesAndLocationsVanish) {
     for (bool multi : {false, true}) {
-        if (!multi && !enginePacks()) {
-            std::cerr << "single-user case left out: the table engine does not pack yet\n";
-            continue;
-        }
         FirstRun run;
         qint64 before[2];
         int i = 0;
@@ -360,6 +354,21 @@ TEST(OpenCollectionTest, AMissingSampleIsAClearErrorAndTheStartUpEndsInOrder) {
     EXPECT_TRUE(ui2.last().text.startsWith("Cannot find the template folder")) << ui2.last().text.toStdString();
 }
 
+TEST(OpenCollectionTest, AMissingTableNamesItselfAndLeavesNoHalfOpenSet) {
+    FirstRun run;
+    QFile::remove(run.st.sharedFolder() + "customer.dbf");
+    ScriptedUi ui;
+    Workspace ws;
+    try {
+        use(ws, run.st, ui);
+        FAIL() << "use went on without customer.dbf";
+    } catch (const TableError& e) {
+        EXPECT_TRUE(e.message().startsWith("Cannot open the table customer of the collection Sample"))
+            << e.message().toStdString();
+    }
+    EXPECT_TRUE(ws.aliases().isEmpty());
+}
+
 TEST(StartUp, AFirstStartBuildsTheDataFolderAndOpensSample) {
     test::TempFolders tmp;
     ASSERT_TRUE(tmp.copyProgramFiles());
@@ -392,4 +401,39 @@ TEST(StartUp, AFirstStartBuildsTheDataFolderAndOpensSample) {
     ASSERT_EQ(ui2.shown().size(), 1);
     EXPECT_EQ(ui2.last().title, "Cannot find ../default collection");
     EXPECT_EQ(again.global, "sample");
+}
+
+// A fault in the template text stops the build naming the file, row and field, and the
+// program folder's templates stay as they were.
+TEST(TemplateGenerator, RefusesBadRowsAndLeavesTheOutputAlone) {
+    struct { const char* file; const char* rows; const char* says; } cases[] = {
+        {"vaultix.json", R"([{"name": "Lamp", "nosuchfield": 1}])", "row 1 field nosuchfield"},
+        {"vaultix.json", R"([{"cost": 12.5}])", "an amount such as"},
+        {"vaultix.json", R"([{"acq_date": "16/03/2024"}])", "a date YYYY-MM-DD"},
+        {"config.json", R"([{}, {}])", "exactly one row"},
+        {"nosuchtable.json", "[]", "names no table"},
+        {"reports.json", R"([{"reportname": "A NAME FAR TOO LONG FOR THE FORTY CHARACTERS OF THE FIELD"}])",
+         "reports.json row 1 field reportname"},
+    };
+    for (const auto& c : cases) {
+        test::TempFolders tmp;
+        ASSERT_TRUE(test::copyTree(test::TempFolders::sourceDir() + "/templates/tables", tmp.path("tpl/tables")));
+        ASSERT_TRUE(test::copyTree(test::TempFolders::sourceDir() + "/templates/pictures", tmp.path("tpl/pictures")));
+        QFile f(tmp.path("tpl/tables/") + c.file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.rows);
+        f.close();
+        QDir().mkpath(tmp.path("out/default"));
+        QFile keep(tmp.path("out/default/keep.txt"));
+        keep.open(QIODevice::WriteOnly);
+        keep.close();
+
+        QProcess p;
+        p.start(HL_MKTEMPLATES, {tmp.path("tpl"), tmp.path("out/default")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 1) << c.file;
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_TRUE(err.contains(c.says)) << c.file << ": " << err.toStdString();
+        EXPECT_EQ(QDir(tmp.path("out/default")).entryList(QDir::Files), QStringList{"keep.txt"}) << c.file;
+    }
 }
