@@ -20,6 +20,7 @@
 #include "shell/menubar.h"
 #include "shell/tips.h"
 #include "shell/toolbar.h"
+#include "tables/datafolder.h"
 #include "tables/state.h"
 
 namespace hl {
@@ -178,9 +179,7 @@ bool Shell::chooseDataFolder() {
         m_state.datatop.clear();
         return true;
     }
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    m_state.datatop = withTrailingSeparator(docs.isEmpty() ? QDir::homePath() : docs);
-    m_state.datafolder = m_state.datatop + QStringLiteral("Heirloft Software Inc/vintari/");
+    getcommonappdatafolder(m_state);
     return true;
 }
 
