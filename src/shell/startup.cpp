@@ -123,6 +123,7 @@ bool Shell::startUp() {
 
     step("geometry");
     m_window = std::make_unique<AppWindow>();
+    if (m_o.windowReady) m_o.windowReady(m_window.get());
     m_window->setCloseHandler([this] { ErrorTrap::guard(QStringLiteral("shutdown"), [this] { shutdown(); }); });
     if (m_instance)
         connect(m_instance.get(), &SingleInstance::raiseRequested, m_window.get(), &AppWindow::bringForward);
@@ -294,6 +295,12 @@ void Shell::shutdown() {
     try {
         closeWindows();
         m_s.tables.flush();
+        if (m_state.datafolder.isEmpty() || !m_s.tables.companyExists(m_state)) {
+            // Ending before any data folder was opened: there is nothing to store.
+            m_s.tables.closeAll();
+            end(0);
+            return;
+        }
         const CompanyRow company = m_s.tables.company(m_state);
         if (company.multi) {
             // Multi-user mode stores nothing and offers no backup.

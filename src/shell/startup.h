@@ -50,6 +50,8 @@ public:
         // (shell.commands().setHandler("heirloft", ...)); run once the menu's commands
         // exist and before the main window is opened.
         std::function<void(Shell&)> screens;
+        // Told the application window as soon as it exists (the dialogs centre on it).
+        std::function<void(QWidget*)> windowReady;
     };
 
     Shell(State& state, Services services, Options options);

@@ -263,7 +263,7 @@ private slots:
         QCOMPARE(w.tables.stored.size(), 1);
         QCOMPARE(w.tables.stored[0], (WindowGeometry{0, 40, 50, 1100, 700}));
         QCOMPARE(w.offers, QStringList{"Sample"});
-        QCOMPARE(w.tables.calls, (QStringList{"flush", "company", "storeGeometry", "closeAll"}));
+        QCOMPARE(w.tables.calls, (QStringList{"flush", "companyExists", "company", "storeGeometry", "closeAll"}));
         QCOMPARE(w.ended, QList<int>{0});
         QVERIFY(!w.shell->window()->isVisible());
         QTRY_VERIFY(!w.shell->tipsWindow());  // closed with every other window
@@ -315,6 +315,22 @@ private slots:
         QCOMPARE(w.tables.calls, QStringList{"closeAll"});  // nothing stored, no backup offered
         QVERIFY(w.offers.isEmpty());
         QCOMPARE(w.ended, QList<int>{0});
+    }
+
+    void errorBeforeTheDataFolderEndsQuietly() {
+        World w;
+        w.tables.hasNetwork = true;
+        w.tables.location = QStringLiteral("/nonexistent");
+        w.dialogOutcome = ErrorDialog::CloseProgram;
+        w.log.known = false;
+        QVERIFY(!w.shell->startUp());
+        w.ended.clear();
+        w.ui.clear();
+        ErrorTrap::guard("start", [] { throw Error("network.dbf is damaged"); });
+        QVERIFY(w.log.written.isEmpty());
+        QCOMPARE(w.ended, QList<int>{0});
+        QVERIFY(w.ui.shown().isEmpty());  // no second message about tables that were never opened
+        ErrorTrap::setHandler({});
     }
 
     void failureWhileEndingIsToldOnce() {
