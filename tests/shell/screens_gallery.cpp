@@ -1,7 +1,8 @@
 // Shows one of the shell's screens with sample contents, for looking at it by eye
-// (screenshots under Xvfb): screens_gallery error|log|about|cal|backup <picture folder>
+// (screenshots under Xvfb): screens_gallery error|log|about|cal|backup <picture folder>, or help <help folder>
 #include <QApplication>
 #include <QTimer>
+#include "platform/shell/help.h"
 #include "platform/ui/scriptedui.h"
 #include "shell/about.h"
 #include "shell/backup.h"
@@ -41,6 +42,11 @@ int main(int argc, char** argv) {
     if (which == QLatin1String("backup")) {
         BackupOffer b("Sample");
         return b.exec();
+    }
+    if (which == QLatin1String("help")) {
+        Help help(pictures);
+        help.open(4700);
+        return app.exec();
     }
     DatePicker p(QDate(2024, 3, 15));
     return p.exec();
