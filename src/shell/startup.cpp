@@ -287,6 +287,7 @@ void Shell::closeWindows() {
         w->close();
     }
     if (m_help && m_help->window()) m_help->window()->close();
+    if (Toolbar* tb = toolbar()) tb->hide();
 }
 
 void Shell::shutdown() {

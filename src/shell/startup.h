@@ -86,7 +86,8 @@ public:
 
     // Opens (or shows again) the toolbar; screen resets call it after their dialog.
     void openToolbar();
-    // Closes every window but the application window and the toolbar.
+    // Closes every window but the application window, the toolbar included (a screen
+    // reset then opens the toolbar and the main window again).
     void closeWindows();
 
 private:

@@ -123,6 +123,14 @@ private slots:
         QVERIFY(w.ended.isEmpty());
         QVERIFY(!w.shell->commands().hasHandler("databaseopen"));
         QVERIFY(w.shell->commands().hasHandler("shutdown"));
+
+        // A screen reset closes every window with the toolbar, then opens the toolbar again.
+        w.shell->closeWindows();
+        QVERIFY(!w.shell->toolbar()->isVisible());
+        QTRY_VERIFY(!w.shell->tipsWindow());
+        w.shell->openToolbar();
+        QVERIFY(w.shell->toolbar()->isVisible());
+        QCOMPARE(w.shell->window()->findChildren<Toolbar*>().size(), 1);
     }
 
     void laterScreensRegisterTheirCommands() {
