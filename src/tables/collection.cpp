@@ -144,7 +144,8 @@ bool openStartupCollection(Workspace& ws, State& state, Ui& ui) {
             company.goTop();
             const QString last = company.trimmed("lastdb");
             state.global = last.isEmpty() ? QStringLiteral("Sample") : last;
-            state.multi = company.logical("multi");
+            // A company table of an old layout has no multi-user switch: single-user.
+            state.multi = company.hasField("multi") && company.logical("multi");
         }
         openCollection(ws, state, ui);
         config(ws, state);
