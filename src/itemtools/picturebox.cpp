@@ -1,5 +1,9 @@
 #include "itemtools/picturebox.h"
+#include <QApplication>
+#include <QDrag>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 #include <QImageReader>
 #include <QMouseEvent>
 
@@ -33,11 +37,38 @@ void PictureBox::setPicturePath(const QString& path) {
 
 void PictureBox::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) {
+        m_pressed = true;
+        m_pressAt = e->position().toPoint();
+        e->accept();
+        return;
+    }
+    QLabel::mousePressEvent(e);
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* e) {
+    if (!m_pressed || !m_dragOut || pictureState(m_path) != PictureState::Present ||
+        (e->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance()) {
+        QLabel::mouseMoveEvent(e);
+        return;
+    }
+    m_pressed = false;
+    auto* drag = new QDrag(this);
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(m_path)});
+    drag->setMimeData(data);
+    if (!pixmap().isNull()) drag->setPixmap(pixmap().scaled(64, 64, Qt::KeepAspectRatio));
+    drag->exec(Qt::CopyAction);
+    emit dragFinished();
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && m_pressed) {
+        m_pressed = false;
         e->accept();
         emit clicked();
         return;
     }
-    QLabel::mousePressEvent(e);
+    QLabel::mouseReleaseEvent(e);
 }
 
 void PictureBox::resizeEvent(QResizeEvent* e) {

@@ -23,18 +23,27 @@ public:
     QString picturePath() const { return m_path; }
     // True when a picture (or the placeholder) is on show.
     bool hasPicture() const { return !m_source.isNull(); }
+    // Lets the picture be dragged away as its file (only a picture read from a file).
+    void setDragOut(bool on) { m_dragOut = on; }
 
 signals:
     void clicked();
+    // A drag of the picture's file ended (dropped or not).
+    void dragFinished();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     void rescale();
     QString m_path;
     QPixmap m_source, m_placeholder;
+    bool m_dragOut = false;
+    bool m_pressed = false;
+    QPoint m_pressAt;
 };
 
 } // namespace hl
