@@ -18,12 +18,15 @@ class LongTextEditorTest : public QObject {
             if (auto* e = qobject_cast<hl::LongTextEditor*>(w); e && e->isVisible()) return e;
         return nullptr;
     }
-    // Runs `inside` on the editor once it is open modally.
+    // Runs `inside` on the editor once it is open modally; the editor is closed
+    // afterwards whatever `inside` did, so a failed check cannot hang the test.
     static void whenOpen(std::function<void(hl::LongTextEditor*)> inside) {
         QTimer::singleShot(0, [inside] {
             hl::LongTextEditor* e = openEditor();
             QVERIFY(e);
+            QVERIFY(QTest::qWaitForWindowActive(e));
             inside(e);
+            if (e->isVisible()) e->done(QDialog::Rejected);
         });
     }
 
