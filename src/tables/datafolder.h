@@ -10,7 +10,8 @@ namespace hl {
 // "Heirloft Software Inc/vintari/".
 void getcommonappdatafolder(State& state);
 
-// The first-run check: true when the data folder holds no sample/vaultix.dbf.
+// The first-run check: true when the data folder holds no sample/vaultix.dbf (the Sample
+// folder found ignoring case).
 bool needsFirstRun(const State& state);
 
 // Builds the data folder tree from the program folder's default/: the data folder itself,
@@ -29,8 +30,8 @@ QStringList copydata(const State& state);
 // its name); empty slots stay empty.
 void relinkPictures(const QString& vaultixPath, const QString& folder);
 
-// The files of a collection folder, as the template folder ships them: per table its
-// .dbf, its .fpt when it has memos, its .cdx when it has tags.
-QStringList collectionFiles();
+// The files of one table that lie in `folder`: its .dbf and every companion of the same
+// base name (memo file, index files), by file name. Copying a table means copying these.
+QStringList tableFilesIn(const QString& folder, const QString& table);
 
 } // namespace hl
