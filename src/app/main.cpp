@@ -1,33 +1,32 @@
 // start: the program's entry point.
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 #include "hl_version.h"
-#include "platform/core/guard.h"
+#include "platform/shell/desktop.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/qtui.h"
-#include "tables/collection.h"
+#include "shell/appwindow.h"
+#include "shell/errorlog.h"
+#include "shell/startup.h"
+#include "tables/state.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Heirloft"));
     QApplication::setApplicationVersion(QString::fromLatin1(hl::kProgramVersion));
+    // The program ends only through its exit steps, never by its last window closing.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("heirloftApplication"));
-    window.setWindowTitle(QStringLiteral("Heirloft"));
-    hl::QtUi ui(&window);
-    hl::ErrorTrap::setHandler([&ui](const hl::TrappedError& e) {
-        ui.message(e.message, QStringLiteral("Error"), hl::Icon::Warning, 0);
-    });
-    // The data folder (built on a first start) and the last collection; the shell's
-    // start-up takes over from here.
-    hl::Workspace workspace;
     hl::State state;
     state.programdir = QApplication::applicationDirPath() + u'/';
-    if (!hl::openStartupCollection(workspace, state, ui)) return 1;
-    window.setWindowTitle(state.caption());
-    window.resize(1024, 700);
-    window.show();
+    hl::Workspace workspace;
+    hl::QtUi ui;
+    const auto tables = hl::makeWorkspaceTables(workspace);
+    const auto log = hl::makeErrorLogTable(workspace, state);
+    hl::QtDesktop desktop;
+    hl::XdgMail mail;
+
+    hl::Shell shell(state, {ui, *tables, *log, desktop, mail});
+    if (!shell.startUp() || shell.ended()) return shell.exitCode();
+    ui.setParent(shell.window());
     return app.exec();
 }

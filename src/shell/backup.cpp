@@ -1,0 +1,89 @@
+#include "shell/backup.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include "platform/core/error.h"
+
+namespace hl {
+
+namespace quickbackup {
+QString folderName(const QDateTime& when) {
+    const int seconds = when.time().msecsSinceStartOfDay() / 1000;
+    return QStringLiteral("Backup Created ") + when.date().toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-') +
+           QStringLiteral("%1").arg(seconds, 5, 10, QLatin1Char('0'));
+}
+
+QString make(const QString& collectionFolder, const QDateTime& when) {
+    const QDir source(collectionFolder);
+    if (!source.exists()) throw Error(QStringLiteral("The collection folder %1 cannot be found.").arg(collectionFolder));
+    const QString target = source.filePath(QStringLiteral("backup/") + folderName(when));
+    if (!QDir().mkpath(target)) throw Error(QStringLiteral("The backup folder %1 cannot be made.").arg(target));
+    const QFileInfoList files = source.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& f : files) {
+        const QString to = QDir(target).filePath(f.fileName());
+        // A backup made in the same second keeps one folder: the newer copy wins.
+        if (QFileInfo::exists(to) && !QFile::remove(to))
+            throw Error(QStringLiteral("The file %1 in the backup folder cannot be replaced.").arg(to));
+        if (!QFile::copy(f.absoluteFilePath(), to))
+            throw Error(QStringLiteral("The file %1 could not be copied into %2.").arg(f.absoluteFilePath(), target));
+    }
+    return target;
+}
+} // namespace quickbackup
+
+BackupOffer::BackupOffer(const QString& collection, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("backup"));
+    setWindowTitle(QStringLiteral("Create quick backup for collection ") + collection);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(40, 40));
+    auto* question = new QLabel(QStringLiteral("Do you want to do a quick backup of this collection?"), this);
+    question->setObjectName(QStringLiteral("lblQuestion"));
+    QFont f = question->font();
+    f.setBold(true);
+    question->setFont(f);
+    auto* note1 = new QLabel(
+        QStringLiteral("A quick backup creates a backup to your hard disk.  A folder is created named backup in the "
+                       "collection folder and all data is copied to this folder.  Use the Restore Quick Backup from "
+                       "the Setup menu to restore a quick backup."),
+        this);
+    note1->setObjectName(QStringLiteral("lblNote1"));
+    auto* note2 = new QLabel(
+        QStringLiteral("This is not a substitute for backing up your disk to removable storage or online backup.  The "
+                       "Quick Backups are stored on your disk so to insure safety of all your collections, you should "
+                       "backup your hard disk as often as possible."),
+        this);
+    note2->setObjectName(QStringLiteral("lblNote2"));
+    for (QLabel* l : {note1, note2}) l->setWordWrap(true);
+
+    auto* yes = new QPushButton(QStringLiteral("Yes"), this);
+    yes->setObjectName(QStringLiteral("cmdYes"));
+    auto* no = new QPushButton(QStringLiteral("No"), this);
+    no->setObjectName(QStringLiteral("cmdNo"));
+    yes->setDefault(true);
+    connect(yes, &QPushButton::clicked, this, &QDialog::accept);
+    connect(no, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+
+    auto* head = new QHBoxLayout;
+    head->addWidget(icon);
+    head->addWidget(question, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(yes);
+    buttons->addWidget(no);
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(head);
+    lay->addWidget(note1);
+    lay->addWidget(note2);
+    lay->addLayout(buttons);
+    setFixedWidth(520);
+}
+
+} // namespace hl

@@ -1,0 +1,108 @@
+#pragma once
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include "shell/errhand.h"
+#include "shell/makerinfo.h"
+#include "shell/shelltables.h"
+
+namespace hl {
+
+class AppWindow;
+class Commands;
+class Desktop;
+class Help;
+class MailService;
+class SingleInstance;
+class Toolbar;
+struct State;
+class Ui;
+
+// The program's one run: `start` in its order up to the event loop, and `shutdown`,
+// the one orderly way out.
+class Shell : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        Ui& ui;
+        ShellTables& tables;
+        ErrorLog& log;
+        Desktop& desktop;
+        MailService& mail;
+    };
+    struct Options {
+        int splashMs = 3000;
+        int noteMs = 5000;
+        // The single-copy check's name; empty: one per user and program folder.
+        QString instanceKey;
+        bool singleInstance = true;
+        // Ends the process with a code; default: leaves the event loop.
+        std::function<void(int)> endProcess;
+        // The quick-backup offer at exit; answers Yes. Default: the `backup` screen.
+        std::function<bool(const QString& collection)> backupOffer;
+        // The error dialog; default: `errorform` over the application window.
+        std::function<ErrorDialog::Outcome(const ErrorRow&, QString*)> errorDialog;
+        std::function<QDateTime()> now;
+    };
+
+    Shell(State& state, Services services, Options options);
+    Shell(State& state, Services services);
+    ~Shell() override;
+
+    // Start-up up to the event loop. False when the program ends instead: another copy
+    // runs, the shared data folder cannot be used, or the collection cannot be opened.
+    bool startUp();
+    // `start`: startUp() and then the event loop; answers the process's exit code.
+    int start();
+    // `shutdown`: closes the windows, stores the window geometry and offers the quick
+    // backup in single-user mode, closes the tables and ends the process.
+    void shutdown();
+
+    // The steps start-up went through, in order.
+    const QStringList& steps() const { return m_steps; }
+    bool ended() const { return m_ended; }
+    int exitCode() const { return m_exitCode; }
+
+    AppWindow* window() const { return m_window.get(); }
+    Commands& commands() const { return *m_commands; }
+    Help& help() const { return *m_help; }
+    ErrHand& errhand() const { return *m_errhand; }
+    Toolbar* toolbar() const;
+    QWidget* tipsWindow() const { return m_tips; }
+    const MakerInfo& maker() const { return m_maker; }
+
+    // Opens (or shows again) the toolbar; screen resets call it after their dialog.
+    void openToolbar();
+    // Closes every window but the application window and the toolbar.
+    void closeWindows();
+
+private:
+    void step(const char* name) { m_steps << QString::fromLatin1(name); }
+    bool chooseDataFolder();
+    void registerCommands();
+    void openTips();
+    void about();
+    void viewErrorLog();
+    void end(int code);
+    QString picture(const char* name) const;
+
+    State& m_state;
+    Services m_s;
+    Options m_o;
+    MakerInfo m_maker;
+    std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<AppWindow> m_window;
+    std::unique_ptr<Commands> m_commands;
+    std::unique_ptr<Help> m_help;
+    std::unique_ptr<ErrHand> m_errhand;
+    QPointer<QWidget> m_tips;
+    QStringList m_steps;
+    bool m_ending = false;
+    bool m_ended = false;
+    int m_exitCode = 0;
+};
+
+} // namespace hl
