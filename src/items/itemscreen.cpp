@@ -20,11 +20,8 @@
 #include "platform/core/guard.h"
 #include "platform/forms/browsegrid.h"
 #include "platform/forms/tabframe.h"
-#if __has_include("tables/collection.h")
 #include "tables/collection.h"
 #include "tables/layouts.h"
-#define HL_HAVE_TABLES 1
-#endif
 
 namespace hl {
 
@@ -110,10 +107,7 @@ ItemScreen::ItemScreen(Workspace& ws, State& state, Ui& ui, QWidget* parent)
     setAccessibleName(QStringLiteral("frmHeirloft"));
     setAttribute(Qt::WA_DeleteOnClose);
     m_binder->setFocusColors(state.bcget, state.bclost);
-    std::optional<TableLayout> acLayout;
-#ifdef HL_HAVE_TABLES
-    acLayout = layout(QStringLiteral("autocomp"));
-#endif
+    const std::optional<TableLayout> acLayout = hl::layout(QStringLiteral("autocomp"));
     const QString acPath = state.autocomptablename.isEmpty() ? state.sharedFolder() + QStringLiteral("autocomp.dbf")
                                                              : state.autocomptablename;
     m_autocomp = std::make_unique<AutoCompleteStore>(acPath, acLayout);
@@ -139,9 +133,7 @@ void ItemScreen::load() {
 }
 
 void ItemScreen::configure() {
-#ifdef HL_HAVE_TABLES
     hl::config(m_ws, m_state);
-#endif
     m_ws.select(kV);
 }
 
