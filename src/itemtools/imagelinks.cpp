@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-#include "itemtools/picturebox.h"
+#include "itemtools/picturestate.h"
 #include "platform/table/workspace.h"
 
 namespace hl {
@@ -33,7 +33,7 @@ ImageLinksDialog::ImageLinksDialog(Workspace& ws, ToolHooks hooks, QWidget* pare
     setObjectName(QStringLiteral("imagelinks"));
     setModal(true);
     setWindowTitle(QStringLiteral("Image Links"));
-    QPixmapCache::clear();
+    clearPictures();
 
     auto* top = new QVBoxLayout(this);
     auto* intro = new QLabel(QStringLiteral("If \"File not found\" appears in any of the status buttons to the right "
@@ -120,8 +120,14 @@ void ImageLinksDialog::changeEvent(QEvent* e) {
     QDialog::changeEvent(e);
 }
 
-void ImageLinksDialog::done(int r) {
+void ImageLinksDialog::clearPictures() {
+    // Pictures replaced on disk are read again by the screens that show them.
     QPixmapCache::clear();
+    if (m_hooks.clearPictureCache) m_hooks.clearPictureCache();
+}
+
+void ImageLinksDialog::done(int r) {
+    clearPictures();
     QDialog::done(r);
 }
 

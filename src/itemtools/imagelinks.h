@@ -33,6 +33,7 @@ protected:
     void done(int r) override;
 
 private:
+    void clearPictures();
     void showSlot(int slot);
     void repair(int slot);
 

@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-#include "itemtools/picturebox.h"
+#include "items/pictures.h"
+#include "itemtools/picturestate.h"
+#include "items/picturebox.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "tables/state.h"
@@ -24,7 +26,7 @@ LongTextEditor::LongTextEditor(Workspace& ws, State& state, Ui& ui, ToolHooks ho
                                const QString& field, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_ws(ws), m_state(state), m_ui(ui), m_hooks(std::move(hooks)), m_vaultix(ws[QStringLiteral("vaultix")]),
-      m_field(field) {
+      m_field(field), m_cache(std::make_unique<PictureCache>()) {
     setObjectName(which.program);
     setModal(true);
     setWindowTitle(which.title);
@@ -68,10 +70,10 @@ LongTextEditor::LongTextEditor(Workspace& ws, State& state, Ui& ui, ToolHooks ho
     for (int i = 0; i < 3; ++i) {
         const QString path = m_vaultix.eof() ? QString() : m_vaultix.trimmed(QStringLiteral("image%1").arg(i + 1));
         m_state.p[i] = path;
-        auto* thumb = new PictureBox(this);
+        auto* thumb = new PictureBox(m_cache.get(), this);
         thumb->setObjectName(QStringLiteral("imgPicture%1").arg(i + 1));
         thumb->setMinimumSize(160, 120);
-        thumb->setFrameShape(QFrame::Box);
+        thumb->setAcceptDrops(false);
         thumb->setAccessibleName(QStringLiteral("Picture %1").arg(i + 1));
         auto* notice = new QPlainTextEdit(QString::fromLatin1(kNotice), this);
         notice->setObjectName(QStringLiteral("txtNotice%1").arg(i + 1));
@@ -79,7 +81,8 @@ LongTextEditor::LongTextEditor(Workspace& ws, State& state, Ui& ui, ToolHooks ho
         notice->setToolTip(QStringLiteral("Click on image to view in larger screen"));
         notice->setMinimumSize(160, 120);
         const PictureState st = pictureState(path);
-        thumb->setPicturePath(path);
+        if (st == PictureState::Present) thumb->showFile(path);
+        else thumb->clear();  // an empty slot is a blank picture
         thumb->setVisible(st != PictureState::Missing);
         notice->setVisible(st == PictureState::Missing);
         connect(thumb, &PictureBox::clicked, this, [this, i] {
@@ -97,6 +100,8 @@ LongTextEditor::LongTextEditor(Workspace& ws, State& state, Ui& ui, ToolHooks ho
     reload();
     m_edit->setFocus();
 }
+
+LongTextEditor::~LongTextEditor() = default;
 
 void LongTextEditor::run(Workspace& ws, State& state, Ui& ui, const ToolHooks& hooks, const QString& program,
                          QWidget* parent) {

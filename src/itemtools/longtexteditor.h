@@ -1,6 +1,6 @@
 #pragma once
 #include <QDialog>
-#include <array>
+#include <memory>
 #include "itemtools/longtext.h"
 #include "itemtools/toolhooks.h"
 
@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace hl {
 
-class PictureBox;
+class PictureCache;
 class WorkArea;
 class Ui;
 class Workspace;
@@ -23,6 +23,7 @@ struct State;
 class LongTextEditor : public QDialog {
     Q_OBJECT
 public:
+    ~LongTextEditor() override;
     LongTextEditor(Workspace& ws, State& state, Ui& ui, ToolHooks hooks, const LongTextCase& which, const QString& field,
                    QWidget* parent = nullptr);
 
@@ -58,6 +59,7 @@ private:
     ToolHooks m_hooks;
     WorkArea& m_vaultix;
     QString m_field;
+    std::unique_ptr<PictureCache> m_cache;
     QPlainTextEdit* m_edit = nullptr;
     bool m_closing = false;
     bool m_committing = false;

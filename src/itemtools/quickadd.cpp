@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include "itemtools/focuscolours.h"
+#include "platform/forms/focuscolors.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "tables/state.h"
@@ -81,8 +81,8 @@ QuickAddDialog::QuickAddDialog(Workspace& ws, const State& state, Ui& ui, QuickA
         connect(m_premium, &QLineEdit::editingFinished, this, [this] { writePremium(); });
     }
     if (m_case.focusColours) {
-        FocusColours::install(m_name, state.bcget, state.bclost);
-        if (m_premium) FocusColours::install(m_premium, state.bcget, state.bclost);
+        FocusColors::install(m_name, state.bcget, state.bclost);
+        if (m_premium) FocusColors::install(m_premium, state.bcget, state.bclost);
     }
 
     auto* save = new QPushButton(QStringLiteral("Save"), this);

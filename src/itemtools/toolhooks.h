@@ -23,6 +23,8 @@ struct ToolHooks {
     std::function<void(const QString& field)> spellCheck;
     // The right-click edit menu for one control (`edtshort`).
     std::function<void(QWidget* control, const QPoint& globalPos)> editMenu;
+    // Forgets the loaded pictures, so files changed on disk are read again.
+    std::function<void()> clearPictureCache;
     // Sets the current help topic; 0 clears it.
     std::function<void(int topic)> setHelpTopic;
 };

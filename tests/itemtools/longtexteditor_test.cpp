@@ -5,7 +5,7 @@
 #include <QtTest>
 #include "fixture.h"
 #include "itemtools/longtexteditor.h"
-#include "itemtools/picturebox.h"
+#include "items/picturebox.h"
 #include "platform/ui/scriptedui.h"
 
 class LongTextEditorTest : public QObject {
@@ -143,8 +143,8 @@ private slots:
         auto* notice1 = e.findChild<QPlainTextEdit*>("txtNotice1");
         auto* notice2 = e.findChild<QPlainTextEdit*>("txtNotice2");
         auto* notice3 = e.findChild<QPlainTextEdit*>("txtNotice3");
-        QVERIFY(thumb1->isVisible() && !thumb1->hasPicture() && !notice1->isVisible());
-        QVERIFY(thumb2->isVisible() && thumb2->hasPicture() && !notice2->isVisible());
+        QVERIFY(thumb1->isVisible() && thumb1->image().isNull() && !notice1->isVisible());
+        QVERIFY(thumb2->isVisible() && !thumb2->image().isNull() && !notice2->isVisible());
         QVERIFY(!thumb3->isVisible() && notice3->isVisible());
         QCOMPARE(notice3->toPlainText(), kNotice);
         QCOMPARE(notice3->toolTip(), QString("Click on image to view in larger screen"));
