@@ -24,18 +24,6 @@ namespace hl {
 namespace {
 const QString kV = QStringLiteral("vaultix");
 
-// Writes the phone box when it is left.
-class LeaveFilter : public QObject {
-public:
-    LeaveFilter(QWidget* w, std::function<void()> f) : QObject(w), m_f(std::move(f)) { w->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::FocusOut) m_f();
-        return false;
-    }
-
-private:
-    std::function<void()> m_f;
-};
 } // namespace
 
 void editMemoWindow(ItemScreen* screen, const QString& field, const QString& title, QWidget* parent) {
@@ -124,7 +112,7 @@ void AppraisalTab::build() {
     m_phone->setInputMask(QString::fromLatin1(kPhoneMask));
     FocusColors::install(m_phone, s->state().bcget, s->state().bclost);
     withEditMenu(m_phone, m_hooks);
-    new LeaveFilter(m_phone, [this] { writePhone(); });
+    onLeave(m_phone, [this] { writePhone(); });
     connect(m_phone, &QLineEdit::returnPressed, this, [this] { writePhone(); });
 
     QLineEdit* amount = line(QStringLiteral("txtApprAmt"), QStringLiteral("Appraised Amount"),

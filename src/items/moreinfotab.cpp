@@ -109,6 +109,7 @@ void MoreInfoTab::build() {
     m_suppliers->setModel(new QStandardItemModel(0, 2, m_suppliers));
     grid->addWidget(captionFor(m_suppliers, QStringLiteral("Supplier:"), this), row, 0);
     grid->addWidget(m_suppliers, row, 1);
+    onLeave(m_suppliers, [s] { s->refreshcost(); });
     connect(m_suppliers, &QComboBox::activated, this,
             [this](int i) { itemScreen()->run("Combo1.InteractiveChange", [this, i] { chooseSupplier(i); }); });
     auto* quick = new QPushButton(QStringLiteral("Quick Add"), this);
@@ -120,9 +121,11 @@ void MoreInfoTab::build() {
     ++row;
 
     // Costs of one piece.
-    QLineEdit* cost = money(QStringLiteral("txtCost"), QStringLiteral("cost"), QStringLiteral("Cost Each"),
-                            [s] { s->refreshcost(); });
-    Q_UNUSED(cost);
+    // Leaving the cost box recomputes the premium, also over one typed by hand.
+    QLineEdit* cost = money(QStringLiteral("txtCost"), QStringLiteral("cost"), QStringLiteral("Cost Each"), {});
+    onLeave(cost, [s, cost] {
+        if (s->binder().commit(cost)) s->refreshcost();
+    });
     ++row;
     money(QStringLiteral("txtBPrem"), QStringLiteral("bprem"), QStringLiteral("Buyers Premium for Each"), total);
     ++row;

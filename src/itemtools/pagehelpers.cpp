@@ -23,6 +23,18 @@ public:
 private:
     std::function<void()> m_f;
 };
+
+class LeaveFilter : public QObject {
+public:
+    LeaveFilter(QWidget* w, std::function<void()> f) : QObject(w), m_f(std::move(f)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut) m_f();
+        return false;
+    }
+
+private:
+    std::function<void()> m_f;
+};
 } // namespace
 
 QString userCaption(Workspace& ws, const QString& field, const QString& fallback) {
@@ -45,6 +57,8 @@ void onDoubleClick(QWidget* w, std::function<void()> action) {
     if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) target = area->viewport();
     target->installEventFilter(new DoubleClickFilter(w, std::move(action)));
 }
+
+void onLeave(QWidget* w, std::function<void()> action) { w->installEventFilter(new LeaveFilter(w, std::move(action))); }
 
 void withEditMenu(QWidget* w, const ToolHooks& hooks) {
     if (!hooks.editMenu) return;
