@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -323,9 +324,18 @@ void ItemScreen::setTool(const QString& objectName, std::function<void()> action
     if (auto* b = m_info->command(objectName)) {
         disconnect(b, &QAbstractButton::clicked, this, nullptr);
         connect(b, &QAbstractButton::clicked, this, [this, objectName, action, showItemAfter] {
-            run(objectName, [this, action, showItemAfter] {
+            run(objectName, [this, objectName, action, showItemAfter] {
                 action();
+                // Search answers with a serial number (state.sn), not by moving the table.
+                if (objectName == QLatin1String("cmdSearch")) m_records->goToSearchResult();
                 if (showItemAfter) showItem();
+                // A quick-add list is shown again and takes the focus.
+                static const QHash<QString, QString> quickList{{"cmdQuickCategory", "cboCategory"},
+                                                               {"cmdQuickSubcat", "cboSubcat"},
+                                                               {"cmdQuickManuf", "cboManuf"},
+                                                               {"cmdQuickPattern", "cboPattern"},
+                                                               {"cmdQuickLocation", "cboLocation"}};
+                if (quickList.contains(objectName)) m_info->list(quickList[objectName])->setFocus();
             });
         });
     }
