@@ -245,3 +245,52 @@ TEST_F(Fixture, CreateRefusesBadLayoutsAndExistingFiles) {
     EXPECT_THROW(WorkArea::create(tmp.path("b3.dbf"), bad), TableError);
     EXPECT_FALSE(QFile::exists(tmp.path("b3.dbf")));
 }
+
+TEST_F(Fixture, UniqueDescendingAndForTags) {
+    auto w = open();
+    add(*w, 1, "pear");
+    add(*w, 2, "apple");
+    add(*w, 3, "Pear");
+    add(*w, 4, "fig");
+    w->addTag({"uname", "UPPER(name)", "", false, true});
+    w->addTag({"rname", "name", "serialno > 1", true});
+    w->setOrder("uname");
+    QStringList seen;
+    for (w->goTop(); !w->eof(); w->skip()) seen << w->trimmed("name");
+    EXPECT_EQ(seen, (QStringList{"apple", "fig", "pear"}));  // one row per key, the first
+    w->setOrder("rname");
+    seen.clear();
+    for (w->goTop(); !w->eof(); w->skip()) seen << w->trimmed("name");
+    EXPECT_EQ(seen, (QStringList{"fig", "apple", "Pear"}));  // descending, serialno 1 left out
+    EXPECT_TRUE(w->seek(QString("fig")));
+    w->skip();
+    EXPECT_EQ(w->trimmed("name"), "apple");
+    // A row that leaves the FOR condition leaves the tag.
+    w->put("serialno", 0);
+    seen.clear();
+    for (w->goTop(); !w->eof(); w->skip()) seen << w->trimmed("name");
+    EXPECT_EQ(seen, (QStringList{"fig", "Pear"}));
+    // The added tags are kept with the table.
+    w.reset();
+    EXPECT_EQ(open()->tagNames().mid(4), (QStringList{"uname", "rname"}));
+}
+
+TEST_F(Fixture, ResultSetsOrderAndWriteThrough) {
+    auto w = open();
+    for (int i = 1; i <= 5; ++i) add(*w, 6 - i, QString("n%1").arg(i));
+    auto byTag = ResultSet::select(*w, [](const WorkArea& a) { return a.number("serialno") != 3; }, "serialno");
+    QList<qint64> recs;
+    for (byTag->goTop(); !byTag->eof(); byTag->skip()) recs << byTag->recno();
+    EXPECT_EQ(recs, (QList<qint64>{5, 4, 2, 1}));
+    EXPECT_THROW(byTag->put("name", QString("x")), TableError);  // read-only
+    auto rw = ResultSet::select(
+        *w, {}, [](const WorkArea& a, qint64 x, qint64 y) { return a.valueAt(x, 2).toText() > a.valueAt(y, 2).toText(); }, true);
+    EXPECT_EQ(rw->count(), 5);
+    EXPECT_EQ(rw->value("name").toText().trimmed(), "n5");
+    rw->go(2);
+    rw->put("name", QString("changed"));
+    w->go(4);
+    EXPECT_EQ(w->trimmed("name"), "changed");
+    w->setOrder("name");
+    EXPECT_TRUE(w->seek(QString("CHANGED")));
+}
