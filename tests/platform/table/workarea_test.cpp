@@ -294,3 +294,55 @@ TEST_F(Fixture, ResultSetsOrderAndWriteThrough) {
     w->setOrder("name");
     EXPECT_TRUE(w->seek(QString("CHANGED")));
 }
+
+TEST(ForeignFields, NullableVarcharAndGeneralFieldsReadWithoutHarm) {
+    test::TempFolders tmp;
+    const QString path = tmp.path("foreign.dbf");
+    // name C(5) nullable, code V(6), pic G, then _NullFlags: bit 0 the null bit of name,
+    // bit 1 the length bit of code.
+    struct Desc { const char* name; char type; int width; quint8 flags; };
+    const Desc descs[] = {{"NAME", 'C', 5, 0x02}, {"CODE", 'V', 6, 0}, {"PIC", 'G', 4, 0}, {"_NullFlags", '0', 1, 0x05}};
+    const int headerLen = 296 + 32 * 4, recordLen = 1 + 5 + 6 + 4 + 1;
+    QByteArray b(headerLen, '\0');
+    b[0] = 0x32;
+    b[4] = 2;
+    b[8] = char(headerLen & 0xFF);
+    b[9] = char(headerLen >> 8);
+    b[10] = char(recordLen);
+    b[29] = 0x03;
+    int offset = 1;
+    for (int i = 0; i < 4; ++i) {
+        char* d = b.data() + 32 + 32 * i;
+        qstrncpy(d, descs[i].name, 11);
+        d[11] = descs[i].type;
+        d[12] = char(offset);
+        d[16] = char(descs[i].width);
+        d[18] = char(descs[i].flags);
+        offset += descs[i].width;
+    }
+    b[32 + 32 * 4] = 0x0D;
+    b += QByteArray(" Ab   ab\0\0\0\x02\0\0\0\0\x02", recordLen);  // code "ab" by its length byte
+    b += QByteArray(" xxxxxabcdef\0\0\0\0\x01", recordLen);           // name null, code full
+    b += '\x1A';
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(b);
+    f.close();
+    QByteArray memo(512, '\0');
+    memo[3] = 8;
+    memo[7] = 64;
+    QFile m(tmp.path("foreign.fpt"));
+    ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+    m.write(memo);
+    m.close();
+    auto w = WorkArea::open(path, OpenMode::Shared);
+    EXPECT_FALSE(w->isWritable());
+    ASSERT_EQ(w->fields().size(), 3);
+    EXPECT_EQ(w->text("name"), "Ab   ");
+    EXPECT_EQ(w->text("code"), "ab");
+    w->skip();
+    EXPECT_TRUE(w->value("name").isNull());
+    EXPECT_EQ(w->text("code"), "abcdef");
+    EXPECT_THROW(w->put("code", QString("x")), TableError);
+    EXPECT_EQ(w->count(), 2);
+}
