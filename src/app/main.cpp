@@ -4,7 +4,6 @@
 #include "platform/shell/desktop.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/qtui.h"
-#include "shell/appwindow.h"
 #include "shell/errorlog.h"
 #include "shell/startup.h"
 #include "tables/state.h"
@@ -25,8 +24,10 @@ int main(int argc, char** argv) {
     hl::QtDesktop desktop;
     hl::XdgMail mail;
 
-    hl::Shell shell(state, {ui, *tables, *log, desktop, mail});
-    if (!shell.startUp() || shell.ended()) return shell.exitCode();
-    ui.setParent(shell.window());
-    return app.exec();
+    hl::Shell::Options options;
+    options.windowReady = [&ui](QWidget* window) { ui.setParent(window); };
+    // The screens of the other parts of the program give their commands here.
+    options.screens = [](hl::Shell&) {};
+    hl::Shell shell(state, {ui, *tables, *log, desktop, mail}, std::move(options));
+    return shell.start();
 }

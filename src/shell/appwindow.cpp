@@ -70,11 +70,12 @@ void AppWindow::closeEvent(QCloseEvent* e) {
 namespace {
 class Splash : public QLabel {
 public:
-    explicit Splash(const QPixmap& pix)
+    Splash(const QPixmap& pix, const QString& title)
         : QLabel(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
         setObjectName(QStringLiteral("frmSplash"));
         setPixmap(pix);
-        setAccessibleName(QStringLiteral("Loading Heirloft"));
+        setWindowTitle(title);
+        setAccessibleName(title);
         setFixedSize(pix.isNull() ? QSize(304, 304) : pix.size());
     }
     QEventLoop loop;
@@ -85,9 +86,9 @@ protected:
 };
 } // namespace
 
-void showSplash(const QString& picture, int ms) {
+void showSplash(const QString& picture, int ms, const QString& title) {
     if (ms <= 0) return;
-    Splash s{QPixmap(picture)};
+    Splash s{QPixmap(picture), title};
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         s.move(area.center() - QPoint(s.width() / 2, s.height() / 2));

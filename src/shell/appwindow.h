@@ -45,7 +45,7 @@ private:
 };
 
 // `splash` (`frmSplash`): the logo without a title bar, centred and on top, for `ms`
-// milliseconds or until a key or a click.
-void showSplash(const QString& picture, int ms);
+// milliseconds or until a key or a click. `title` names the window for screen readers.
+void showSplash(const QString& picture, int ms, const QString& title = QStringLiteral("Loading Heirloft"));
 
 } // namespace hl

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <memory>
 
@@ -51,6 +52,11 @@ public:
     virtual void storeGeometry(const State& state, const WindowGeometry& g) = 0;
     virtual void flush() = 0;
     virtual void closeAll() = 0;
+    // Makes an open table the one commands act on.
+    virtual void select(const QString& alias) = 0;
+    // Every visible row of the table file at `dbfPath` as texts, the field names first;
+    // the table is opened and closed again.
+    virtual QList<QStringList> readRows(const QString& dbfPath) = 0;
 };
 
 // The shell's tables in the shared workspace.

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QPixmapCache>
 #include <QProcess>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include "platform/shell/desktop.h"
@@ -17,6 +20,7 @@
 #include "shell/menubar.h"
 #include "shell/tips.h"
 #include "shell/toolbar.h"
+#include "tables/datafolder.h"
 #include "tables/state.h"
 
 namespace hl {
@@ -119,6 +123,7 @@ bool Shell::startUp() {
 
     step("geometry");
     m_window = std::make_unique<AppWindow>();
+    if (m_o.windowReady) m_o.windowReady(m_window.get());
     m_window->setCloseHandler([this] { ErrorTrap::guard(QStringLiteral("shutdown"), [this] { shutdown(); }); });
     if (m_instance)
         connect(m_instance.get(), &SingleInstance::raiseRequested, m_window.get(), &AppWindow::bringForward);
@@ -141,6 +146,7 @@ bool Shell::startUp() {
     step("menu");
     m_commands = std::make_unique<Commands>();
     registerCommands();
+    if (m_o.screens) m_o.screens(*this);
     buildMenuBar(m_window->menuBar(), menuDefinition(m_state), *m_commands);
 
     step("toolbar");
@@ -174,9 +180,7 @@ bool Shell::chooseDataFolder() {
         m_state.datatop.clear();
         return true;
     }
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    m_state.datatop = withTrailingSeparator(docs.isEmpty() ? QDir::homePath() : docs);
-    m_state.datafolder = m_state.datatop + QStringLiteral("Heirloft Software Inc/vintari/");
+    getcommonappdatafolder(m_state);
     return true;
 }
 
@@ -198,6 +202,45 @@ void Shell::registerCommands() {
         if (!tool.isEmpty() && QProcess::startDetached(tool, {})) return;
         m_s.desktop.openUrl(QUrl(QStringLiteral("http://localhost:631/printers/")));
     });
+
+    // Reached only by name from the command window.
+    c.setHandler(QStringLiteral("shutdown2"), [this] {
+        // Ends storing nothing.
+        m_ending = true;
+        closeWindows();
+        m_s.tables.closeAll();
+        end(0);
+    });
+    c.setHandler(QStringLiteral("clearresources"), [] { QPixmapCache::clear(); });
+    c.setHandler(QStringLiteral("splash"),
+                 [this] { showSplash(picture("vaultix.png"), 1000, QStringLiteral("Loading Heirloft... ")); });
+    c.setHandler(QStringLiteral("readreg"), [this] {
+        // This desktop keeps no registry: the value is never found.
+        m_s.ui.message(QStringLiteral("REGISTRY KEY NOT FOUND"));
+    });
+    c.setHandler(QStringLiteral("logview"), [this] { logview(); });
+}
+
+void Shell::logview() {
+    const QString path = QDir::current().filePath(QStringLiteral("logfile.dbf"));
+    if (!QFileInfo(path).isFile()) {
+        m_s.ui.note(QStringLiteral("No Log file found, Contact Support for Assistance"), 3000);
+        return;
+    }
+    const QList<QStringList> rows = m_s.tables.readRows(path);
+    QDialog browse(m_window.get());
+    browse.setObjectName(QStringLiteral("logfile"));
+    browse.setWindowTitle(QStringLiteral("Press ESC to close"));
+    auto* grid = new QTableWidget(int(rows.size()) - 1, rows.isEmpty() ? 0 : int(rows[0].size()), &browse);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    if (!rows.isEmpty()) grid->setHorizontalHeaderLabels(rows[0]);
+    for (int r = 1; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) grid->setItem(r - 1, c, new QTableWidgetItem(rows[r][c]));
+    auto* lay = new QVBoxLayout(&browse);
+    lay->addWidget(grid);
+    browse.resize(800, 400);
+    browse.exec();
+    m_s.tables.select(QStringLiteral("vaultix"));
 }
 
 void Shell::openToolbar() {
@@ -234,6 +277,7 @@ void Shell::viewErrorLog() {
     const CompanyRow c = m_s.tables.company(m_state);
     ErrorLogViewer v(m_s.log, m_s.mail, m_s.ui, *m_errhand, {c.firstname, c.lastname, c.orgname}, m_maker.supportMail,
                      QDir(m_state.programdir).filePath(QStringLiteral("pictures")), m_window.get());
+    if (m_errorLogPrint) v.setPrint(m_errorLogPrint);
     v.exec();
 }
 
@@ -243,6 +287,7 @@ void Shell::closeWindows() {
         w->close();
     }
     if (m_help && m_help->window()) m_help->window()->close();
+    if (Toolbar* tb = toolbar()) tb->hide();
 }
 
 void Shell::shutdown() {
@@ -251,6 +296,12 @@ void Shell::shutdown() {
     try {
         closeWindows();
         m_s.tables.flush();
+        if (m_state.datafolder.isEmpty() || !m_s.tables.companyExists(m_state)) {
+            // Ending before any data folder was opened: there is nothing to store.
+            m_s.tables.closeAll();
+            end(0);
+            return;
+        }
         const CompanyRow company = m_s.tables.company(m_state);
         if (company.multi) {
             // Multi-user mode stores nothing and offers no backup.

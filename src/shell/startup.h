@@ -46,6 +46,12 @@ public:
         // The error dialog; default: `errorform` over the application window.
         std::function<ErrorDialog::Outcome(const ErrorRow&, QString*)> errorDialog;
         std::function<QDateTime()> now;
+        // Gives the screens of the other parts of the program their commands
+        // (shell.commands().setHandler("heirloft", ...)); run once the menu's commands
+        // exist and before the main window is opened.
+        std::function<void(Shell&)> screens;
+        // Told the application window as soon as it exists (the dialogs centre on it).
+        std::function<void(QWidget*)> windowReady;
     };
 
     Shell(State& state, Services services, Options options);
@@ -74,9 +80,14 @@ public:
     QWidget* tipsWindow() const { return m_tips; }
     const MakerInfo& maker() const { return m_maker; }
 
+    // The Print of the error log viewer (the report layout `errorlog`); until it is
+    // given, Print stays disabled.
+    void setErrorLogPrint(std::function<void()> print) { m_errorLogPrint = std::move(print); }
+
     // Opens (or shows again) the toolbar; screen resets call it after their dialog.
     void openToolbar();
-    // Closes every window but the application window and the toolbar.
+    // Closes every window but the application window, the toolbar included (a screen
+    // reset then opens the toolbar and the main window again).
     void closeWindows();
 
 private:
@@ -86,6 +97,7 @@ private:
     void openTips();
     void about();
     void viewErrorLog();
+    void logview();
     void end(int code);
     QString picture(const char* name) const;
 
@@ -99,6 +111,7 @@ private:
     std::unique_ptr<Help> m_help;
     std::unique_ptr<ErrHand> m_errhand;
     QPointer<QWidget> m_tips;
+    std::function<void()> m_errorLogPrint;
     QStringList m_steps;
     bool m_ending = false;
     bool m_ended = false;

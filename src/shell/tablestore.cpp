@@ -113,6 +113,21 @@ public:
         for (const QString& a : m_ws.aliases()) m_ws[a].flush();
     }
     void closeAll() override { m_ws.closeAll(); }
+    void select(const QString& alias) override { m_ws.select(alias); }
+
+    QList<QStringList> readRows(const QString& dbfPath) override {
+        auto t = WorkArea::open(dbfPath, OpenMode::Shared, QStringLiteral("logfile"));
+        QList<QStringList> out;
+        QStringList names;
+        for (const FieldDef& f : t->fields()) names << f.name;
+        out << names;
+        for (t->goTop(); !t->eof(); t->skip()) {
+            QStringList row;
+            for (int i = 0; i < names.size(); ++i) row << t->value(i).toText().trimmed();
+            out << row;
+        }
+        return out;
+    }
 
 private:
     Workspace& m_ws;

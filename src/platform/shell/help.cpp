@@ -1,5 +1,6 @@
 #include "platform/shell/help.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QShortcut>
@@ -33,6 +34,9 @@ void Help::open(int topic) {
         m_browser->setObjectName(QStringLiteral("helpBrowser"));
         m_browser->setOpenExternalLinks(true);
         m_browser->setSearchPaths({m_folder});
+        // The pages' look: the folder's help.css (the browser reads no linked style sheets).
+        QFile css(QDir(m_folder).filePath(QStringLiteral("help.css")));
+        if (css.open(QIODevice::ReadOnly)) m_browser->document()->setDefaultStyleSheet(QString::fromUtf8(css.readAll()));
         auto* lay = new QVBoxLayout(w);
         lay->setContentsMargins(0, 0, 0, 0);
         lay->addWidget(m_browser);

@@ -41,9 +41,15 @@ bool SingleInstance::claim() {
     // A lock left by a copy that died is taken over (the lock file names its process).
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0)) {
+        if (m_lock->error() == QLockFile::LockFailedError) {
+            m_lock.reset();
+            askFirstToRaise();
+            return false;
+        }
+        // The lock file cannot be made at all (no temporary folder, no rights): better to
+        // run unguarded than to refuse to start as if another copy ran.
+        qWarning("single running copy: the lock file cannot be made (error %d)", int(m_lock->error()));
         m_lock.reset();
-        askFirstToRaise();
-        return false;
     }
     QLocalServer::removeServer(m_key);  // a socket left behind by a copy that died
     m_server = new QLocalServer(this);
