@@ -21,7 +21,8 @@ public:
     MoreInfoTab(ItemScreen* screen, MailService* mail, ToolHooks hooks, QWidget* parent = nullptr);
 
     void refresh() override;
-    void activated() override { refresh(); }
+    // The supplier list is read again, so suppliers changed elsewhere show.
+    void activated() override { fillSuppliers(); }
 
     QComboBox* supplierList() const { return m_suppliers; }
     ItemHeader* header() const { return m_header; }
