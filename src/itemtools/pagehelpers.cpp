@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include "items/itemscreen.h"
 #include "platform/table/workspace.h"
 
@@ -59,6 +60,16 @@ void onDoubleClick(QWidget* w, std::function<void()> action) {
 }
 
 void onLeave(QWidget* w, std::function<void()> action) { w->installEventFilter(new LeaveFilter(w, std::move(action))); }
+
+void limitLength(QPlainTextEdit* box, int max) {
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, max] {
+        const qsizetype over = box->document()->characterCount() - 1 - max;
+        if (over <= 0) return;
+        QTextCursor c = box->textCursor();
+        for (qsizetype i = 0; i < over && c.position() > 0; ++i) c.deletePreviousChar();
+        box->setTextCursor(c);
+    });
+}
 
 void withEditMenu(QWidget* w, const ToolHooks& hooks) {
     if (!hooks.editMenu) return;

@@ -63,6 +63,9 @@ QString userCaption(Workspace& ws, const QString& field, const QString& fallback
 QLabel* captionFor(QWidget* buddy, const QString& text, QWidget* parent);
 // Runs `action` on a double click of `w` (the click is not passed on).
 void onDoubleClick(QWidget* w, std::function<void()> action);
+// A memo box that takes at most `max` characters: what is typed or pasted beyond them is
+// not taken, as a text box with a maximum length does.
+void limitLength(QPlainTextEdit* box, int max);
 // Runs `action` whenever `w` loses the focus (after the controls' own handling).
 void onLeave(QWidget* w, std::function<void()> action);
 // A right click on `w` opens the edit shortcut menu, when the hooks have one.

@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 #include "items/moreinfotab.h"
@@ -120,6 +121,17 @@ private slots:
         for (int i = 1; i <= 8; ++i) cfg.put(QString("emailpict%1").arg(i), false);
         tab->findChild<QPushButton*>("Command1")->click();
         QVERIFY(t->mail.sent.last().attachments.isEmpty());
+    }
+
+    void labelTextTakesAtMost250Characters() {
+        QPlainTextEdit* lab = tab->memo("mem5521Desc");
+        lab->setFocus();
+        QTest::keyClicks(lab, QString(245, 'a'));
+        QTest::keyClicks(lab, "bcdefghij");
+        QCOMPARE(lab->toPlainText(), QString(245, 'a') + "bcdef");
+        QTest::keyClick(lab, Qt::Key_Tab);
+        QCOMPARE(t->v().trimmed("desclab"), QString(245, 'a') + "bcdef");
+        QVERIFY(t->c.ui.shown().isEmpty());
     }
 
     void spinnerMovesTheDateOneDay() {
