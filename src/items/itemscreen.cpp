@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -194,7 +195,12 @@ void ItemScreen::build() {
             showItem();
         });
     });
-    connect(m_close, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+    });
     connect(m_items, &QTabWidget::currentChanged, this, &ItemScreen::itemTabChanged);
     connect(m_top, &QTabWidget::currentChanged, this, &ItemScreen::topTabChanged);
     resize(1180, 760);
@@ -293,8 +299,9 @@ void ItemScreen::showItem() {
 }
 
 void ItemScreen::redisplay() {
-    m_binder->refresh(true);
+    // The pages first: the item tab fills its lists again, then every control shows its field.
     for (auto* p : pages()) p->refresh();
+    m_binder->refresh(true);
     updateCommands();
 }
 
@@ -317,9 +324,18 @@ void ItemScreen::setTool(const QString& objectName, std::function<void()> action
     if (auto* b = m_info->command(objectName)) {
         disconnect(b, &QAbstractButton::clicked, this, nullptr);
         connect(b, &QAbstractButton::clicked, this, [this, objectName, action, showItemAfter] {
-            run(objectName, [this, action, showItemAfter] {
+            run(objectName, [this, objectName, action, showItemAfter] {
                 action();
+                // Search answers with a serial number (state.sn), not by moving the table.
+                if (objectName == QLatin1String("cmdSearch")) m_records->goToSearchResult();
                 if (showItemAfter) showItem();
+                // A quick-add list is shown again and takes the focus.
+                static const QHash<QString, QString> quickList{{"cmdQuickCategory", "cboCategory"},
+                                                               {"cmdQuickSubcat", "cboSubcat"},
+                                                               {"cmdQuickManuf", "cboManuf"},
+                                                               {"cmdQuickPattern", "cboPattern"},
+                                                               {"cmdQuickLocation", "cboLocation"}};
+                if (quickList.contains(objectName)) m_info->list(quickList[objectName])->setFocus();
             });
         });
     }

@@ -225,9 +225,13 @@ struct WorkArea::Impl {
             throw TableError(QStringLiteral("The memo file %1 of the table %2 is missing.").arg(memoPath, path));
         memo = std::make_unique<MemoFile>(openFile(memoPath, writable ? FileAccess::ReadWrite : FileAccess::ReadOnly), writable);
         qint64 bad = 0;
+        const qint64 memoSize = memo->file().size();
+        std::vector<const DbfField*> memoFields;
+        for (const DbfField& f : h.fields)
+            if (f.def.isMemo()) memoFields.push_back(&f);
         for (qint64 r = 1; r <= count; ++r)
-            for (const DbfField& f : h.fields)
-                if (f.def.isMemo() && !memo->blockValid(memoBlock(f, row(r)))) ++bad;
+            for (const DbfField* f : memoFields)
+                if (!memo->blockValid(memoBlock(*f, row(r)), memoSize)) ++bad;
         if (bad)
             repairs.append(QStringLiteral("The table %1 has %2 memo pointer(s) past the end of its memo file; those memos read as empty.")
                                .arg(path).arg(bad));
@@ -642,8 +646,10 @@ std::unique_ptr<WorkArea> WorkArea::open(const QString& dbfPath, OpenMode mode, 
         d.dbf = openFile(dbfPath, FileAccess::ReadOnly);
         d.writable = false;
     }
-    // The use lock: shared users hold it for reading, an exclusive user for writing.
-    const bool useLocked = d.dbf->lock(kUseLockOffset, 1, mode == OpenMode::Exclusive ? TableFile::LockKind::Write : TableFile::LockKind::Read);
+    // The use lock: shared users hold it for reading, an exclusive user for writing. A file
+    // this copy may only read cannot carry write locks: it is read under a read lock alone.
+    const bool lockForWriting = mode == OpenMode::Exclusive && d.writable;
+    const bool useLocked = d.dbf->lock(kUseLockOffset, 1, lockForWriting ? TableFile::LockKind::Write : TableFile::LockKind::Read);
     if (!useLocked) throw TableError(QStringLiteral("The table %1 is in use by another user.").arg(dbfPath));
     {
         // Read the header under the header lock, so no append is half done while we look.
@@ -653,7 +659,9 @@ std::unique_ptr<WorkArea> WorkArea::open(const QString& dbfPath, OpenMode mode, 
             probe.headerLen = quint8(head[8]) | (quint8(head[9]) << 8);
             probe.recordLen = qMax(1, quint8(head[10]) | (quint8(head[11]) << 8));
         }
-        if (mode == OpenMode::Exclusive) {
+        if (mode == OpenMode::Exclusive && !d.writable) {
+            d.loadHeaderAndRows(false);
+        } else if (mode == OpenMode::Exclusive) {
             d.exclusiveLockStart = kHeaderLockOffset - probe.maxRecords();
             d.exclusiveLockLen = probe.maxRecords() + 2;
             if (!d.dbf->lock(d.exclusiveLockStart, d.exclusiveLockLen, TableFile::LockKind::Write)) {
@@ -662,6 +670,9 @@ std::unique_ptr<WorkArea> WorkArea::open(const QString& dbfPath, OpenMode mode, 
                 throw TableError(QStringLiteral("The table %1 is in use by another user.").arg(dbfPath));
             }
             d.loadHeaderAndRows(true);
+        } else if (!d.writable) {
+            d.loadHeaderAndRows(false);
+            d.takeStamp();
         } else {
             d.lockHeader();
             try {
@@ -1154,14 +1165,15 @@ void WorkArea::Impl::rewrite(DbfHeader nh, const std::vector<int>& source, const
     removeFile(tmpMemo);
     qint64 kept = 0;
     try {
-        auto out = openRealFile(tmpDbf, FileAccess::Create);
-        std::unique_ptr<MemoFile> outMemo;
+        auto out = openFile(tmpDbf, FileAccess::Create);
+        std::unique_ptr<TableFile> outMemoFile;
+        std::unique_ptr<MemoBuilder> builder;
         if (freshMemo) {
-            auto mf = openRealFile(tmpMemo, FileAccess::Create);
-            MemoFile::initialise(*mf, memo ? memo->blockSize() : MemoFile::kDefaultBlockSize);
-            outMemo = std::make_unique<MemoFile>(std::move(mf), true);
+            outMemoFile = openFile(tmpMemo, FileAccess::Create);
+            builder = std::make_unique<MemoBuilder>(*outMemoFile, memo ? memo->blockSize() : MemoFile::kDefaultBlockSize);
         }
-        MemoFile* target = freshMemo ? outMemo.get() : memo.get();
+        // New memos go to the new file, or are appended to the table's own one.
+        const auto storeMemo = [&](const QByteArray& data) { return builder ? builder->add(data) : memo->write(data); };
         const QByteArray blank = blankRecord(nh);
         QByteArray batch;
         qint64 batchStart = nh.headerLen;
@@ -1178,7 +1190,7 @@ void WorkArea::Impl::rewrite(DbfHeader nh, const std::vector<int>& source, const
                     const Value& fill = fills[size_t(j)];
                     if (nf.def.isMemo()) {
                         const QByteArray data = cp1252::encode(fill.toText(), QStringLiteral("the %1").arg(w));
-                        setMemoBlock(nf, rec.data(), target->write(data));
+                        setMemoBlock(nf, rec.data(), storeMemo(data));
                     } else if (nf.def.flags & FieldDef::AutoInc) {
                         encodeField(nf, Value(qint64(qint32(nh.fields[j].autoNext))), rec.data(), w);
                         nh.fields[j].autoNext += nf.autoStep;
@@ -1191,14 +1203,14 @@ void WorkArea::Impl::rewrite(DbfHeader nh, const std::vector<int>& source, const
                 if (of.def.isMemo() && nf.def.isMemo()) {
                     const quint32 block = memoBlock(of, old);
                     if (!freshMemo) setMemoBlock(nf, rec.data(), block);
-                    else setMemoBlock(nf, rec.data(), target->write(memo ? memo->read(block) : QByteArray()));
+                    else setMemoBlock(nf, rec.data(), storeMemo(memo ? memo->read(block) : QByteArray()));
                 } else if (of.def.type == nf.def.type && of.def.width == nf.def.width && of.def.dec == nf.def.dec) {
                     std::memcpy(rec.data() + nf.offset, old + of.offset, size_t(nf.def.width));
                 } else {
                     const Value v = convertValue(fieldValue(r, src), nf.def);
                     if (nf.def.isMemo()) {
                         const QByteArray data = cp1252::encode(v.toText(), QStringLiteral("the %1").arg(w));
-                        setMemoBlock(nf, rec.data(), target->write(data));
+                        setMemoBlock(nf, rec.data(), storeMemo(data));
                     } else {
                         encodeField(nf, v, rec.data(), w);
                     }
@@ -1217,8 +1229,12 @@ void WorkArea::Impl::rewrite(DbfHeader nh, const std::vector<int>& source, const
         nh.count = quint32(kept);
         out->write(0, encodeHeader(nh));
         out->sync();
-        if (outMemo) outMemo->sync();
-        else if (memo) memo->sync();
+        if (builder) {
+            builder->finish();
+            outMemoFile->sync();
+        } else if (memo) {
+            memo->sync();
+        }
     } catch (...) {
         removeFile(tmpDbf);
         removeFile(tmpMemo);

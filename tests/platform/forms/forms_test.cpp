@@ -90,6 +90,9 @@ private slots:
         box.setText(typed);
         QVERIFY(!binder.commit(&box));
         QCOMPARE(ui.last().title, title);
+        // A command started while the refused text stands (its click took the focus away)
+        // stops at it again.
+        QVERIFY(!binder.commitFocus());
         QCOMPARE(box.text(), typed);
         QVERIFY(wa.value(field) == before);
         // A value that fits goes in and the box shows it as stored.

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <chrono>
 #include <random>
+#include "platform/table/tablefile.h"
 #include "platform/table/workarea.h"
 #include "support/tempfolders.h"
 
@@ -178,4 +180,85 @@ TEST_F(Damage, KilledWritersLeaveWholeRows) {
         before = n;
     }
     EXPECT_GT(before, 5);
+}
+
+// A file layer that fails as a full disk or a read-only share would.
+class FaultyFile : public table::TableFile {
+public:
+    FaultyFile(std::unique_ptr<table::TableFile> real, int writesLeft) : m_real(std::move(real)), m_writesLeft(writesLeft) {
+        m_path = m_real->path();
+    }
+    QByteArray read(qint64 o, qint64 n) override { return m_real->read(o, n); }
+    bool readInto(qint64 o, char* out, qint64 n) override { return m_real->readInto(o, out, n); }
+    void write(qint64 o, const char* data, qint64 n) override {
+        if (m_writesLeft-- <= 0) throw TableError(QStringLiteral("Writing to %1 failed (No space left on device).").arg(m_path));
+        m_real->write(o, data, n);
+    }
+    qint64 size() override { return m_real->size(); }
+    void truncate(qint64 n) override { m_real->truncate(n); }
+    void sync() override { m_real->sync(); }
+    void stamp(qint64* m, qint64* s) override { m_real->stamp(m, s); }
+    bool lock(qint64 o, qint64 n, LockKind k) override { return m_real->lock(o, n, k); }
+    void unlock(qint64 o, qint64 n) override { m_real->unlock(o, n); }
+
+private:
+    std::unique_ptr<table::TableFile> m_real;
+    int m_writesLeft;
+};
+
+TEST_F(Damage, FailingWritesLoseNothing) {
+    struct Restore { ~Restore() { table::setFileOpener({}); } } restore;
+    // A file that can only be read opens for reading and refuses changes clearly.
+    table::setFileOpener([](const QString& p, table::FileAccess a) -> std::unique_ptr<table::TableFile> {
+        if (a != table::FileAccess::ReadOnly) throw TableError(QStringLiteral("The file %1 cannot be opened (Permission denied).").arg(p));
+        return table::openRealFile(p, a);
+    });
+    for (OpenMode mode : {OpenMode::Exclusive, OpenMode::Shared}) {
+        auto w = WorkArea::open(path, mode);
+        EXPECT_FALSE(w->isWritable());
+        EXPECT_EQ(w->count(), 5);
+        EXPECT_THROW(w->put("name", QString("x")), TableError);
+        EXPECT_THROW(w->appendBlank(), TableError);
+    }
+    // A disk that fills up part way through: the row that could not be written is not
+    // counted, the rows before it are whole.
+    const QByteArray before = readAll(path);
+    for (int writes = 0; writes < 4; ++writes) {
+        writeAll(path, before);
+        table::setFileOpener([writes](const QString& p, table::FileAccess a) -> std::unique_ptr<table::TableFile> {
+            return std::make_unique<FaultyFile>(table::openRealFile(p, a), writes);
+        });
+        {
+            auto w = WorkArea::open(path, OpenMode::Shared);
+            EXPECT_THROW(
+                {
+                    w->appendBlank();
+                    w->put("name", QString("new"));
+                    w->put("notes", QString("new memo"));
+                },
+                TableError);
+        }
+        table::setFileOpener({});
+        auto w = WorkArea::open(path, OpenMode::Exclusive);
+        EXPECT_GE(w->recCount(), 5);
+        EXPECT_EQ(QFile(path).size(), kHeader + w->recCount() * kRecord + 1);
+        w->go(5);
+        EXPECT_EQ(w->text("notes"), QString("memo 5 ").repeated(50));
+    }
+    // A pack that cannot write its new file leaves the table as it was.
+    writeAll(path, before);
+    table::setFileOpener({});
+    {
+        auto w = WorkArea::open(path, OpenMode::Exclusive);
+        w->go(2);
+        w->markDeleted();
+    }
+    const QByteArray marked = readAll(path);
+    auto w = WorkArea::open(path, OpenMode::Exclusive);
+    QFile::remove(tmp.path("t.dbf.new"));
+    QDir().mkdir(tmp.path("t.dbf.new"));  // the temporary file cannot be made
+    EXPECT_THROW(w->pack(), TableError);
+    EXPECT_EQ(w->recCount(), 5);
+    w.reset();
+    EXPECT_EQ(readAll(path), marked);
 }

@@ -1,0 +1,53 @@
+#include "items/userdeftab.h"
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+#include "items/itemscreen.h"
+#include "itemtools/longtext.h"
+#include "itemtools/longtexteditor.h"
+#include "itemtools/pagehelpers.h"
+#include "platform/forms/binding.h"
+
+namespace hl {
+
+UserDefTab::UserDefTab(ItemScreen* screen, ToolHooks hooks, QWidget* parent)
+    : ToolPage(screen, std::move(hooks), parent) {
+    setObjectName(QStringLiteral("pgUserDef"));
+    ItemScreen* s = itemScreen();
+    auto* grid = new QGridLayout;
+    for (int n = 1; n <= 10; ++n) {
+        const QString field = userdefField(n);
+        auto* e = new QPlainTextEdit(this);
+        e->setObjectName(QStringLiteral("Edit%1").arg(n));
+        e->setToolTip(QStringLiteral("Double click edit in larger screen"));
+        e->setTabChangesFocus(true);
+        // The captions are read once, when the window opens.
+        const QString fallback = QStringLiteral("Userdef%1").arg(n, 2, 10, QLatin1Char('0'));
+        QLabel* cap = captionFor(e, userCaption(s->workspace(), field, fallback), this);
+        cap->setObjectName(QStringLiteral("lblUser%1").arg(n));
+        s->binder().bindMemo(e, QStringLiteral("vaultix"), field);
+        withEditMenu(e, m_hooks);
+        onDoubleClick(e, [this, n] { itemScreen()->run(QStringLiteral("edituserdef"), [this, n] { openEditor(n); }); });
+        const int row = (n - 1) % 5 * 2, col = (n - 1) / 5;
+        grid->addWidget(cap, row, col);
+        grid->addWidget(e, row + 1, col);
+        m_edits << e;
+        m_captions << cap;
+    }
+    m_header = new ItemHeader(s->workspace(), this);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(m_header);
+    top->addLayout(grid, 1);
+}
+
+void UserDefTab::refresh() { m_header->refresh(); }
+
+void UserDefTab::openEditor(int n) {
+    ItemScreen* s = itemScreen();
+    LongTextEditor::runUserDef(s->workspace(), s->state(), s->ui(), m_hooks,
+                               QStringLiteral("vaultix.") + userdefField(n), this);
+    s->redisplay();
+}
+
+} // namespace hl

@@ -1,0 +1,134 @@
+#include "itemtools/imagelinks.h"
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmapCache>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include "itemtools/picturestate.h"
+#include "platform/table/workspace.h"
+
+namespace hl {
+
+namespace {
+constexpr int kHelpTopic = 5900;
+
+QString imageField(int slot) { return QStringLiteral("image%1").arg(slot); }
+} // namespace
+
+LinkStatus linkStatus(const QString& path) {
+    switch (pictureState(path)) {
+    case PictureState::Empty: return LinkStatus::Hidden;
+    case PictureState::Present: return LinkStatus::FileOk;
+    case PictureState::Missing: break;
+    }
+    return LinkStatus::FileNotFound;
+}
+
+ImageLinksDialog::ImageLinksDialog(Workspace& ws, ToolHooks hooks, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_vaultix(ws[QStringLiteral("vaultix")]), m_hooks(std::move(hooks)) {
+    setObjectName(QStringLiteral("imagelinks"));
+    setModal(true);
+    setWindowTitle(QStringLiteral("Image Links"));
+    clearPictures();
+
+    auto* top = new QVBoxLayout(this);
+    auto* intro = new QLabel(QStringLiteral("If \"File not found\" appears in any of the status buttons to the right "
+                                            "of the link, click the button to fix the image link."),
+                             this);
+    intro->setWordWrap(true);
+    top->addWidget(intro);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("Status"), this), 0, 2);
+    for (int slot = 1; slot <= 8; ++slot) {
+        auto* cap = new QLabel(QStringLiteral("Image %1:").arg(slot), this);
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("txtImage%1").arg(slot));
+        box->setReadOnly(true);
+        box->setMinimumWidth(420);
+        cap->setBuddy(box);
+        if (m_hooks.editMenu) {
+            box->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(box, &QWidget::customContextMenuRequested, this,
+                    [this, box](const QPoint& pos) { m_hooks.editMenu(box, box->mapToGlobal(pos)); });
+        }
+        auto* status = new QPushButton(this);
+        status->setObjectName(QStringLiteral("cmdStatus%1").arg(slot));
+        status->setAutoDefault(false);
+        connect(status, &QPushButton::clicked, this, [this, slot] { repair(slot); });
+        m_paths[size_t(slot - 1)] = box;
+        m_status[size_t(slot - 1)] = status;
+        grid->addWidget(cap, slot, 0);
+        grid->addWidget(box, slot, 1);
+        grid->addWidget(status, slot, 2);
+        showSlot(slot);
+    }
+    top->addLayout(grid);
+
+    auto* close = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto* help = new QLabel(QStringLiteral("<a href=\"help\">Help me with this screen</a>"), this);
+    help->setObjectName(QStringLiteral("lblHelp"));
+    help->setCursor(Qt::PointingHandCursor);
+    connect(help, &QLabel::linkActivated, this, [this] {
+        if (m_hooks.setHelpTopic) m_hooks.setHelpTopic(kHelpTopic);
+    });
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(help);
+    bottom->addStretch();
+    bottom->addWidget(close);
+    top->addLayout(bottom);
+}
+
+void ImageLinksDialog::run(Workspace& ws, const ToolHooks& hooks, QWidget* parent) {
+    ImageLinksDialog d(ws, hooks, parent);
+    d.exec();
+}
+
+void ImageLinksDialog::showSlot(int slot) {
+    const QString path = m_vaultix.eof() ? QString() : m_vaultix.trimmed(imageField(slot));
+    const LinkStatus st = linkStatus(path);
+    m_state[size_t(slot - 1)] = st;
+    m_paths[size_t(slot - 1)]->setText(path);
+    QPushButton* b = m_status[size_t(slot - 1)];
+    b->setVisible(st != LinkStatus::Hidden);
+    if (st == LinkStatus::FileOk) {
+        b->setText(QStringLiteral("File OK"));
+        b->setStyleSheet(QStringLiteral("color: rgb(0, 255, 0);"));
+    } else if (st == LinkStatus::FileNotFound) {
+        b->setText(QStringLiteral("File not found"));
+        b->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    }
+}
+
+void ImageLinksDialog::repair(int slot) {
+    if (m_vaultix.eof() || linkStatus(m_vaultix.trimmed(imageField(slot))) != LinkStatus::FileNotFound) return;
+    if (m_hooks.attachPicture) m_hooks.attachPicture(slot);
+    if (m_hooks.storeImages) m_hooks.storeImages();
+    showSlot(slot);
+}
+
+void ImageLinksDialog::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange && m_hooks.setHelpTopic)
+        m_hooks.setHelpTopic(isActiveWindow() ? kHelpTopic : 0);
+    QDialog::changeEvent(e);
+}
+
+void ImageLinksDialog::clearPictures() {
+    // Pictures replaced on disk are read again by the screens that show them.
+    QPixmapCache::clear();
+    if (m_hooks.clearPictureCache) m_hooks.clearPictureCache();
+}
+
+void ImageLinksDialog::done(int r) {
+    clearPictures();
+    QDialog::done(r);
+}
+
+} // namespace hl

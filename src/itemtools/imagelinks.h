@@ -1,0 +1,47 @@
+#pragma once
+#include <QDialog>
+#include <array>
+#include "itemtools/toolhooks.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace hl {
+
+class WorkArea;
+class Workspace;
+
+// What the status button of one picture link shows.
+enum class LinkStatus { Hidden, FileOk, FileNotFound };
+LinkStatus linkStatus(const QString& path);
+
+// `imagelinks`: the eight stored picture paths of the current item with the state of
+// each file; the red "File not found" button of a broken link runs the slot's picture
+// picker. An empty slot has no button, so nothing is added to it here.
+class ImageLinksDialog : public QDialog {
+    Q_OBJECT
+public:
+    ImageLinksDialog(Workspace& ws, ToolHooks hooks, QWidget* parent = nullptr);
+    static void run(Workspace& ws, const ToolHooks& hooks, QWidget* parent = nullptr);
+
+    QLineEdit* pathBox(int slot) const { return m_paths[size_t(slot - 1)]; }
+    QPushButton* statusButton(int slot) const { return m_status[size_t(slot - 1)]; }
+    LinkStatus status(int slot) const { return m_state[size_t(slot - 1)]; }
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void done(int r) override;
+
+private:
+    void clearPictures();
+    void showSlot(int slot);
+    void repair(int slot);
+
+    WorkArea& m_vaultix;
+    ToolHooks m_hooks;
+    std::array<QLineEdit*, 8> m_paths{};
+    std::array<QPushButton*, 8> m_status{};
+    std::array<LinkStatus, 8> m_state{};
+};
+
+} // namespace hl
