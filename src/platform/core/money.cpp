@@ -132,8 +132,9 @@ Money Money::mulDiv(int64_t num, int64_t den) const {
 Money Money::percentOf(double percent) const {
     // The percentage as ten-thousandths of a per cent, exact for every value a mask allows.
     const Money p = fromDouble(percent);
-    const i128 raw = divRound(i128(m_raw) * p.raw(), i128(100) * kScale);
-    return fromRaw(checked(raw)).roundedToCents();
+    // One rounding, straight to cents: amount x percent / 100 in cents.
+    const i128 cents = divRound(i128(m_raw) * p.raw(), i128(100) * kScale * 100);
+    return fromRaw(checked(cents * 100));
 }
 
 Money Money::times(double factor) const {

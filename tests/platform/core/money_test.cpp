@@ -36,6 +36,7 @@ TEST(Money, ArithmeticIsExact) {
     EXPECT_EQ(Money::parse("10.00").percentOf(15.00).toString(2), "1.50");
     EXPECT_EQ(Money::parse("-10.00").percentOf(8.25).toString(2), "-0.83");
     EXPECT_EQ(Money::parse("0.10").percentOf(5).toString(4), "0.0100");  // 0.005 rounds away from zero
+    EXPECT_EQ(Money::parse("0.33").percentOf(1.5).toString(4), "0.0000"); // 0.00495: one rounding, not two
     EXPECT_EQ(Money::parse("10.00").mulDiv(1, 3).toString(4), "3.3333");
     EXPECT_EQ(Money::parse("1234567.891").toDisplay(), "$1,234,567.89");
     EXPECT_EQ(Money::parse("-5").toDisplay(), "-$5.00");
