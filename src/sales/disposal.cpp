@@ -55,14 +55,10 @@ const QStringList kPendingCleared = {"soldid",  "soldcomp", "soldname", "soldadd
                                      "soldfor", "qty_sold",  "disposmemo"};
 const QStringList kPendingKept = {"sprem", "spremperc", "tax_collec"};
 
-bool hasCurrentRow(const WorkArea& t) { return !t.eof() && t.recno() > 0 && !t.isDeleted(); }
-
 QString missingField(const WorkArea& t, const QString& name) {
     return t.field(name) ? QString()
                          : QStringLiteral("The sale was not recorded: the table %1 has no field %2.").arg(t.alias(), name);
 }
-
-void putValue(WorkArea& t, const QString& name, const Value& v) { t.put(name, asFieldValue(*t.field(name), v)); }
 
 } // namespace
 
@@ -162,14 +158,14 @@ void Disposal::post() {
 
     flushAll(m_ws);
     try {
-        putValue(item, QStringLiteral("quantity"), item.value(QStringLiteral("quantity")).toInt() - qtySold);
+        putField(item, QStringLiteral("quantity"), item.value(QStringLiteral("quantity")).toInt() - qtySold);
         lowered = true;
         flushAll(m_ws);
         sold.appendFrom(item);
         newRow = sold.recno();
         flushAll(m_ws);
-        for (const SaleField& f : saleFields(item, m_state.sale)) putValue(sold, f.field, f.value);
-        putValue(sold, QStringLiteral("saledate"), QDateTime::currentDateTime());
+        for (const SaleField& f : saleFields(item, m_state.sale)) putField(sold, f.field, f.value);
+        putField(sold, QStringLiteral("saledate"), QDateTime::currentDateTime());
         flushAll(m_ws);
     } catch (...) {
         // Give back what was written, so a failed posting leaves no half-recorded sale.
@@ -180,7 +176,7 @@ void Disposal::post() {
             }
             if (lowered) {
                 item.go(rec);
-                putValue(item, QStringLiteral("quantity"), item.value(QStringLiteral("quantity")).toInt() + qtySold);
+                putField(item, QStringLiteral("quantity"), item.value(QStringLiteral("quantity")).toInt() + qtySold);
             }
             flushAll(m_ws);
         } catch (...) {

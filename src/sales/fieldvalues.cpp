@@ -2,6 +2,7 @@
 #include <limits>
 #include "platform/core/cp1252.h"
 #include "platform/core/text.h"
+#include "platform/table/workarea.h"
 
 namespace hl::sales {
 
@@ -81,6 +82,14 @@ QString refusal(const FieldDef& def, const Value& v, const QString& caption) {
                 .arg(i);
     }
     return {};
+}
+
+bool hasCurrentRow(const WorkArea& t) { return !t.eof() && t.recno() > 0 && !t.isDeleted(); }
+
+void putField(WorkArea& t, const QString& field, const Value& v) {
+    const FieldDef* def = t.field(field);
+    if (!def) throw TableError(QStringLiteral("The table %1 has no field %2.").arg(t.alias(), field));
+    t.put(field, asFieldValue(*def, v));
 }
 
 } // namespace hl::sales

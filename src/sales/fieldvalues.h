@@ -3,6 +3,10 @@
 #include "platform/table/layout.h"
 #include "platform/table/value.h"
 
+namespace hl {
+class WorkArea;
+}
+
 namespace hl::sales {
 
 // A value in the form a field of `def`'s type takes it: texts without trailing blanks,
@@ -15,5 +19,11 @@ Value blankValue(const FieldDef& def);
 // Why the field would refuse the value (already in its form), or empty when it fits.
 // `caption` names the value for the user.
 QString refusal(const FieldDef& def, const Value& v, const QString& caption);
+
+// The table stands on a row that is there to act on: not at the end, not deleted.
+bool hasCurrentRow(const WorkArea& t);
+
+// Writes `v` into `field` of the current row, in the form the field takes.
+void putField(WorkArea& t, const QString& field, const Value& v);
 
 } // namespace hl::sales

@@ -1,0 +1,110 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include "sales/disprompt.h"
+#include "sales/salesession.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTextEdit;
+class QTreeWidget;
+
+namespace hl {
+
+class Workspace;
+class Ui;
+struct State;
+
+// The "Sell this Item" tab of the items page: enters the sale of the current item and
+// records it. Its boxes write straight into the item's pending sale fields or into the
+// sale entry values of the state object; nothing reaches `disposed` before Record Sale.
+class SellTab : public QWidget {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // The date picker: answers the picked date, or the empty date when closed with Esc.
+        std::function<QDate(const QDate& start)> pickDate;
+        // Opens the help file at a topic.
+        std::function<void(int topic)> openHelp;
+        // Runs the layout `salereport`; the report writer's preview when not set.
+        sales::SaleReportRun saleReport;
+    };
+
+    SellTab(Workspace& ws, State& state, Ui& ui, Hooks hooks, QWidget* parent = nullptr);
+    ~SellTab() override;
+
+    // The other tabs and pages that a sale in progress disables: each given back the
+    // state it had before Start Sale when the sale ends.
+    void setOtherPages(const QList<QPair<QTabWidget*, int>>& pages);
+
+    // The tab is being shown: the sale date becomes today unless it is locked.
+    void enterTab();
+    // Shows the current item and the sale entry values again.
+    void refresh();
+
+    bool saleInProgress() const { return m_session.active(); }
+
+    static constexpr int kHelpTopic = 1006;
+    static constexpr int kHowSellingWorksTopic = 4200;
+
+signals:
+    // A sale was recorded: the item's stock changed.
+    void stockChanged();
+    // A sale was started or ended.
+    void saleStateChanged(bool inProgress);
+
+public slots:
+    void startSale();
+    void recordSale();
+    void cancelSale();
+
+private:
+    struct Binding;
+    void build();
+    void fillSellers();
+    void fillTaxCodes();
+    void fillCustomers();
+    void setEntryEnabled(bool on);
+    void endSale();
+    void commitFocused();
+    void commitWidget(QWidget* w);
+    void takeCustomer();
+    void sellerChosen();
+    void taxCodeChosen(int index);
+    void pickDate();
+    void showSeller();
+    void showTaxCode();
+    void bind(QWidget* w, std::function<void()> load, std::function<void()> save);
+
+    Workspace& m_ws;
+    State& m_state;
+    Ui& m_ui;
+    Hooks m_hooks;
+    sales::SaleSession m_session;
+    QList<QPair<QTabWidget*, int>> m_otherPages;
+    QList<bool> m_pagesWereEnabled;
+    QList<Binding> m_bindings;
+    QList<QWidget*> m_entry;  // enabled only while a sale is being entered
+    bool m_loading = false;
+
+    QLineEdit *m_date = nullptr, *m_itemName = nullptr, *m_itemId = nullptr;
+    QLabel* m_idCaption = nullptr;
+    QPushButton *m_calendar = nullptr, *m_quickAdd = nullptr, *m_start = nullptr, *m_record = nullptr,
+                *m_cancel = nullptr;
+    QCheckBox* m_lockDate = nullptr;
+    QComboBox *m_seller = nullptr, *m_taxCode = nullptr;
+    QTreeWidget* m_customers = nullptr;
+    QLineEdit *m_premium = nullptr, *m_percent = nullptr, *m_qty = nullptr, *m_soldFor = nullptr, *m_tax = nullptr,
+              *m_shipping = nullptr;
+    QTextEdit* m_memo = nullptr;
+};
+
+} // namespace hl
