@@ -449,30 +449,33 @@ void SellTab::build() {
     top->addLayout(buttons);
 }
 
-void SellTab::fillSellers() {
-    auto* model = static_cast<QStandardItemModel*>(m_seller->model());
+namespace {
+
+// A drop-down list of a table's rows in their open order: a name and a value column, each
+// row remembering its record number.
+void fillList(QComboBox* box, WorkArea* table, const QString& nameField, const QString& valueField,
+              const QString& suffix) {
+    auto* model = static_cast<QStandardItemModel*>(box->model());
     model->removeRows(0, model->rowCount());
-    WorkArea* sellers = m_ws.find(QStringLiteral("sellers"));
-    if (!sellers) return;
-    for (sellers->goTop(); !sellers->eof(); sellers->skip()) {
-        auto* name = new QStandardItem(sellers->trimmed(QStringLiteral("sellername")));
-        name->setData(sellers->recno(), Qt::UserRole);
-        auto* premium = new QStandardItem(QString::number(sellers->number(QStringLiteral("spremium")), 'f', 2));
-        model->appendRow({name, premium});
+    if (!table) return;
+    for (table->goTop(); !table->eof(); table->skip()) {
+        auto* name = new QStandardItem(table->trimmed(nameField));
+        name->setData(table->recno(), Qt::UserRole);
+        auto* value = new QStandardItem(QString::number(table->number(valueField), 'f', 2) + suffix);
+        model->appendRow({name, value});
     }
 }
 
+} // namespace
+
+void SellTab::fillSellers() {
+    fillList(m_seller, m_ws.find(QStringLiteral("sellers")), QStringLiteral("sellername"), QStringLiteral("spremium"),
+             QString());
+}
+
 void SellTab::fillTaxCodes() {
-    auto* model = static_cast<QStandardItemModel*>(m_taxCode->model());
-    model->removeRows(0, model->rowCount());
-    WorkArea* codes = m_ws.find(QStringLiteral("taxcodes"));
-    if (!codes) return;
-    for (codes->goTop(); !codes->eof(); codes->skip()) {
-        auto* code = new QStandardItem(codes->trimmed(QStringLiteral("taxcode")));
-        code->setData(codes->recno(), Qt::UserRole);
-        auto* rate = new QStandardItem(QString::number(codes->number(QStringLiteral("rate")), 'f', 2) + QLatin1Char('%'));
-        model->appendRow({code, rate});
-    }
+    fillList(m_taxCode, m_ws.find(QStringLiteral("taxcodes")), QStringLiteral("taxcode"), QStringLiteral("rate"),
+             QStringLiteral("%"));
 }
 
 void SellTab::fillCustomers() {

@@ -31,7 +31,7 @@ void Disprompt::print(qint64 rdisp) {
         return;
     }
     const QString image = pictureOf(salerep->value(QStringLiteral("image1")).toText());
-    m_run(*salerep, image);
+    if (m_run) m_run(*salerep, image);
 }
 
 } // namespace hl::sales
