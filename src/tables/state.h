@@ -24,6 +24,7 @@ struct State {
     // Folders. Both end in a separator.
     QString programdir;   // the executable's folder: templates, layouts, help, network.dbf
     QString datafolder;   // the root of all stored data
+    QString datatop;      // the Documents folder the data folder lies in (empty when network.dbf names it)
 
     QString global = QStringLiteral("Sample");  // the open collection's name (also its folder)
     bool multi = false;                          // company.multi: multi-user mode
@@ -54,7 +55,8 @@ struct State {
 
     SaleEntry sale;
 
-    // The collection's folder (ends in a separator).
+    // The open collection's folder (ends in a separator), found ignoring case; empty when
+    // `global` is no plain collection name or no such folder lies in the data folder.
     QString collectionFolder() const;
     QString sharedFolder() const { return datafolder + QStringLiteral("sharedfiles/"); }
     QString templateFolder() const { return datafolder + QStringLiteral("default/"); }
@@ -64,5 +66,15 @@ struct State {
                QStringLiteral(" to Heirloft for Vintari-The current active collection is ") + global;
     }
 };
+
+// A collection name that may become a path: 1 to 30 letters, nothing else (the rule of
+// the create dialog). Names from tables, transfer sets or old installations that break
+// it are treated as missing collections.
+bool isCollectionName(const QString& name);
+
+// The folder of collection `name` directly inside `datafolder`, found ignoring case
+// (an exact match first, then the lower-case name, then any other spelling); ends in a
+// separator. Empty when the name is refused or no such folder exists.
+QString findCollectionFolder(const QString& datafolder, const QString& name);
 
 } // namespace hl

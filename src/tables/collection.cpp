@@ -1,0 +1,157 @@
+#include "tables/collection.h"
+#include <QFileInfo>
+#include "tables/datafolder.h"
+#include "tables/layouts.h"
+
+namespace hl {
+namespace {
+
+bool hasItemTable(const QString& folder) {
+    return !folder.isEmpty() && QFileInfo(folder + QStringLiteral("vaultix.dbf")).isFile();
+}
+
+WorkArea& openTable(Workspace& ws, const QString& folder, const QString& table, OpenMode mode) {
+    return ws.open(folder + table + QStringLiteral(".dbf"), mode, table);
+}
+
+// Sets an order when the table carries that tag; answers whether it did.
+bool orderBy(WorkArea& t, const QString& tag) {
+    if (tag.isEmpty() || !t.tagNames().contains(tag, Qt::CaseInsensitive)) return false;
+    t.setOrder(tag);
+    t.goTop();
+    return true;
+}
+
+// Marks every row whose `field` is blank deleted; answers whether any was marked.
+bool markBlankRows(WorkArea& t, const QString& fieldName) {
+    bool any = false;
+    for (qint64 r = 1; r <= t.recCount(); ++r) {
+        t.go(r);
+        if (!t.isDeleted() && t.trimmed(fieldName).isEmpty()) {
+            t.markDeleted();
+            any = true;
+        }
+    }
+    return any;
+}
+
+void applySortOrders(Workspace& ws) {
+    WorkArea& cfg = ws["config"];
+    if (cfg.eof()) cfg.goTop();
+    const QString items = cfg.eof() ? QString() : cfg.trimmed("sort_items");
+    const QString sold = cfg.eof() ? QString() : cfg.trimmed("sort_ditem");
+    ws.select("vaultix");
+    orderBy(ws["vaultix"], sortTag(itemSortKeys(), items));
+    ws.select("disposed");
+    orderBy(ws["disposed"], sortTag(soldSortKeys(), sold));
+}
+
+void openSet(Workspace& ws, State& state, Ui& ui, OpenMode mode) {
+    QString folder = state.collectionFolder();
+    if (!hasItemTable(folder)) {
+        ui.message(QStringLiteral("Oops, cannot find the last collection you opened\nLoading sample collection."),
+                   QStringLiteral("Cannot find ") + state.global + QStringLiteral(" collection"), Icon::Information);
+        state.global = QStringLiteral("sample");
+        folder = state.collectionFolder();
+        if (!hasItemTable(folder))
+            throw CollectionMissing(QStringLiteral("Cannot find the Sample collection: the data folder %1 holds no "
+                                                   "sample/vaultix.dbf.")
+                                        .arg(state.datafolder));
+    }
+    ws.closeAll();
+    const QString shared = state.sharedFolder();
+    const bool multi = mode == OpenMode::Shared;
+    for (const OpenEntry& e : tableSet()) {
+        WorkArea& t = openTable(ws, e.shared ? shared : folder, e.table, mode);
+        const QString order = multi ? e.orderMulti : e.orderUse;
+        if (!order.isEmpty()) t.setOrder(order);
+        t.goTop();
+    }
+    for (const auto& [table, key] : {std::pair{"taxcodes", "taxcode"}, std::pair{"location", "loc_name"}}) {
+        WorkArea& t = ws[table];
+        if (markBlankRows(t, key) && !multi) t.pack();
+        t.goTop();
+    }
+    applySortOrders(ws);
+    ws.select("disposed");
+}
+
+} // namespace
+
+const QList<OpenEntry>& tableSet() {
+    static const QList<OpenEntry> set{
+        {"vaultix", false, "name", "name"},
+        {"category", false, "category", "category"},
+        {"pattern", false, "pattern", "pattern"},
+        {"manuf", false, "manufactur", "manufactur"},
+        {"label", false, {}, {}},
+        {"subcat", false, "scategory", "scategory"},
+        {"disposed", false, "name", "name"},
+        {"config", false, {}, {}},
+        {"expense", true, {}, {}},
+        {"database", true, {}, {}},
+        {"company", true, {}, {}},
+        {"tipsm", true, {}, {}},
+        {"reports", true, {}, {}},
+        {"suppliers", true, "supplname", "supplierid"},
+        {"sellers", true, "sellername", "sellerid"},
+        {"customer", true, "customerid", "customerid"},
+        {"expcat", true, "categoryid", "categoryid"},
+        {"exptype", true, "expenstype", "expenstype"},
+        {"taxcodes", true, "taxcode", "taxcode"},
+        {"location", true, "loc_name", "loc_name"},
+    };
+    return set;
+}
+
+void use(Workspace& ws, State& state, Ui& ui) { openSet(ws, state, ui, OpenMode::Exclusive); }
+void usemulti(Workspace& ws, State& state, Ui& ui) { openSet(ws, state, ui, OpenMode::Shared); }
+void openCollection(Workspace& ws, State& state, Ui& ui) {
+    if (state.multi) usemulti(ws, state, ui);
+    else use(ws, state, ui);
+}
+void closeCollection(Workspace& ws) { ws.closeAll(); }
+
+void config(Workspace& ws, State& state) {
+    WorkArea& cfg = ws["config"];
+    if (cfg.eof()) cfg.goTop();
+    configValues(cfg, state);
+    applySortOrders(ws);
+    ws.select("vaultix");
+}
+
+void mnu_lab(Workspace& ws, State& state) {
+    ws.select("label");
+    WorkArea& label = ws["label"];
+    label.goTop();
+    captionValues(label, state);
+}
+
+bool openStartupCollection(Workspace& ws, State& state, Ui& ui) {
+    try {
+        if (state.datafolder.isEmpty()) getcommonappdatafolder(state);
+        if (needsFirstRun(state)) copydata(state);
+        {
+            WorkArea& company = openTable(ws, state.sharedFolder(), "company", OpenMode::Shared);
+            company.goTop();
+            const QString last = company.trimmed("lastdb");
+            state.global = last.isEmpty() ? QStringLiteral("Sample") : last;
+            state.multi = company.logical("multi");
+        }
+        openCollection(ws, state, ui);
+        config(ws, state);
+        mnu_lab(ws, state);
+        WorkArea& company = ws["company"];
+        company.goTop();
+        state.ownername = company.trimmed("firstname") + u' ' + company.trimmed("lastname");
+        state.autocomptablename = state.sharedFolder() + QStringLiteral("autocomp.dbf");
+        return true;
+    } catch (const std::exception& e) {
+        const auto* err = dynamic_cast<const Error*>(&e);
+        ui.message(err ? err->message() : QString::fromLocal8Bit(e.what()), QStringLiteral("Heirloft cannot start"),
+                   Icon::Warning);
+        return false;
+    }
+}
+
+} // namespace hl

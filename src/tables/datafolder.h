@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include "tables/state.h"
+
+namespace hl {
+
+// The data folder in the Documents folder (the home folder when the desktop has none):
+// sets state.datatop to that folder and state.datafolder to it followed by
+// "Heirloft Software Inc/vintari/".
+void getcommonappdatafolder(State& state);
+
+// The first-run check: true when the data folder holds no sample/vaultix.dbf.
+bool needsFirstRun(const State& state);
+
+// Builds the data folder tree from the program folder's default/: the data folder itself,
+// default/ (every file of the program's default/), export/, sharedfiles/ (the shared
+// tables and a copy of the template config), sample/ (the Sample collection's tables and
+// its pictures lamp1.jpg..lamp3.jpg). A file is copied only when it is missing at the
+// target, so a partial tree is completed without touching a user's tables. When the
+// Sample item table was copied by this run, its pictures 1 to 3 are relinked into the
+// data folder's sample/. Answers the files copied, relative to the data folder.
+// Throws hl::Error with a clear text when a folder cannot be made, a file cannot be
+// copied, or a template file that is needed is missing from the program folder.
+QStringList copydata(const State& state);
+
+// Points image1..image3 of every row of a collection's item table at `folder` + the
+// file name part of the old path (a path of another machine, with / or \, keeps only
+// its name); empty slots stay empty.
+void relinkPictures(const QString& vaultixPath, const QString& folder);
+
+// The files of a collection folder, as the template folder ships them: per table its
+// .dbf, its .fpt when it has memos, its .cdx when it has tags.
+QStringList collectionFiles();
+
+} // namespace hl

@@ -1,0 +1,39 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include "platform/table/layout.h"
+
+namespace hl {
+
+// The layout of every table the program keeps: fields, types, widths, decimals, index
+// tags with their key expressions and the one-row tables. This list is the single
+// source of truth: the template tables are generated from it at build time, the first
+// run copies them, and the reindex rebuilds exactly these tags.
+
+// The eight tables of a collection folder: vaultix, disposed, config, label, category,
+// subcat, manuf, pattern.
+const QList<TableLayout>& collectionTables();
+// The tables of the shared folder that start as a copy of the template folder: company,
+// database, customer, suppliers, sellers, location, taxcodes, expense, expcat, exptype,
+// reports, tipsm.
+const QList<TableLayout>& sharedTables();
+// Tables made where they are used, not shipped as templates: errorlog (the error trap
+// creates it), autocomp (the autocompleting text boxes keep it) and network (the
+// multi-user switch creates it in the program folder).
+const QList<TableLayout>& otherTables();
+
+// Any table above by name (ignoring case). Throws hl::Error for an unknown name.
+const TableLayout& layout(const QString& name);
+bool isCollectionTable(const QString& name);
+
+// The files a table of this layout has beside its .dbf: ".fpt" when it has memo fields,
+// ".cdx" when it has index tags. The base name is the table's name, lower case.
+QStringList tableFiles(const TableLayout& l);
+
+// Widths that screens and other tables rely on.
+namespace width {
+inline constexpr int CollectionName = 30;   // database.database, company.lastdb
+}
+
+} // namespace hl

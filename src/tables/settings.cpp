@@ -1,0 +1,68 @@
+#include "tables/settings.h"
+
+namespace hl {
+namespace {
+
+Value field(const Cursor& row, const char* name) {
+    const int i = row.fieldIndex(QString::fromLatin1(name));
+    return i < 0 || row.eof() ? Value() : row.value(i);
+}
+QString trimmedField(const Cursor& row, const char* name) { return field(row, name).toText().trimmed(); }
+
+} // namespace
+
+const SortKeys& itemSortKeys() {
+    static const SortKeys k{{"ITEM ID", "id"},         {"ITEM NAME", "name"},     {"LOCATION", "location"},
+                            {"ACQUISITION DATE", "acq_date"}, {"WHERE ACQUIRED", "where_acq"},
+                            {"CATEGORY", "category"},  {"MANUFACTURER", "manuf"}, {"PATTERN", "pattern"},
+                            {"SUBCATEGORY", "scategory"}, {"DESCRIPTION", "desc"}, {"COLOR", "color"},
+                            {"COST", "cost"},          {"RETAIL PRICE", "sellprice"}, {"DEALER PRICE", "dlrprice"}};
+    return k;
+}
+
+const SortKeys& soldSortKeys() {
+    static const SortKeys k{{"ITEM ID", "id"},         {"ITEM NAME", "name"},     {"SOLD FOR", "soldfor"},
+                            {"SALE DATE", "dispdate"}, {"LOCATION", "location"},  {"ACQUISITION DATE", "acq_date"},
+                            {"WHERE ACQUIRED", "where_acq"}, {"CATEGORY", "category"}, {"MANUFACTURER", "manuf"},
+                            {"PATTERN", "pattern"},    {"SUBCATEGORY", "scategory"}, {"DESCRIPTION", "desc"},
+                            {"COLOR", "color"},        {"COST", "cost"},          {"RETAIL PRICE", "sellprice"},
+                            {"DEALER PRICE", "dlrprice"}};
+    return k;
+}
+
+QString sortTag(const SortKeys& keys, const QString& setting) {
+    const QString s = setting.trimmed().toUpper();
+    for (const auto& [key, tag] : keys)
+        if (s.startsWith(key)) return tag;
+    return {};
+}
+
+void configValues(const Cursor& row, State& state) {
+    state.sort_items = QStringLiteral("Sort order is ") + trimmedField(row, "sort_items") +
+                       QStringLiteral(" change on preferences tab...");
+    state.sort_ditem = QStringLiteral("Sort order is ") + trimmedField(row, "sort_ditem") +
+                       QStringLiteral(" click here to change...");
+    state.img_lab = trimmedField(row, "labelimg");
+    state.hide = field(row, "hidecost").toBool();
+    state.prim = field(row, "printmemo").toBool();
+    state.pri = field(row, "price").toBool();
+    state.salestaxp = field(row, "salestaxp").toBool();
+    state.cur = trimmedField(row, "curralign");
+    state.color = trimmedField(row, "color");
+    state.collection = trimmedField(row, "collection");
+}
+
+void captionValues(const Cursor& row, State& state) {
+    auto caption = [&row](const char* field, const char* fallback) {
+        const QString c = trimmedField(row, field);
+        return c.isEmpty() ? QString::fromLatin1(fallback) : c;
+    };
+    state.cat = caption("category", "Category");
+    state.mfg = caption("manufactur", "Manufacturer");
+    state.pat = caption("pattern", "Pattern");
+    state.sub = caption("subcat", "SubCategory");
+    state.acq = caption("acqdate", "Acquisition Date");
+    state.loc = caption("location", "Location");
+}
+
+} // namespace hl

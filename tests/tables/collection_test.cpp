@@ -1,0 +1,358 @@
+// The template folder, the first run and the opening of a collection, on real table
+// files; the files are read back by python3-dbf, which nobody here wrote.
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include "platform/table/workarea.h"
+#include "platform/table/workspace.h"
+#include "platform/ui/scriptedui.h"
+#include "support/tempfolders.h"
+#include "tables/collection.h"
+#include "tables/datafolder.h"
+#include "tables/layouts.h"
+
+using namespace hl;
+
+namespace {
+
+// Reads tables back with the independent reader; fails the test on any difference
+// between a file and its layout. Answers per path {count, records}.
+QJsonObject readBack(const QStringList& paths) {
+    QJsonObject layouts;
+    for (const auto* list : {&collectionTables(), &sharedTables()})
+        for (const auto& l : *list) {
+            QJsonArray fields;
+            for (const auto& f : l.fields)
+                fields.append(QJsonArray{f.name, QString(QChar(f.type)), f.width, f.dec});
+            layouts[l.name] = fields;
+        }
+    test::TempFolders tmp;
+    const QString specPath = tmp.path("spec.json");
+    QFile spec(specPath);
+    spec.open(QIODevice::WriteOnly);
+    spec.write(QJsonDocument(QJsonObject{{"layouts", layouts}, {"tables", QJsonArray::fromStringList(paths)}}).toJson());
+    spec.close();
+    QProcess p;
+    p.start("/usr/bin/python3", {test::TempFolders::sourceDir() + "/tests/tables/check_tables.py", specPath});
+    p.waitForFinished(60000);
+    const QJsonObject out = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    for (const auto& e : out["errors"].toArray()) ADD_FAILURE() << e.toString().toStdString();
+    return out["tables"].toObject();
+}
+
+QStringList dbfFiles(const QString& folder, const QList<TableLayout>& tables) {
+    QStringList out;
+    for (const auto& l : tables) out << folder + l.name + ".dbf";
+    return out;
+}
+
+QStringList names(WorkArea& t, const QString& field = "name") {
+    QStringList out;
+    for (t.goTop(); !t.eof(); t.skip()) out << t.trimmed(field);
+    return out;
+}
+
+// A test's own program folder (copied from the build) and a data folder after the first run.
+struct FirstRun {
+    test::TempFolders tmp;
+    State st;
+    QStringList copied;
+    FirstRun() {
+        EXPECT_TRUE(tmp.copyProgramFiles());
+        st.programdir = tmp.programDir();
+        getcommonappdatafolder(st);
+        copied = copydata(st);
+    }
+    void setConfig(const QString& items, const QString& sold) {
+        auto cfg = WorkArea::open(st.datafolder + "sample/config.dbf", OpenMode::Exclusive);
+        cfg->goTop();
+        cfg->put("sort_items", items);
+        cfg->put("sort_ditem", sold);
+    }
+};
+
+} // namespace
+
+TEST(TemplateFolder, EveryTableMatchesItsLayoutAndHoldsItsStartingRows) {
+    const QString dir = test::TempFolders::builtProgramDir() + "/default/";
+    const QJsonObject t = readBack(dbfFiles(dir, collectionTables()) + dbfFiles(dir, sharedTables()));
+    auto rows = [&](const char* table) { return t[dir + table + ".dbf"].toObject()["records"].toArray(); };
+    for (const char* one : {"config", "label", "company", "tipsm"}) EXPECT_EQ(rows(one).size(), 1) << one;
+
+    EXPECT_EQ(rows("database")[0].toObject()["database"].toString(), "Sample");
+    EXPECT_EQ(rows("company")[0].toObject()["lastdb"].toString(), "Sample");
+    QStringList reports;
+    for (const auto& r : rows("reports")) reports << r.toObject()["reportname"].toString();
+    EXPECT_EQ(reports, (QStringList{"ITEM DETAIL REPORT", "ITEM DETAIL REPORT WITH 4 IMAGES",
+                                    "ITEM DETAIL REPORT WITH ALL IMAGES", "ITEM SUMMARY REPORT",
+                                    "ITEM SUMMARY REPORT WITH 4 IMAGES", "ITEM SUMMARY REPORT WITH ALL IMAGES",
+                                    "ITEM BY LOCATION REPORT", "ITEM INVENTORY COUNT REPORT", "INVENTORY ANALYSIS",
+                                    "INVENTORY AGING"}));
+    const QJsonObject tips = rows("tipsm")[0].toObject();
+    for (const char* s : {"s0", "s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8", "s9"})
+        EXPECT_FALSE(tips[s].toString().isEmpty()) << s;
+    for (const char* list : {"location", "taxcodes", "expcat", "exptype", "category", "subcat", "manuf", "pattern"})
+        EXPECT_GE(rows(list).size(), 2) << list;
+
+    // The counters lie above every Sample item's numbers, so the next item never repeats one.
+    const QJsonObject cfg = rows("config")[0].toObject();
+    ASSERT_GE(rows("vaultix").size(), 3);
+    for (const auto& r : rows("vaultix")) {
+        EXPECT_LT(r.toObject()["serialno"].toString().toInt(), cfg["serialno"].toString().toInt());
+        EXPECT_LT(r.toObject()["onlineid"].toString().toInt(), cfg["itemno"].toString().toInt());
+    }
+    for (const char* pic : {"lamp1.jpg", "lamp2.jpg", "lamp3.jpg"}) EXPECT_TRUE(QFile::exists(dir + pic)) << pic;
+}
+
+TEST(FirstRunTest, BuildsTheTreeRelinksThePicturesAndCopiesNothingTheSecondTime) {
+    FirstRun run;
+    EXPECT_EQ(run.st.datafolder, run.tmp.dataDir());
+    EXPECT_EQ(run.st.datatop, run.tmp.documents() + "/");
+    EXPECT_EQ(QDir(run.st.datafolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"default", "export", "sample", "sharedfiles"}));
+    EXPECT_TRUE(QDir(run.st.datafolder + "export").isEmpty());
+    for (const QString& f : collectionFiles())
+        if (!f.endsWith(".cdx")) EXPECT_TRUE(QFile::exists(run.st.datafolder + "sample/" + f)) << f.toStdString();
+    EXPECT_TRUE(QFile::exists(run.st.datafolder + "sharedfiles/config.dbf"));
+
+    const QString sample = run.st.datafolder + "sample/";
+    const QString shared = run.st.datafolder + "sharedfiles/";
+    const QJsonObject t = readBack(dbfFiles(sample, collectionTables()) + dbfFiles(shared, sharedTables()) +
+                                   dbfFiles(run.st.datafolder + "default/", collectionTables()));
+    const QJsonArray items = t[sample + "vaultix.dbf"].toObject()["records"].toArray();
+    ASSERT_GE(items.size(), 2);
+    // A path of another machine (Windows or Linux) keeps its file name; an empty slot stays empty.
+    EXPECT_EQ(items[0].toObject()["image1"].toString(), sample + "lamp1.jpg");
+    EXPECT_EQ(items[0].toObject()["image3"].toString(), sample + "lamp3.jpg");
+    EXPECT_EQ(items[1].toObject()["image1"].toString(), sample + "lamp2.jpg");
+    EXPECT_EQ(items[1].toObject()["image2"].toString(), "");
+    EXPECT_EQ(items[1].toObject()["image3"].toString(), sample + "lamp3.jpg");
+    for (const char* pic : {"lamp1.jpg", "lamp2.jpg", "lamp3.jpg"}) EXPECT_TRUE(QFile::exists(sample + pic)) << pic;
+
+    EXPECT_EQ(copydata(run.st), QStringList());
+}
+
+TEST(FirstRunTest, APartialTreeIsCompletedWithoutTouchingTheUsersTables) {
+    FirstRun run;
+    const QString shared = run.st.datafolder + "sharedfiles/";
+    {
+        auto company = WorkArea::open(shared + "company.dbf", OpenMode::Exclusive);
+        company->goTop();
+        company->put("orgname", QString("Owner's Own Shop"));
+        auto tpl = WorkArea::open(run.st.datafolder + "default/config.dbf", OpenMode::Exclusive);
+        tpl->goTop();
+        tpl->put("sort_items", QString("Cost"));
+    }
+    QFile::remove(run.st.datafolder + "sample/vaultix.dbf");
+    QFile::remove(shared + "customer.dbf");
+    ASSERT_TRUE(needsFirstRun(run.st));
+
+    const QStringList again = copydata(run.st);
+    EXPECT_TRUE(again.contains("sample/vaultix.dbf"));
+    EXPECT_TRUE(again.contains("sharedfiles/customer.dbf"));
+    EXPECT_FALSE(again.contains("sharedfiles/company.dbf"));
+    EXPECT_FALSE(again.contains("default/config.dbf"));
+    auto company = WorkArea::open(shared + "company.dbf", OpenMode::Shared);
+    company->goTop();
+    EXPECT_EQ(company->trimmed("orgname"), "Owner's Own Shop");
+    auto tpl = WorkArea::open(run.st.datafolder + "default/config.dbf", OpenMode::Shared);
+    tpl->goTop();
+    EXPECT_EQ(tpl->trimmed("sort_items"), "Cost");
+    EXPECT_FALSE(needsFirstRun(run.st));
+}
+
+TEST(FirstRunTest, AMissingTemplateIsAClearError) {
+    test::TempFolders tmp;
+    State st;
+    st.programdir = tmp.programDir();
+    getcommonappdatafolder(st);
+    try {
+        copydata(st);
+        FAIL() << "copydata went on without templates";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().startsWith("Cannot find the template folder")) << e.message().toStdString();
+    }
+    ASSERT_TRUE(tmp.copyProgramFiles());
+    QFile::remove(tmp.programDir() + "default/label.dbf");
+    try {
+        copydata(st);
+        FAIL() << "copydata went on without label.dbf";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains("label.dbf")) << e.message().toStdString();
+    }
+}
+
+TEST(OpenCollectionTest, AMissingOrRefusedCollectionFallsBackToSample) {
+    FirstRun run;
+    for (const char* name : {"NOPE", "../sample", "Sample2", "My Shop"}) {
+        ScriptedUi ui;
+        Workspace ws;
+        run.st.global = name;
+        use(ws, run.st, ui);
+        ASSERT_EQ(ui.shown().size(), 1) << name;
+        EXPECT_EQ(ui.last().kind, ScriptedUi::Kind::Message);
+        EXPECT_EQ(ui.last().title, QString("Cannot find ") + name + " collection");
+        EXPECT_EQ(ui.last().text, "Oops, cannot find the last collection you opened\nLoading sample collection.");
+        EXPECT_EQ(ui.last().icon, Icon::Information);
+        EXPECT_EQ(run.st.global, "sample");
+        EXPECT_EQ(ws.aliases().size(), 20);
+        EXPECT_EQ(ws.selected(), "disposed");
+    }
+}
+
+TEST(OpenCollectionTest, OpensTheSetInOrderWithEachModesOrders) {
+    FirstRun run;
+    for (bool multi : {false, true}) {
+        ScriptedUi ui;
+        Workspace ws;
+        QStringList opened;
+        QObject::connect(&ws, &Workspace::opened, [&](const QString& a) { opened << a; });
+        run.st.global = "SAMPLE";
+        run.st.multi = multi;
+        openCollection(ws, run.st, ui);
+        EXPECT_TRUE(ui.shown().isEmpty());
+        EXPECT_EQ(run.st.global, "SAMPLE");
+        QStringList expected;
+        for (const auto& e : tableSet()) {
+            expected << e.table;
+            WorkArea& t = ws[e.table];
+            EXPECT_EQ(t.mode(), multi ? OpenMode::Shared : OpenMode::Exclusive) << e.table.toStdString();
+            if (e.table != "vaultix" && e.table != "disposed")
+                EXPECT_EQ(t.order(), multi ? e.orderMulti : e.orderUse) << e.table.toStdString();
+        }
+        EXPECT_EQ(opened, expected);
+        EXPECT_EQ(ws["suppliers"].order(), multi ? "supplierid" : "supplname");
+        EXPECT_EQ(ws["sellers"].order(), multi ? "sellerid" : "sellername");
+        EXPECT_EQ(ws.selected(), "disposed");
+    }
+}
+
+TEST(OpenCollectionTest, TagOrdersOfItemsAndSoldItems) {
+    FirstRun run;
+    for (const char* table : {"vaultix", "disposed"}) {
+        auto t = WorkArea::open(run.st.datafolder + "sample/" + table + ".dbf", OpenMode::Exclusive);
+        t->zap();
+        for (const char* n : {"cherry", "apple", "Banana"}) {
+            t->appendBlank();
+            t->put("name", QString(n));
+        }
+    }
+    run.setConfig("Item Name", "Item Name");
+    ScriptedUi ui;
+    Workspace ws;
+    use(ws, run.st, ui);
+    EXPECT_EQ(names(ws["vaultix"]), (QStringList{"apple", "Banana", "cherry"}));
+    EXPECT_EQ(names(ws["disposed"]), (QStringList{"Banana", "apple", "cherry"}));
+}
+
+TEST(OpenCollectionTest, SortSettingsOrderTheTablesAndBuildTheNotes) {
+    struct { const char* items; const char* itemTag; const char* sold; const char* soldTag; } cases[] = {
+        {"Dealer Price", "dlrprice", "Sale Date", "dispdate"},
+        {"Retail Price", "sellprice", "Retail Price", "sellprice"},
+        {"Item ID", "id", "Sold For", "soldfor"},
+        {"Value", "name", "Value", "name"},
+        {"", "name", "", "name"},
+    };
+    FirstRun run;
+    for (const auto& c : cases) {
+        run.setConfig(c.items, c.sold);
+        ScriptedUi ui;
+        Workspace ws;
+        run.st.global = "Sample";
+        use(ws, run.st, ui);
+        EXPECT_EQ(ws["vaultix"].order(), c.itemTag) << c.items;
+        EXPECT_EQ(ws["disposed"].order(), c.soldTag) << c.sold;
+        config(ws, run.st);
+        EXPECT_EQ(ws.selected(), "vaultix");
+        EXPECT_EQ(ws["vaultix"].order(), c.itemTag) << c.items;
+        EXPECT_EQ(run.st.sort_items, QString("Sort order is ") + c.items + " change on preferences tab...");
+        EXPECT_EQ(run.st.sort_ditem, QString("Sort order is ") + c.sold + " click here to change...");
+    }
+}
+
+TEST(OpenCollectionTest, BlankTaxCodesAndLocationsVanish) {
+    for (bool multi : {false, true}) {
+        FirstRun run;
+        qint64 before[2];
+        int i = 0;
+        for (const char* table : {"taxcodes", "location"}) {
+            auto t = WorkArea::open(run.st.sharedFolder() + table + ".dbf", OpenMode::Exclusive);
+            t->appendBlank();
+            t->appendBlank();
+            t->put(table == QString("taxcodes") ? "desc" : "loc_desc", QString("no name"));
+            before[i++] = t->recCount();
+        }
+        ScriptedUi ui;
+        Workspace ws;
+        run.st.multi = multi;
+        openCollection(ws, run.st, ui);
+        i = 0;
+        for (const char* table : {"taxcodes", "location"}) {
+            WorkArea& t = ws[table];
+            EXPECT_EQ(t.recCount(), multi ? before[i] : before[i] - 2) << table;
+            EXPECT_EQ(t.count(), before[i] - 2) << table;
+            ++i;
+        }
+    }
+}
+
+TEST(OpenCollectionTest, AMissingSampleIsAClearErrorAndTheStartUpEndsInOrder) {
+    FirstRun run;
+    QFile::remove(run.st.datafolder + "sample/vaultix.dbf");
+    ScriptedUi ui;
+    Workspace ws;
+    run.st.global = "NOPE";
+    EXPECT_THROW(use(ws, run.st, ui), CollectionMissing);
+
+    // The start-up rebuilds a removed Sample collection; without templates it cannot,
+    // and says so before the program ends.
+    QDir(run.tmp.programDir() + "default").removeRecursively();
+    State st;
+    st.programdir = run.tmp.programDir();
+    ScriptedUi ui2;
+    EXPECT_FALSE(openStartupCollection(ws, st, ui2));
+    ASSERT_EQ(ui2.shown().size(), 1);
+    EXPECT_EQ(ui2.last().title, "Heirloft cannot start");
+    EXPECT_TRUE(ui2.last().text.startsWith("Cannot find the template folder")) << ui2.last().text.toStdString();
+}
+
+TEST(StartUp, AFirstStartBuildsTheDataFolderAndOpensSample) {
+    test::TempFolders tmp;
+    ASSERT_TRUE(tmp.copyProgramFiles());
+    State st;
+    st.programdir = tmp.programDir();
+    ScriptedUi ui;
+    Workspace ws;
+    ASSERT_TRUE(openStartupCollection(ws, st, ui)) << ui.texts().join("|").toStdString();
+    EXPECT_TRUE(ui.shown().isEmpty());
+    EXPECT_EQ(st.datafolder, tmp.dataDir());
+    EXPECT_EQ(st.global, "Sample");
+    EXPECT_FALSE(st.multi);
+    EXPECT_EQ(ws.selected(), "vaultix");
+    EXPECT_EQ(ws["vaultix"].order(), "name");
+    EXPECT_EQ(st.sort_items, "Sort order is Item Name change on preferences tab...");
+    EXPECT_EQ(st.cat, "Category");
+    EXPECT_EQ(st.autocomptablename, tmp.dataDir() + "sharedfiles/autocomp.dbf");
+    EXPECT_EQ(st.caption(), "Welcome   to Heirloft for Vintari-The current active collection is Sample");
+
+    // A recorded last collection that may not become a path falls back to Sample.
+    {
+        auto& company = ws["company"];
+        company.goTop();
+        company.put("lastdb", QString("../default"));
+    }
+    ws.closeAll();
+    State again;
+    again.programdir = tmp.programDir();
+    ScriptedUi ui2;
+    ASSERT_TRUE(openStartupCollection(ws, again, ui2));
+    ASSERT_EQ(ui2.shown().size(), 1);
+    EXPECT_EQ(ui2.last().title, "Cannot find ../default collection");
+    EXPECT_EQ(again.global, "sample");
+}
