@@ -314,7 +314,11 @@ void SellTab::build() {
     m_memo->setTabChangesFocus(true);
     m_memo->setProperty(kFocusColours, true);
     m_memo->installEventFilter(filter);
-    bind(m_memo, [=, this] { m_memo->setPlainText(itemValue("disposmemo").toText()); },
+    bind(m_memo,
+         [=, this] {
+             m_memo->setPlainText(itemValue("disposmemo").toText());
+             m_memo->document()->setModified(false);
+         },
          [=, this] {
              if (m_memo->document()->isModified()) pending("disposmemo", m_memo->toPlainText());
              m_memo->document()->setModified(false);

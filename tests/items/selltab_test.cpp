@@ -61,7 +61,8 @@ private slots:
                             {pages.get(), 2}});
         itemTabs->setCurrentWidget(tab);
         pages->show();
-        QVERIFY(QTest::qWaitForWindowExposed(pages.get()));
+        pages->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(pages.get()));
         tab->enterTab();
         reports = 0;
     }
@@ -181,15 +182,18 @@ private slots:
     }
 
     void lockDateKeepsTheDateOverTwoSales() {
-        type("DISPDATE1", dates::format(QDate(2024, 3, 5)));
-        find<QCheckBox>("Check1")->setChecked(true);
         for (int i = 0; i < 2; ++i) {
             click("Command1");
+            if (i == 0) {
+                type("DISPDATE1", dates::format(QDate(2024, 3, 5)));
+                find<QCheckBox>("Check1")->setChecked(true);
+            }
             QCOMPARE(find<QLineEdit>("DISPDATE1")->text(), dates::format(QDate(2024, 3, 5)));
             w->ui.answer(1);  // no report
             click("cmdContinue");
             QCOMPARE(w->sold().date("dispdate"), QDate(2024, 3, 5));
             tab->enterTab();
+            QCOMPARE(find<QLineEdit>("DISPDATE1")->text(), dates::format(QDate(2024, 3, 5)));
         }
         QCOMPARE(w->items().value("quantity").toInt(), qint64(3));
         QCOMPARE(reports, 0);
