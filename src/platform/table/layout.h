@@ -38,6 +38,10 @@ struct FieldDef {
 // An index tag: a name, its key expression as text (`UPPER(name)`, `serialno`,
 // `dispdate`), an optional FOR condition, and its direction.
 struct TagDef {
+    TagDef() = default;
+    TagDef(QString n, QString k, QString f = {}, bool desc = false, bool uniq = false)
+        : name(std::move(n)), key(std::move(k)), forExpr(std::move(f)), descending(desc), unique(uniq) {}
+
     QString name;
     QString key;
     QString forExpr;

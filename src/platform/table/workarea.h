@@ -33,6 +33,10 @@ public:
     // Damage that can be repaired without losing a whole row is repaired and listed in
     // repairs(); anything else throws TableError naming the file and leaves it untouched.
     static std::unique_ptr<WorkArea> open(const QString& dbfPath, OpenMode mode, const QString& alias = {});
+    // Opens with the given index tags (built at once), whatever tags were kept with the
+    // table before; the data model opens its tables this way with their layout's tags.
+    static std::unique_ptr<WorkArea> open(const QString& dbfPath, OpenMode mode, const QString& alias,
+                                          const QList<TagDef>& tags);
     // Creates an empty table from a layout (the file named `dbfPath`, with a memo file
     // when the layout has memo fields). Overwrites nothing: throws when the file exists.
     static void create(const QString& dbfPath, const TableLayout& layout);
@@ -76,6 +80,16 @@ public:
     void put(const QString& field, const Value& v);
     void put(int field, const Value& v);
 
+    // A field of any row by record number, without moving the work area.
+    Value valueAt(qint64 recno, int field) const;
+    // Writes a field of a row by record number, without moving the work area.
+    void putAt(qint64 recno, const QString& field, const Value& v);
+    // The stored bytes of a field of the current row (a memo field: its memo's bytes).
+    QByteArray rawField(int field) const;
+    // Whether the table could be written (a file opened read-only or with fields of a
+    // type this engine only reads cannot).
+    bool isWritable() const;
+
     // Appends a blank row (autoincrement fields take their next value) and makes it current.
     void appendBlank();
     // Appends a row filled from the current row of `source`, fields matched by name.
@@ -95,6 +109,11 @@ public:
     // the whole key. On a miss the work area is at end of file; returns found().
     bool seek(const Value& key, bool exact = false);
     bool found() const;
+
+    // The record numbers of the rows (deleted ones excepted) for which `where` holds, in
+    // the order of `orderTag` (physical when empty). No record filter applies; the work
+    // area ends where it was and nobody watching it sees it move.
+    QList<qint64> query(const RowPredicate& where, const QString& orderTag = {});
 
     // A record filter that every walk of this table honours (goTop, skip, count); no
     // query does.
@@ -154,6 +173,11 @@ public:
     // readWrite: put() writes through to the source table's row.
     static std::unique_ptr<ResultSet> select(WorkArea& table, const WorkArea::RowPredicate& where,
                                              const QString& orderTag = {}, bool readWrite = false);
+    // The same rows in the order `less` gives (a stable sort of the physical order).
+    static std::unique_ptr<ResultSet> select(WorkArea& table, const WorkArea::RowPredicate& where, const Less& less,
+                                             bool readWrite = false);
+    // A result set over given record numbers of `table`, in that order (rows joined in code).
+    static std::unique_ptr<ResultSet> fromRecords(WorkArea& table, QList<qint64> recnos, bool readWrite = false);
     ~ResultSet() override;
 
     const QList<FieldDef>& fields() const override;

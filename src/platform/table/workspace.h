@@ -18,6 +18,8 @@ public:
 
     // Opens a table under an alias; a table already open under that alias is closed first.
     WorkArea& open(const QString& dbfPath, OpenMode mode, const QString& alias = {});
+    // The same with the table's index tags given (see WorkArea::open).
+    WorkArea& open(const QString& dbfPath, OpenMode mode, const QString& alias, const QList<TagDef>& tags);
     bool isOpen(const QString& alias) const;
     // Throws TableError when no table is open under that alias.
     WorkArea& operator[](const QString& alias) const;
@@ -35,6 +37,7 @@ signals:
     void closing(const QString& alias);
 
 private:
+    WorkArea& adopt(std::unique_ptr<WorkArea> area);
     std::map<QString, std::unique_ptr<WorkArea>> m_areas;
     QString m_selected;
 };

@@ -1,0 +1,453 @@
+#include "platform/table/dbfformat.h"
+#include <QSet>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include "platform/core/cp1252.h"
+#include "platform/table/workarea.h"
+
+namespace hl::table {
+namespace {
+
+quint16 le16(const char* p) { return quint16(quint8(p[0]) | (quint8(p[1]) << 8)); }
+quint32 le32(const char* p) {
+    return quint32(quint8(p[0])) | (quint32(quint8(p[1])) << 8) | (quint32(quint8(p[2])) << 16) | (quint32(quint8(p[3])) << 24);
+}
+void put16(char* p, quint16 v) { p[0] = char(v & 0xFF); p[1] = char(v >> 8); }
+void put32(char* p, quint32 v) { for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF); }
+
+bool isKnownType(char t) {
+    return QByteArrayView("CNFLDTIYBMGWVQ").contains(t);
+}
+
+int fixedWidth(char t) {
+    switch (t) {
+    case ftype::Logical: return 1;
+    case ftype::Date: case ftype::DateTime: case ftype::Currency: case ftype::Double: return 8;
+    case ftype::Integer: case ftype::Memo: case ftype::General: case ftype::Blob: return 4;
+    default: return 0;
+    }
+}
+
+// The shortest decimal text of `d` rounded half away from zero to `dec` decimals, so
+// that 2.675 is stored as 2.68 the way it was typed.
+QByteArray roundedText(double d, int dec) {
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+    QByteArray s(buf, r.ptr - buf);
+    const bool neg = s.startsWith('-');
+    if (neg) s.remove(0, 1);
+    QByteArray ip = s, fp;
+    const qsizetype dot = s.indexOf('.');
+    if (dot >= 0) { ip = s.left(dot); fp = s.mid(dot + 1); }
+    bool up = false;
+    if (fp.size() > dec) {
+        up = fp[dec] >= '5';
+        fp.truncate(dec);
+    }
+    while (fp.size() < dec) fp.append('0');
+    QByteArray digits = ip + fp;
+    if (up) {
+        qsizetype i = digits.size() - 1;
+        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+        if (i < 0) digits.prepend('1');
+        else digits[i] = char(digits[i] + 1);
+    }
+    QByteArray out = digits.left(digits.size() - dec);
+    if (out.isEmpty()) out = "0";
+    if (dec > 0) out += '.' + digits.right(dec);
+    if (neg) out.prepend('-');
+    return out;
+}
+
+[[noreturn]] void notTable(const QString& path, const QString& why) {
+    throw TableError(QStringLiteral("The file %1 is not a table this program can read (%2).").arg(path, why));
+}
+
+} // namespace
+
+DbfHeader parseHeader(const QByteArray& head, qint64 fileSize, const QString& path) {
+    if (head.size() < 32 || fileSize < 32) notTable(path, QStringLiteral("it is too short"));
+    const char* p = head.constData();
+    DbfHeader h;
+    h.version = quint8(p[0]);
+    static const QSet<int> known = {0x03, 0x30, 0x31, 0x32, 0xF5};
+    if (!known.contains(h.version)) notTable(path, QStringLiteral("unknown version byte 0x%1").arg(h.version, 2, 16, QLatin1Char('0')));
+    h.count = le32(p + 4);
+    h.headerLen = le16(p + 8);
+    h.recordLen = le16(p + 10);
+    h.flags = quint8(p[28]);
+    h.codePage = quint8(p[29]);
+    if (h.headerLen < 32 + 32 + 1) notTable(path, QStringLiteral("its header is too short"));
+    if (h.headerLen > fileSize || h.headerLen > head.size()) notTable(path, QStringLiteral("the file ends inside its header"));
+    if (h.recordLen < 2) notTable(path, QStringLiteral("its record length is %1").arg(h.recordLen));
+
+    int offset = 1;
+    int nullBits = 0;
+    QSet<QString> names;
+    bool terminated = false;
+    for (int pos = 32; pos + 1 <= h.headerLen; pos += 32) {
+        if (p[pos] == 0x0D) { terminated = true; break; }
+        if (pos + 32 > h.headerLen) break;
+        const char* d = p + pos;
+        const int nameLen = int(qstrnlen(d, 11));
+        const QString name = QString::fromLatin1(d, nameLen).toLower();
+        const char type = d[11];
+        const int width = quint8(d[16]);
+        const int dec = quint8(d[17]);
+        const quint8 flags = quint8(d[18]);
+        if (type == '0') {  // _NullFlags
+            h.nullFlagsOffset = offset;
+            h.nullFlagsLen = width;
+            offset += width;
+            continue;
+        }
+        if (nameLen == 0) notTable(path, QStringLiteral("a field has no name"));
+        for (QChar c : name)
+            if (!(c.isLetterOrNumber() || c == '_') || c.unicode() > 127) notTable(path, QStringLiteral("a field name holds \"%1\"").arg(c));
+        if (!isKnownType(type)) notTable(path, QStringLiteral("field %1 has the unknown type \"%2\"").arg(name, QChar::fromLatin1(type)));
+        if (width == 0) notTable(path, QStringLiteral("field %1 has no width").arg(name));
+        if (names.contains(name)) notTable(path, QStringLiteral("field %1 appears twice").arg(name));
+        names.insert(name);
+        DbfField f;
+        f.def.name = name;
+        f.def.type = type;
+        f.def.width = width;
+        f.def.dec = dec;
+        f.def.flags = flags & (FieldDef::System | FieldDef::Nullable | FieldDef::Binary | FieldDef::AutoInc);
+        const int fw = fixedWidth(type);
+        if (fw && width != fw && !(type == ftype::Memo && width == 10))
+            notTable(path, QStringLiteral("field %1 of type %2 is %3 bytes wide").arg(name, QChar::fromLatin1(type)).arg(width));
+        if ((type == ftype::Numeric || type == ftype::Float) && (width > 20 || dec >= width))
+            notTable(path, QStringLiteral("field %1 has width %2 and %3 decimals").arg(name).arg(width).arg(dec));
+        f.offset = offset;
+        offset += width;
+        if (type == ftype::Varchar || type == ftype::Varbinary) f.lengthBit = nullBits++;
+        if (flags & FieldDef::Nullable) f.nullBit = nullBits++;
+        if (type == ftype::Integer && (flags & FieldDef::AutoInc)) {
+            f.autoNext = le32(d + 19);
+            f.autoStep = quint8(d[23]) ? quint8(d[23]) : 1;
+        }
+        if (type == ftype::General || type == ftype::Blob || type == ftype::Varchar || type == ftype::Varbinary ||
+            (flags & FieldDef::Nullable) || (type == ftype::Memo && width != 4))
+            h.writable = false;
+        h.fields.append(f);
+    }
+    if (!terminated) notTable(path, QStringLiteral("its field list has no end mark"));
+    if (h.fields.isEmpty()) notTable(path, QStringLiteral("it has no fields"));
+    if (offset != h.recordLen)
+        notTable(path, QStringLiteral("its record length %1 does not match its fields (%2)").arg(h.recordLen).arg(offset));
+    if (nullBits > 0 && (h.nullFlagsOffset < 0 || h.nullFlagsLen * 8 < nullBits))
+        notTable(path, QStringLiteral("its null flags are missing"));
+    return h;
+}
+
+DbfHeader headerFor(const QList<FieldDef>& fields, const QString& table) {
+    DbfHeader h;
+    if (fields.isEmpty()) throw TableError(QStringLiteral("The table %1 needs at least one field.").arg(table));
+    QSet<QString> names;
+    int offset = 1;
+    bool autoinc = false, memo = false;
+    for (FieldDef def : fields) {
+        def.name = def.name.toLower();
+        const QString where = QStringLiteral("field %1 of %2").arg(def.name, table);
+        if (def.name.isEmpty() || def.name.size() > 10 || !def.name[0].isLetter())
+            throw TableError(QStringLiteral("The field name \"%1\" of %2 is not allowed (a letter, then letters, digits or _, at most 10).").arg(def.name, table));
+        for (QChar c : def.name)
+            if (c.unicode() > 127 || !(c.isLetterOrNumber() || c == '_'))
+                throw TableError(QStringLiteral("The field name \"%1\" of %2 is not allowed (a letter, then letters, digits or _, at most 10).").arg(def.name, table));
+        if (names.contains(def.name)) throw TableError(QStringLiteral("The %1 appears twice.").arg(where));
+        names.insert(def.name);
+        const int fw = fixedWidth(def.type);
+        switch (def.type) {
+        case ftype::Char:
+            if (def.width < 1 || def.width > 254) throw TableError(QStringLiteral("The %1 must be 1 to 254 characters wide.").arg(where));
+            def.dec = 0;
+            break;
+        case ftype::Numeric: case ftype::Float:
+            if (def.width < 1 || def.width > 20 || def.dec < 0 || (def.dec > 0 && def.dec > def.width - 2))
+                throw TableError(QStringLiteral("The %1 cannot have width %2 with %3 decimals.").arg(where).arg(def.width).arg(def.dec));
+            break;
+        case ftype::Logical: case ftype::Date: case ftype::DateTime: case ftype::Integer: case ftype::Currency:
+        case ftype::Double: case ftype::Memo:
+            if (def.width != 0 && def.width != fw) throw TableError(QStringLiteral("The %1 must be %2 bytes wide.").arg(where).arg(fw));
+            def.width = fw;
+            if (def.type == ftype::Currency) def.dec = 4;
+            else if (def.type != ftype::Double) def.dec = 0;
+            break;
+        default:
+            throw TableError(QStringLiteral("The %1 has a type (%2) that this program does not write.").arg(where, QChar::fromLatin1(def.type)));
+        }
+        if ((def.flags & FieldDef::AutoInc) && def.type != ftype::Integer)
+            throw TableError(QStringLiteral("The %1 cannot count by itself: only integer fields do.").arg(where));
+        def.flags &= (FieldDef::Binary | FieldDef::AutoInc);
+        DbfField f;
+        f.def = def;
+        f.offset = offset;
+        if (def.flags & FieldDef::AutoInc) {
+            f.autoNext = 1;
+            f.autoStep = 1;
+            autoinc = true;
+        }
+        memo = memo || def.isMemo();
+        offset += def.width;
+        h.fields.append(f);
+    }
+    if (offset > 65500) throw TableError(QStringLiteral("The rows of %1 would be too long (%2 bytes).").arg(table).arg(offset));
+    if (h.fields.size() > 255) throw TableError(QStringLiteral("The table %1 would have more than 255 fields.").arg(table));
+    h.version = autoinc ? 0x31 : 0x30;
+    h.recordLen = offset;
+    h.headerLen = 296 + 32 * int(h.fields.size());
+    h.flags = memo ? 0x02 : 0x00;
+    h.codePage = 0x03;
+    return h;
+}
+
+QByteArray updateStamp(const QDate& d) {
+    QByteArray b(3, '\0');
+    b[0] = char(d.year() % 100);
+    b[1] = char(d.month());
+    b[2] = char(d.day());
+    return b;
+}
+
+QByteArray encodeHeader(const DbfHeader& h) {
+    QByteArray b(h.headerLen, '\0');
+    char* p = b.data();
+    p[0] = char(h.version);
+    const QByteArray stamp = updateStamp(QDate::currentDate());
+    std::memcpy(p + 1, stamp.constData(), 3);
+    put32(p + 4, h.count);
+    put16(p + 8, quint16(h.headerLen));
+    put16(p + 10, quint16(h.recordLen));
+    p[28] = char(h.flags & ~0x01);  // tags live in memory: no structural index file
+    p[29] = char(h.codePage);
+    int pos = 32;
+    for (const DbfField& f : h.fields) {
+        char* d = p + pos;
+        const QByteArray name = f.def.name.toUpper().toLatin1();
+        std::memcpy(d, name.constData(), qMin<qsizetype>(name.size(), 10));
+        d[11] = f.def.type;
+        put32(d + 12, quint32(f.offset));
+        d[16] = char(f.def.width);
+        d[17] = char(f.def.dec);
+        d[18] = char(f.def.flags);
+        if (f.def.flags & FieldDef::AutoInc) {
+            put32(d + 19, f.autoNext);
+            d[23] = char(f.autoStep);
+        }
+        pos += 32;
+    }
+    p[pos] = 0x0D;
+    return b;
+}
+
+QByteArray blankRecord(const DbfHeader& h) {
+    QByteArray r(h.recordLen, ' ');
+    for (const DbfField& f : h.fields) {
+        switch (f.def.type) {
+        case ftype::DateTime: case ftype::Integer: case ftype::Currency: case ftype::Double: case ftype::Memo:
+        case ftype::General: case ftype::Blob:
+            std::memset(r.data() + f.offset, 0, size_t(f.def.width));
+            break;
+        default: break;
+        }
+    }
+    if (h.nullFlagsOffset > 0) std::memset(r.data() + h.nullFlagsOffset, 0, size_t(h.nullFlagsLen));
+    return r;
+}
+
+quint32 memoBlock(const DbfField& f, const char* record) {
+    const char* p = record + f.offset;
+    if (f.def.width == 4) return le32(p);
+    // A ten-byte memo pointer holds the block number as text.
+    bool ok = false;
+    const quint32 v = QByteArray(p, f.def.width).trimmed().toUInt(&ok);
+    return ok ? v : 0;
+}
+
+void setMemoBlock(const DbfField& f, char* record, quint32 block) { put32(record + f.offset, block); }
+
+Value decodeField(const DbfHeader& h, const DbfField& f, const char* record) {
+    if (f.nullBit >= 0 && h.nullFlagsOffset > 0) {
+        const quint8 byte = quint8(record[h.nullFlagsOffset + f.nullBit / 8]);
+        if (byte & (1 << (f.nullBit % 8))) return {};
+    }
+    const char* p = record + f.offset;
+    const int w = f.def.width;
+    switch (f.def.type) {
+    case ftype::Char:
+        return Value(cp1252::decode(p, w));
+    case ftype::Varchar: case ftype::Varbinary: {
+        int len = w;
+        if (f.lengthBit >= 0 && h.nullFlagsOffset > 0) {
+            const quint8 byte = quint8(record[h.nullFlagsOffset + f.lengthBit / 8]);
+            if (byte & (1 << (f.lengthBit % 8))) len = qMin(int(quint8(p[w - 1])), w - 1);
+        }
+        return f.def.type == ftype::Varchar ? Value(cp1252::decode(p, len)) : Value(QString::fromLatin1(p, len));
+    }
+    case ftype::Numeric: case ftype::Float: {
+        const QByteArray t = QByteArray::fromRawData(p, w).trimmed();
+        if (t.isEmpty()) return {};
+        bool ok = false;
+        const double v = t.toDouble(&ok);
+        return ok ? Value(v) : Value();
+    }
+    case ftype::Logical:
+        switch (*p) {
+        case 'T': case 't': case 'Y': case 'y': return Value(true);
+        case 'F': case 'f': case 'N': case 'n': return Value(false);
+        default: return {};
+        }
+    case ftype::Date: {
+        int y = 0, m = 0, d = 0;
+        for (int i = 0; i < 8; ++i)
+            if (p[i] < '0' || p[i] > '9') return {};
+        y = (p[0] - '0') * 1000 + (p[1] - '0') * 100 + (p[2] - '0') * 10 + (p[3] - '0');
+        m = (p[4] - '0') * 10 + (p[5] - '0');
+        d = (p[6] - '0') * 10 + (p[7] - '0');
+        const QDate date(y, m, d);
+        return date.isValid() && y > 0 ? Value(date) : Value();
+    }
+    case ftype::DateTime: {
+        const qint32 day = qint32(le32(p));
+        const qint32 ms = qint32(le32(p + 4));
+        if (day <= 0 || day == 0x20202020) return {};
+        const QDate date = QDate::fromJulianDay(day);
+        if (!date.isValid()) return {};
+        QTime t = QTime::fromMSecsSinceStartOfDay(qBound(0, ms, 86399999));
+        return Value(QDateTime(date, t));
+    }
+    case ftype::Integer:
+        return Value(qint64(qint32(le32(p))));
+    case ftype::Currency: {
+        qint64 raw = 0;
+        std::memcpy(&raw, p, 8);  // little-endian hosts only, like the format
+        return Value(Money::fromRaw(raw));
+    }
+    case ftype::Double: {
+        double v = 0;
+        std::memcpy(&v, p, 8);
+        return Value(v);
+    }
+    default:
+        return Value(qint64(memoBlock(f, record)));
+    }
+}
+
+QByteArray formatNumber(const Value& v, int width, int dec) {
+    QByteArray t;
+    switch (v.kind()) {
+    case Value::Kind::Null: return QByteArray(width, ' ');
+    case Value::Kind::Currency: t = v.toMoney().toString(dec).toLatin1(); break;
+    case Value::Kind::Integer:
+        t = QByteArray::number(v.toInt());
+        if (dec > 0) t += '.' + QByteArray(dec, '0');
+        break;
+    default: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d)) return {};
+        t = roundedText(d, dec);
+        break;
+    }
+    }
+    // "-0" and "-0.00" are plain zero.
+    bool allZero = true;
+    for (char c : t)
+        if (c >= '1' && c <= '9') { allZero = false; break; }
+    if (allZero && t.startsWith('-')) t.remove(0, 1);
+    if (t.size() > width) return {};
+    return QByteArray(width - t.size(), ' ') + t;
+}
+
+void encodeField(const DbfField& f, const Value& v, char* record, const QString& where) {
+    char* p = record + f.offset;
+    const int w = f.def.width;
+    const auto wrongType = [&](const char* wanted) {
+        throw TableError(QStringLiteral("The %1 takes %2, not this value (%3).").arg(where, QLatin1String(wanted), v.toText()));
+    };
+    using K = Value::Kind;
+    switch (f.def.type) {
+    case ftype::Char: {
+        if (v.kind() != K::Text && !v.isNull()) wrongType("text");
+        const QString s = v.toText();
+        if (s.size() > w) {
+            // Trailing blanks past the width are padding, not content.
+            int end = int(s.size());
+            while (end > w && s[end - 1] == ' ') --end;
+            if (end > w)
+                throw TableError(QStringLiteral("The text for the %1 is too long: %2 characters, at most %3.").arg(where).arg(end).arg(w));
+        }
+        const QByteArray b = cp1252::encode(s.left(w), QStringLiteral("the %1").arg(where));
+        std::memcpy(p, b.constData(), size_t(b.size()));
+        std::memset(p + b.size(), ' ', size_t(w - b.size()));
+        return;
+    }
+    case ftype::Numeric: case ftype::Float: {
+        if (v.kind() != K::Number && v.kind() != K::Integer && v.kind() != K::Currency && !v.isNull()) wrongType("a number");
+        const QByteArray t = formatNumber(v, w, f.def.dec);
+        if (t.isEmpty())
+            throw TableError(QStringLiteral("The number %1 is too wide for the %2 (%3 characters with %4 decimals).")
+                                 .arg(v.toText(), where).arg(w).arg(f.def.dec));
+        std::memcpy(p, t.constData(), size_t(w));
+        return;
+    }
+    case ftype::Logical:
+        if (v.kind() != K::Logical && !v.isNull()) wrongType("true or false");
+        *p = v.isNull() ? ' ' : (v.toBool() ? 'T' : 'F');
+        return;
+    case ftype::Date: {
+        if (v.kind() != K::Date && v.kind() != K::DateTime && !v.isNull()) wrongType("a date");
+        const QDate d = v.toDate();
+        if (!d.isValid()) { std::memset(p, ' ', 8); return; }
+        if (d.year() < 1 || d.year() > 9999) throw TableError(QStringLiteral("The date for the %1 is out of range.").arg(where));
+        const QByteArray t = d.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        std::memcpy(p, t.constData(), 8);
+        return;
+    }
+    case ftype::DateTime: {
+        if (v.kind() != K::DateTime && v.kind() != K::Date && !v.isNull()) wrongType("a date and time");
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid()) { std::memset(p, 0, 8); return; }
+        put32(p, quint32(qint32(dt.date().toJulianDay())));
+        put32(p + 4, quint32(dt.time().msecsSinceStartOfDay()));
+        return;
+    }
+    case ftype::Integer: {
+        qint64 i = 0;
+        if (v.kind() == K::Integer) i = v.toInt();
+        else if (v.kind() == K::Number) {
+            const double d = v.toDouble();
+            if (d != std::floor(d) || !std::isfinite(d)) wrongType("a whole number");
+            if (std::fabs(d) > 3e9) i = qint64(1) << 40;
+            else i = qint64(d);
+        } else if (!v.isNull()) wrongType("a whole number");
+        if (i < INT32_MIN || i > INT32_MAX)
+            throw TableError(QStringLiteral("The number %1 is too large for the %2.").arg(v.toText(), where));
+        put32(p, quint32(qint32(i)));
+        return;
+    }
+    case ftype::Currency: {
+        if (v.kind() != K::Currency && v.kind() != K::Number && v.kind() != K::Integer && !v.isNull()) wrongType("an amount");
+        Money m;
+        try {
+            m = v.toMoney();
+        } catch (const Error&) {
+            throw TableError(QStringLiteral("The amount %1 is too large for the %2.").arg(v.toText(), where));
+        }
+        const qint64 raw = m.raw();
+        std::memcpy(p, &raw, 8);
+        return;
+    }
+    case ftype::Double: {
+        if (v.kind() != K::Number && v.kind() != K::Integer && v.kind() != K::Currency && !v.isNull()) wrongType("a number");
+        const double d = v.toDouble();
+        std::memcpy(p, &d, 8);
+        return;
+    }
+    default:
+        throw TableError(QStringLiteral("The %1 cannot be written by this program.").arg(where));
+    }
+}
+
+} // namespace hl::table

@@ -1,0 +1,105 @@
+#include "platform/table/memofile.h"
+#include "platform/table/workarea.h"
+
+namespace hl::table {
+namespace {
+
+quint32 be32(const char* p) {
+    return (quint32(quint8(p[0])) << 24) | (quint32(quint8(p[1])) << 16) | (quint32(quint8(p[2])) << 8) | quint32(quint8(p[3]));
+}
+void putBe32(char* p, quint32 v) { for (int i = 0; i < 4; ++i) p[i] = char((v >> (24 - 8 * i)) & 0xFF); }
+
+} // namespace
+
+MemoFile::MemoFile(std::unique_ptr<TableFile> file, bool) : m_file(std::move(file)) {
+    const QByteArray h = m_file->read(0, 8);
+    if (h.size() < 8)
+        throw TableError(QStringLiteral("The memo file %1 is damaged (its header is missing).").arg(m_file->path()));
+    const int bs = (quint8(h[6]) << 8) | quint8(h[7]);
+    m_blockSize = bs == 0 ? 1 : bs;
+}
+
+void MemoFile::initialise(TableFile& file, int blockSize) {
+    QByteArray h(512, '\0');
+    const quint32 first = quint32((512 + blockSize - 1) / blockSize);
+    putBe32(h.data(), first);
+    h[6] = char((blockSize >> 8) & 0xFF);
+    h[7] = char(blockSize & 0xFF);
+    file.write(0, h);
+    file.truncate(512);
+}
+
+quint32 MemoFile::nextFree() {
+    const QByteArray h = m_file->read(0, 4);
+    quint32 next = h.size() == 4 ? be32(h.constData()) : 0;
+    // A next-free pointer that disagrees with the file size (a crash after the data was
+    // written) moves to the end, so no memo is ever overwritten.
+    const qint64 size = m_file->size();
+    const quint32 end = quint32((size + m_blockSize - 1) / m_blockSize);
+    if (next < firstBlock()) next = firstBlock();
+    if (next < end) next = end;
+    return next;
+}
+
+bool MemoFile::blockValid(quint32 block) {
+    if (block == 0) return true;
+    if (block < firstBlock()) return false;
+    return qint64(block) * m_blockSize + 8 <= m_file->size();
+}
+
+QByteArray MemoFile::read(quint32 block, bool* ok) {
+    if (ok) *ok = true;
+    if (block == 0) return {};
+    const qint64 size = m_file->size();
+    const qint64 pos = qint64(block) * m_blockSize;
+    if (block < firstBlock() || pos + 8 > size) {
+        if (ok) *ok = false;
+        return {};
+    }
+    const QByteArray h = m_file->read(pos, 8);
+    const quint32 len = be32(h.constData() + 4);
+    if (pos + 8 + qint64(len) > size) {
+        if (ok) *ok = false;
+        return {};
+    }
+    QByteArray data = m_file->read(pos + 8, len);
+    if (data.size() != qint64(len)) {
+        if (ok) *ok = false;
+        return {};
+    }
+    return data;
+}
+
+quint32 MemoFile::write(const QByteArray& data, quint32 reuse) {
+    if (data.isEmpty()) return 0;
+    const qint64 need = 8 + data.size();
+    const qint64 blocks = (need + m_blockSize - 1) / m_blockSize;
+    QByteArray buf(blocks * m_blockSize, '\0');
+    putBe32(buf.data(), 1);
+    putBe32(buf.data() + 4, quint32(data.size()));
+    memcpy(buf.data() + 8, data.constData(), size_t(data.size()));
+    if (reuse >= firstBlock()) {
+        const qint64 pos = qint64(reuse) * m_blockSize;
+        const QByteArray h = m_file->read(pos, 8);
+        if (h.size() == 8) {
+            const qint64 oldBlocks = (8 + qint64(be32(h.constData() + 4)) + m_blockSize - 1) / m_blockSize;
+            if (blocks <= oldBlocks && pos + oldBlocks * m_blockSize <= m_file->size() + m_blockSize) {
+                m_file->write(pos, buf);
+                return reuse;
+            }
+        }
+    }
+    const quint32 at = nextFree();
+    if (qint64(at) + blocks > qint64(0xFFFFFFFF))
+        throw TableError(QStringLiteral("The memo file %1 is full.").arg(m_file->path()));
+    // Data first, then the pointer: a crash in between leaves only unused space.
+    m_file->write(qint64(at) * m_blockSize, buf);
+    char next[4];
+    putBe32(next, quint32(at + blocks));
+    m_file->write(0, next, 4);
+    return at;
+}
+
+void MemoFile::reset() { initialise(*m_file, m_blockSize); }
+
+} // namespace hl::table

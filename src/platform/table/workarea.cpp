@@ -1,0 +1,1039 @@
+#include "platform/table/workarea.h"
+#include <QDateTime>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <thread>
+#include "platform/core/cp1252.h"
+#include "platform/table/dbfformat.h"
+#include "platform/table/indextag.h"
+#include "platform/table/memofile.h"
+#include "platform/table/tablefile.h"
+
+namespace hl {
+
+using namespace hl::table;
+
+namespace {
+
+quint32 le32(const char* p) {
+    return quint32(quint8(p[0])) | (quint32(quint8(p[1])) << 8) | (quint32(quint8(p[2])) << 16) | (quint32(quint8(p[3])) << 24);
+}
+QByteArray le32Bytes(quint32 v) {
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i) b[i] = char((v >> (8 * i)) & 0xFF);
+    return b;
+}
+
+qint64 nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+QString memoPathFor(const QString& dbfPath) {
+    const QFileInfo fi(dbfPath);
+    const QString base = fi.path() + '/' + fi.completeBaseName();
+    for (const char* ext : {".fpt", ".FPT", ".Fpt"}) {
+        const QString p = base + QLatin1String(ext);
+        if (QFileInfo::exists(p)) return p;
+    }
+    return base + (fi.suffix() == fi.suffix().toUpper() && !fi.suffix().isEmpty() ? ".FPT" : ".fpt");
+}
+
+QString sidecarPathFor(const QString& dbfPath) {
+    const QFileInfo fi(dbfPath);
+    return fi.path() + '/' + fi.completeBaseName() + QStringLiteral(".tags");
+}
+
+QList<TagDef> readSidecar(const QString& dbfPath) {
+    QFile f(sidecarPathFor(dbfPath));
+    QList<TagDef> tags;
+    if (!f.open(QIODevice::ReadOnly)) return tags;
+    const QJsonArray arr = QJsonDocument::fromJson(f.readAll()).array();
+    for (const auto& v : arr) {
+        const QJsonObject o = v.toObject();
+        TagDef t;
+        t.name = o.value("name").toString();
+        t.key = o.value("key").toString();
+        t.forExpr = o.value("for").toString();
+        t.descending = o.value("descending").toBool();
+        t.unique = o.value("unique").toBool();
+        if (!t.name.isEmpty() && !t.key.isEmpty()) tags.append(t);
+    }
+    return tags;
+}
+
+void writeSidecar(const QString& dbfPath, const QList<TagDef>& tags) {
+    const QString p = sidecarPathFor(dbfPath);
+    if (tags.isEmpty()) {
+        removeFile(p);
+        return;
+    }
+    QJsonArray arr;
+    for (const TagDef& t : tags) {
+        QJsonObject o{{"name", t.name}, {"key", t.key}};
+        if (!t.forExpr.isEmpty()) o.insert("for", t.forExpr);
+        if (t.descending) o.insert("descending", true);
+        if (t.unique) o.insert("unique", true);
+        arr.append(o);
+    }
+    QSaveFile f(p);
+    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(arr).toJson()) < 0 || !f.commit())
+        throw TableError(QStringLiteral("The index tags of %1 could not be saved beside it.").arg(dbfPath));
+}
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+} // namespace
+
+struct WorkArea::Impl {
+    WorkArea* q = nullptr;
+    QString path, alias, memoPath;
+    OpenMode mode = OpenMode::Shared;
+    bool writable = true;
+    std::unique_ptr<TableFile> dbf;
+    std::unique_ptr<MemoFile> memo;
+    DbfHeader h;
+    QList<FieldDef> fieldDefs;
+    QStringList repairs;
+
+    QByteArray cache;   // every record, one after the other
+    qint64 count = 0;
+
+    qint64 rec = 0;     // current record, 0 at end of file
+    bool atBof = false;
+    bool found = false;
+    RowPredicate filter;
+
+    std::vector<std::unique_ptr<IndexTag>> tags;
+    int order = -1;
+
+    std::set<qint64> lockedRecords;
+    bool tableLocked = false;
+    qint64 exclusiveLockStart = 0, exclusiveLockLen = 0;
+
+    qint64 stampMtime = -1, stampSize = -1;
+    bool stampRacy = true;
+    bool dateStamped = false;
+
+    bool exclusive() const { return mode == OpenMode::Exclusive; }
+    const char* row(qint64 r) const { return cache.constData() + (r - 1) * h.recordLen; }
+    char* rowMut(qint64 r) { return cache.data() + (r - 1) * h.recordLen; }
+    IndexTag* tag() const { return order >= 0 ? tags[size_t(order)].get() : nullptr; }
+    QString where(const DbfField& f) const { return QStringLiteral("field %1 of %2").arg(f.def.name, alias); }
+
+    // ---- file access ---------------------------------------------------------------
+
+    void loadHeaderAndRows(bool repair) {
+        const qint64 size = dbf->size();
+        QByteArray head = dbf->read(0, 32);
+        if (head.size() == 32) {
+            const int hl = quint8(head[8]) | (quint8(head[9]) << 8);
+            if (hl > 32) head = dbf->read(0, qMin<qint64>(hl, size));
+        }
+        h = parseHeader(head, size, path);
+        if (!h.writable) writable = false;
+        fieldDefs.clear();
+        for (const DbfField& f : h.fields) fieldDefs.append(f.def);
+
+        // Keep every whole row: a crash may leave a row the count does not cover yet,
+        // or half a row at the end.
+        qint64 whole = (size - h.headerLen) / h.recordLen;
+        qint64 good = qMin<qint64>(whole, h.count);
+        QByteArray rows;
+        if (whole > 0) {
+            rows = dbf->read(h.headerLen, whole * h.recordLen);
+            whole = rows.size() / h.recordLen;
+            good = qMin<qint64>(whole, h.count);
+        }
+        qint64 n = good;
+        // Rows past the count are kept only when they look whole (a valid deletion flag).
+        while (n < whole) {
+            const char flag = rows[n * h.recordLen];
+            if (flag != ' ' && flag != '*') break;
+            ++n;
+        }
+        if (n > h.maxRecords()) n = h.maxRecords();
+        const qint64 expected = h.headerLen + n * h.recordLen + 1;
+        const bool countWrong = n != qint64(h.count);
+        const bool sizeWrong = size != expected && size != expected - 1;
+        if (countWrong || sizeWrong) {
+            QString what;
+            if (qint64(h.count) > n)
+                what = QStringLiteral("The table %1 said it held %2 rows but only %3 whole rows are in the file; the %3 are kept.")
+                           .arg(path).arg(h.count).arg(n);
+            else if (n > qint64(h.count))
+                what = QStringLiteral("The table %1 held %2 whole rows that its count (%3) did not cover; they are kept.")
+                           .arg(path).arg(n - h.count).arg(h.count);
+            else
+                what = QStringLiteral("The table %1 ended with a partial row or extra bytes; every whole row is kept.").arg(path);
+            h.count = quint32(n);
+            if (repair && writable) {
+                dbf->truncate(h.headerLen + n * h.recordLen);
+                dbf->write(h.headerLen + n * h.recordLen, QByteArray(1, '\x1A'));
+                dbf->write(4, le32Bytes(quint32(n)));
+                dbf->sync();
+                what += QStringLiteral(" The file was repaired.");
+            }
+            repairs.append(what);
+        }
+        rows.truncate(n * h.recordLen);
+        cache = rows;
+        count = n;
+    }
+
+    void openMemo() {
+        bool needs = false;
+        for (const DbfField& f : h.fields) needs = needs || f.def.isMemo();
+        memo.reset();
+        memoPath = memoPathFor(path);
+        if (!needs) return;
+        if (!QFileInfo::exists(memoPath))
+            throw TableError(QStringLiteral("The memo file %1 of the table %2 is missing.").arg(memoPath, path));
+        memo = std::make_unique<MemoFile>(openFile(memoPath, writable ? FileAccess::ReadWrite : FileAccess::ReadOnly), writable);
+        qint64 bad = 0;
+        for (qint64 r = 1; r <= count; ++r)
+            for (const DbfField& f : h.fields)
+                if (f.def.isMemo() && !memo->blockValid(memoBlock(f, row(r)))) ++bad;
+        if (bad)
+            repairs.append(QStringLiteral("The table %1 has %2 memo pointer(s) past the end of its memo file; those memos read as empty.")
+                               .arg(path).arg(bad));
+    }
+
+    void buildTags(const QList<TagDef>& defs) {
+        std::vector<std::unique_ptr<IndexTag>> built;
+        for (const TagDef& t : defs) {
+            for (const auto& b : built)
+                if (b->def().name.compare(t.name, Qt::CaseInsensitive) == 0)
+                    throw TableError(QStringLiteral("The table %1 has two tags named %2.").arg(alias, t.name));
+            built.push_back(std::make_unique<IndexTag>(t, h, alias));
+        }
+        const char* rows = cache.constData();
+        const qint64 n = count;
+        const int rl = h.recordLen;
+        if (n > 5000 && built.size() > 1) {
+            std::vector<std::thread> threads;
+            const size_t workers = std::min<size_t>(built.size(), std::max(1u, std::thread::hardware_concurrency()));
+            std::atomic<size_t> nextTag{0};
+            for (size_t w = 0; w < workers; ++w)
+                threads.emplace_back([&] {
+                    for (size_t i = nextTag++; i < built.size(); i = nextTag++) built[i]->rebuild(rows, n, rl);
+                });
+            for (auto& t : threads) t.join();
+        } else {
+            for (auto& t : built) t->rebuild(rows, n, rl);
+        }
+        const QString current = order >= 0 && order < int(tags.size()) ? tags[size_t(order)]->def().name : QString();
+        tags = std::move(built);
+        order = -1;
+        for (size_t i = 0; i < tags.size(); ++i)
+            if (!current.isEmpty() && tags[i]->def().name.compare(current, Qt::CaseInsensitive) == 0) order = int(i);
+    }
+
+    QList<TagDef> tagDefs() const {
+        QList<TagDef> out;
+        for (const auto& t : tags) out.append(t->def());
+        return out;
+    }
+
+    void takeStamp() {
+        dbf->stamp(&stampMtime, &stampSize);
+        // A change within the file system's clock tick would leave the stamp as it is:
+        // while the stamp is that fresh, the next look reads the file again.
+        stampRacy = nowNs() - stampMtime < 200'000'000;
+    }
+    bool stampUnchanged() {
+        qint64 m, s;
+        dbf->stamp(&m, &s);
+        return !stampRacy && m == stampMtime && s == stampSize;
+    }
+
+    // A shared table brings its rows and tags up to date with what others wrote.
+    void refresh() {
+        if (exclusive()) return;
+        if (stampUnchanged()) return;
+        takeStamp();
+        const QByteArray c = dbf->read(4, 4);
+        if (c.size() != 4) return;
+        qint64 n = le32(c.constData());
+        const qint64 whole = (dbf->size() - h.headerLen) / h.recordLen;
+        n = qMin(n, whole);
+        if (n < count) {  // another copy zapped or packed; start again
+            QByteArray rows = dbf->read(h.headerLen, n * h.recordLen);
+            cache = rows.left(n * h.recordLen);
+            count = cache.size() / h.recordLen;
+            for (auto& t : tags) t->rebuild(cache.constData(), count, h.recordLen);
+            if (rec > count) rec = 0;
+            return;
+        }
+        QByteArray rows = dbf->read(h.headerLen, n * h.recordLen);
+        n = rows.size() / h.recordLen;
+        const qint64 old = count;
+        cache.resize(n * h.recordLen);
+        count = n;
+        for (qint64 r = 1; r <= n; ++r) {
+            const char* fresh = rows.constData() + (r - 1) * h.recordLen;
+            if (r <= old && std::memcmp(fresh, row(r), size_t(h.recordLen)) == 0) continue;
+            std::memcpy(rowMut(r), fresh, size_t(h.recordLen));
+            for (auto& t : tags) t->update(quint32(r), fresh);
+        }
+    }
+
+    // The row as the file holds it now (shared), brought into the cache and the tags.
+    void reread(qint64 r) {
+        if (exclusive() || r < 1 || r > count) return;
+        QByteArray fresh(h.recordLen, Qt::Uninitialized);
+        if (!dbf->readInto(h.recordOffset(r), fresh.data(), h.recordLen)) return;
+        if (std::memcmp(fresh.constData(), row(r), size_t(h.recordLen)) == 0) return;
+        std::memcpy(rowMut(r), fresh.constData(), size_t(h.recordLen));
+        for (auto& t : tags) t->update(quint32(r), fresh.constData());
+    }
+
+    void stampDate() {
+        if (dateStamped) return;
+        dbf->write(1, updateStamp(QDate::currentDate()));
+        dateStamped = true;
+    }
+
+    void needWritable() const {
+        if (!writable)
+            throw TableError(QStringLiteral("The table %1 cannot be changed: it is read-only or has fields this program only reads.").arg(alias));
+    }
+
+    // ---- locks -----------------------------------------------------------------------
+
+    qint64 tableLockLen() const { return h.maxRecords() + 1; }
+    qint64 tableLockStart() const { return kHeaderLockOffset - h.maxRecords(); }
+
+    bool holdsHeader() const { return exclusive() || tableLocked; }
+
+    // The header lock for appends and header updates; waits a little for others.
+    void lockHeader() {
+        if (holdsHeader()) return;
+        for (int i = 0; i < 250; ++i) {
+            if (dbf->lock(kHeaderLockOffset, 1, TableFile::LockKind::Write)) return;
+            sleepMs(20);
+        }
+        throw TableError(QStringLiteral("The table %1 is in use by another user: it could not be locked for adding a row.").arg(alias));
+    }
+    void unlockHeader() {
+        if (!holdsHeader()) dbf->unlock(kHeaderLockOffset, 1);
+    }
+
+    bool tryLockRecord(qint64 r, int attempts) {
+        if (exclusive() || tableLocked || lockedRecords.count(r)) return true;
+        for (int i = 0; i < qMax(1, attempts); ++i) {
+            if (i) sleepMs(20);
+            if (dbf->lock(kHeaderLockOffset - r, 1, TableFile::LockKind::Write)) {
+                lockedRecords.insert(r);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Runs a change of row `r` under its record lock: one already held, or one taken
+    // for the change alone. The row is read again under the lock so that fields another
+    // copy changed are kept.
+    template <typename F>
+    void underRecordLock(qint64 r, F change) {
+        const bool had = exclusive() || tableLocked || lockedRecords.count(r);
+        if (!had && !tryLockRecord(r, 50))
+            throw TableError(QStringLiteral("Row %1 of %2 is in use by another user.").arg(r).arg(alias));
+        try {
+            reread(r);
+            change();
+        } catch (...) {
+            if (!had) { dbf->unlock(kHeaderLockOffset - r, 1); lockedRecords.erase(r); }
+            throw;
+        }
+        if (!had) { dbf->unlock(kHeaderLockOffset - r, 1); lockedRecords.erase(r); }
+    }
+
+    // ---- fields ---------------------------------------------------------------------
+
+    Value memoValue(const DbfField& f, const char* record) const {
+        if (!memo) return Value(QString());
+        const QByteArray data = memo->read(memoBlock(f, record));
+        if (f.def.type != ftype::Memo || (f.def.flags & FieldDef::Binary)) return Value(QString::fromLatin1(data));
+        return Value(cp1252::decode(data));
+    }
+
+    Value fieldValue(qint64 r, int i) const {
+        if (r < 1 || r > count || i < 0 || i >= h.fields.size()) return {};
+        const DbfField& f = h.fields[i];
+        if (f.def.isMemo()) return memoValue(f, row(r));
+        return decodeField(h, f, row(r));
+    }
+
+    int fieldIndex(const QString& name) const {
+        for (int i = 0; i < h.fields.size(); ++i)
+            if (h.fields[i].def.name.compare(name, Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    }
+    int needField(const QString& name) const {
+        const int i = fieldIndex(name);
+        if (i < 0) throw TableError(QStringLiteral("The table %1 has no field named %2.").arg(alias, name));
+        return i;
+    }
+
+    // Encodes a value for field i into `record`; memo data is stored in the memo file.
+    void encodeInto(int i, const Value& v, char* record, bool reuseMemo) {
+        const DbfField& f = h.fields[i];
+        if (f.def.isMemo()) {
+            if (f.def.type != ftype::Memo) throw TableError(QStringLiteral("The %1 cannot be written by this program.").arg(where(f)));
+            if (v.kind() != Value::Kind::Text && !v.isNull())
+                throw TableError(QStringLiteral("The %1 takes text, not this value (%2).").arg(where(f), v.toText()));
+            const QByteArray data = (f.def.flags & FieldDef::Binary) ? v.toText().toLatin1()
+                                                                     : cp1252::encode(v.toText(), QStringLiteral("the %1").arg(where(f)));
+            if (!memo) throw TableError(QStringLiteral("The memo file of %1 is missing.").arg(alias));
+            const quint32 old = memoBlock(f, record);
+            if (data.isEmpty()) { setMemoBlock(f, record, 0); return; }
+            if (!exclusive()) lockHeader();
+            quint32 block = 0;
+            try {
+                block = memo->write(data, reuseMemo && exclusive() ? old : 0);
+            } catch (...) {
+                if (!exclusive()) unlockHeader();
+                throw;
+            }
+            if (!exclusive()) unlockHeader();
+            setMemoBlock(f, record, block);
+            return;
+        }
+        encodeField(f, v, record, where(f));
+    }
+
+    void writeField(qint64 r, int i, const Value& v) {
+        needWritable();
+        if (r < 1 || r > count) throw TableError(QStringLiteral("There is no current row of %1 to change.").arg(alias));
+        if (i < 0 || i >= h.fields.size()) throw TableError(QStringLiteral("The table %1 has no such field.").arg(alias));
+        const DbfField& f = h.fields[i];
+        if (f.def.flags & FieldDef::AutoInc)
+            throw TableError(QStringLiteral("The %1 counts by itself and cannot be written.").arg(where(f)));
+        underRecordLock(r, [&] {
+            QByteArray buf(row(r), h.recordLen);
+            encodeInto(i, v, buf.data(), true);
+            dbf->write(h.recordOffset(r) + f.offset, buf.constData() + f.offset, f.def.width);
+            commitRow(r, buf.constData());
+        });
+    }
+
+    void commitRow(qint64 r, const char* bytes) {
+        const bool clean = !exclusive() && stampUnchanged();
+        std::memcpy(rowMut(r), bytes, size_t(h.recordLen));
+        for (auto& t : tags) t->update(quint32(r), bytes);
+        stampDate();
+        if (clean) takeStamp();
+    }
+
+    void setDeletionFlag(char flag) {
+        const qint64 r = rec;
+        needWritable();
+        if (r < 1) throw TableError(QStringLiteral("There is no current row of %1 to mark.").arg(alias));
+        underRecordLock(r, [&] {
+            QByteArray buf(row(r), h.recordLen);
+            buf[0] = flag;
+            dbf->write(h.recordOffset(r), buf.constData(), 1);
+            commitRow(r, buf.constData());
+        });
+    }
+
+    // Appends a complete row: the row and the end mark first, then the count, so a row
+    // is whole before the header covers it.
+    qint64 appendRow(QByteArray record) {
+        needWritable();
+        lockHeader();
+        qint64 r = 0;
+        try {
+            const bool clean = !exclusive() && stampUnchanged();
+            if (!exclusive()) refreshCountLocked();
+            if (count + 1 > h.maxRecords())
+                throw TableError(QStringLiteral("The table %1 is full: it cannot hold more rows.").arg(alias));
+            // Autoincrement fields take their counter from the descriptor in the file.
+            for (int i = 0; i < h.fields.size(); ++i) {
+                DbfField& f = h.fields[i];
+                if (!(f.def.flags & FieldDef::AutoInc)) continue;
+                const qint64 descPos = 32 + 32 * i + kDescriptorOffsetOfAutoNext;
+                const QByteArray cur = dbf->read(descPos, 4);
+                if (cur.size() == 4) f.autoNext = le32(cur.constData());
+                const quint32 value = f.autoNext;
+                f.autoNext += f.autoStep;
+                dbf->write(descPos, le32Bytes(f.autoNext));
+                encodeField(f, Value(qint64(qint32(value))), record.data(), where(f));
+            }
+            r = count + 1;
+            QByteArray out = record;
+            out.append('\x1A');
+            dbf->write(h.recordOffset(r), out);
+            QByteArray hdr = updateStamp(QDate::currentDate());
+            hdr.append(le32Bytes(quint32(r)));
+            dbf->write(1, hdr);
+            dateStamped = true;
+            cache.append(record);
+            count = r;
+            for (auto& t : tags) t->update(quint32(r), record.constData());
+            if (clean) takeStamp();
+        } catch (...) {
+            unlockHeader();
+            throw;
+        }
+        unlockHeader();
+        return r;
+    }
+
+    // Under the header lock: rows others appended join the cache before ours.
+    void refreshCountLocked() {
+        const QByteArray c = dbf->read(4, 4);
+        if (c.size() != 4) return;
+        const qint64 n = le32(c.constData());
+        if (n <= count) return;
+        QByteArray rows = dbf->read(h.recordOffset(count + 1), (n - count) * h.recordLen);
+        const qint64 got = rows.size() / h.recordLen;
+        for (qint64 k = 0; k < got; ++k) {
+            cache.append(rows.constData() + k * h.recordLen, h.recordLen);
+            ++count;
+            for (auto& t : tags) t->update(quint32(count), row(count));
+        }
+    }
+
+    // ---- movement ---------------------------------------------------------------------
+
+    bool visible(qint64 r) {
+        if (r < 1 || r > count) return false;
+        reread(r);
+        if (row(r)[0] == '*') return false;
+        if (!filter) return true;
+        const qint64 saved = rec;
+        rec = r;
+        bool ok = false;
+        try {
+            ok = filter(*q);
+        } catch (...) {
+            rec = saved;
+            throw;
+        }
+        rec = saved;
+        return ok;
+    }
+
+    // Physical or tag order; `dir` +1 forwards, -1 backwards in the table's order.
+    int step(int dir) const { return tag() && tag()->def().descending ? -dir : dir; }
+
+    qint64 scanFrom(qint64 startPos, int dir) {
+        IndexTag* t = tag();
+        if (!t) {
+            for (qint64 r = startPos; r >= 1 && r <= count; r += dir)
+                if (visible(r)) return r;
+            return 0;
+        }
+        const int s = step(dir);
+        for (qint64 p = startPos; p >= 0 && p < t->size(); p += s)
+            if (!t->hiddenByUnique(p) && visible(t->recnoAt(p))) return t->recnoAt(p);
+        return 0;
+    }
+
+    qint64 firstVisible(int dir) {
+        IndexTag* t = tag();
+        if (!t) return scanFrom(dir > 0 ? 1 : count, dir);
+        const int s = step(dir);
+        return scanFrom(s > 0 ? 0 : t->size() - 1, dir);
+    }
+
+    qint64 nextVisible(qint64 from, int dir) {
+        IndexTag* t = tag();
+        if (!t) return scanFrom(from + dir, dir);
+        const int s = step(dir);
+        qint64 p = t->positionOf(quint32(from));
+        if (p >= 0) return scanFrom(p + s, dir);
+        // The current row is not in the tag (its FOR condition fails): start where it would be.
+        const QByteArray k(t->keyOf(quint32(from)), t->keyLength());
+        p = t->lowerBound(k);
+        while (p < t->size() && std::memcmp(t->keyOf(t->recnoAt(p)), k.constData(), size_t(k.size())) == 0 && t->recnoAt(p) < from) ++p;
+        return scanFrom(s > 0 ? p : p - 1, dir);
+    }
+
+    void moveTo(qint64 r) {
+        rec = r;
+        reread(r);
+    }
+};
+
+// ---- WorkArea -------------------------------------------------------------------------
+
+WorkArea::WorkArea() : d(std::make_unique<Impl>()) { d->q = this; }
+
+WorkArea::~WorkArea() {
+    if (d && d->dbf) {
+        try {
+            unlockAll();
+            if (d->exclusiveLockLen) d->dbf->unlock(d->exclusiveLockStart, d->exclusiveLockLen);
+            d->dbf->unlock(kUseLockOffset, 1);
+        } catch (...) {
+        }
+    }
+}
+
+std::unique_ptr<WorkArea> WorkArea::open(const QString& dbfPath, OpenMode mode, const QString& alias) {
+    return open(dbfPath, mode, alias, readSidecar(dbfPath));
+}
+
+std::unique_ptr<WorkArea> WorkArea::open(const QString& dbfPath, OpenMode mode, const QString& alias, const QList<TagDef>& tagDefs) {
+    std::unique_ptr<WorkArea> w(new WorkArea());
+    Impl& d = *w->d;
+    d.path = dbfPath;
+    d.alias = alias.isEmpty() ? QFileInfo(dbfPath).completeBaseName().toLower() : alias.toLower();
+    d.mode = mode;
+    if (!QFileInfo(dbfPath).isFile()) throw TableError(QStringLiteral("The table %1 does not exist.").arg(dbfPath));
+    try {
+        d.dbf = openFile(dbfPath, FileAccess::ReadWrite);
+    } catch (const TableError&) {
+        d.dbf = openFile(dbfPath, FileAccess::ReadOnly);
+        d.writable = false;
+    }
+    // The use lock: shared users hold it for reading, an exclusive user for writing.
+    const bool useLocked = d.dbf->lock(kUseLockOffset, 1, mode == OpenMode::Exclusive ? TableFile::LockKind::Write : TableFile::LockKind::Read);
+    if (!useLocked) throw TableError(QStringLiteral("The table %1 is in use by another user.").arg(dbfPath));
+    {
+        // Read the header under the header lock, so no append is half done while we look.
+        const QByteArray head = d.dbf->read(0, 12);
+        DbfHeader probe;
+        if (head.size() == 12) {
+            probe.headerLen = quint8(head[8]) | (quint8(head[9]) << 8);
+            probe.recordLen = qMax(1, quint8(head[10]) | (quint8(head[11]) << 8));
+        }
+        if (mode == OpenMode::Exclusive) {
+            d.exclusiveLockStart = kHeaderLockOffset - probe.maxRecords();
+            d.exclusiveLockLen = probe.maxRecords() + 2;
+            if (!d.dbf->lock(d.exclusiveLockStart, d.exclusiveLockLen, TableFile::LockKind::Write)) {
+                d.dbf->unlock(kUseLockOffset, 1);
+                d.exclusiveLockLen = 0;
+                throw TableError(QStringLiteral("The table %1 is in use by another user.").arg(dbfPath));
+            }
+            d.loadHeaderAndRows(true);
+        } else {
+            d.lockHeader();
+            try {
+                d.loadHeaderAndRows(true);
+            } catch (...) {
+                d.unlockHeader();
+                throw;
+            }
+            d.unlockHeader();
+            d.takeStamp();
+        }
+    }
+    d.openMemo();
+    d.buildTags(tagDefs);
+    d.rec = d.firstVisible(1);
+    d.atBof = d.rec == 0;
+    return w;
+}
+
+void WorkArea::create(const QString& dbfPath, const TableLayout& layout) {
+    const QString name = layout.name.isEmpty() ? QFileInfo(dbfPath).completeBaseName() : layout.name;
+    DbfHeader h = headerFor(layout.fields, name);
+    // Check the tags before anything is written.
+    for (const TagDef& t : layout.tags) IndexTag(t, h, name);
+    if (QFileInfo::exists(dbfPath)) throw TableError(QStringLiteral("The table %1 already exists.").arg(dbfPath));
+    const QString memoPath = memoPathFor(dbfPath);
+    const bool hasMemo = layout.hasMemo();
+    if (hasMemo && QFileInfo::exists(memoPath)) throw TableError(QStringLiteral("The memo file %1 already exists.").arg(memoPath));
+    h.count = 0;
+    try {
+        if (hasMemo) {
+            auto m = openFile(memoPath, FileAccess::Create);
+            MemoFile::initialise(*m);
+            m->sync();
+        }
+        auto f = openFile(dbfPath, FileAccess::Create);
+        QByteArray bytes = encodeHeader(h);
+        bytes.append('\x1A');
+        f->write(0, bytes);
+        f->sync();
+        writeSidecar(dbfPath, layout.tags);
+    } catch (...) {
+        removeFile(dbfPath);
+        if (hasMemo) removeFile(memoPath);
+        throw;
+    }
+}
+
+QString WorkArea::alias() const { return d->alias; }
+QString WorkArea::path() const { return d->path; }
+OpenMode WorkArea::mode() const { return d->mode; }
+QStringList WorkArea::repairs() const { return d->repairs; }
+bool WorkArea::isWritable() const { return d->writable; }
+const QList<FieldDef>& WorkArea::fields() const { return d->fieldDefs; }
+
+const FieldDef* WorkArea::field(const QString& name) const {
+    const int i = d->fieldIndex(name);
+    return i < 0 ? nullptr : &d->fieldDefs[i];
+}
+
+void WorkArea::goTop() {
+    d->refresh();
+    d->moveTo(d->firstVisible(1));
+    d->atBof = d->rec == 0;
+    emit moved();
+}
+
+void WorkArea::goBottom() {
+    d->refresh();
+    d->moveTo(d->firstVisible(-1));
+    d->atBof = d->rec == 0;
+    emit moved();
+}
+
+void WorkArea::skip(int n) {
+    d->refresh();
+    if (n == 0) {
+        d->reread(d->rec);
+        emit moved();
+        return;
+    }
+    const int dir = n > 0 ? 1 : -1;
+    d->atBof = false;
+    for (int k = 0; k < std::abs(n); ++k) {
+        if (dir > 0) {
+            if (d->rec == 0) break;
+            d->rec = d->nextVisible(d->rec, 1);
+            if (d->rec == 0) break;
+        } else {
+            if (d->rec == 0) {
+                d->rec = d->firstVisible(-1);
+                if (d->rec == 0) { d->atBof = true; break; }
+                continue;
+            }
+            const qint64 prev = d->nextVisible(d->rec, -1);
+            if (prev == 0) { d->atBof = true; break; }
+            d->rec = prev;
+        }
+    }
+    d->reread(d->rec);
+    emit moved();
+}
+
+bool WorkArea::eof() const { return d->rec == 0; }
+bool WorkArea::bof() const { return d->atBof; }
+qint64 WorkArea::recno() const { return d->rec; }
+
+void WorkArea::go(qint64 recno) {
+    d->refresh();
+    if (recno == d->count + 1) d->rec = 0;
+    else if (recno < 1 || recno > d->count)
+        throw TableError(QStringLiteral("Row %1 is out of range: the table %2 holds %3 rows.").arg(recno).arg(d->alias).arg(d->count));
+    else d->moveTo(recno);
+    d->atBof = false;
+    emit moved();
+}
+
+qint64 WorkArea::recCount() const {
+    d->refresh();
+    return d->count;
+}
+
+qint64 WorkArea::count() {
+    d->refresh();
+    qint64 n = 0;
+    if (!d->filter) {
+        for (qint64 r = 1; r <= d->count; ++r)
+            if (d->row(r)[0] != '*') ++n;
+        return n;
+    }
+    const qint64 saved = d->rec;
+    for (qint64 r = 1; r <= d->count; ++r)
+        if (d->visible(r)) ++n;
+    d->rec = saved;
+    return n;
+}
+
+Value WorkArea::value(int field) const { return d->fieldValue(d->rec, field); }
+
+Value WorkArea::valueAt(qint64 recno, int field) const {
+    if (recno < 1 || recno > d->count) d->refresh();
+    return d->fieldValue(recno, field);
+}
+
+QByteArray WorkArea::rawField(int field) const {
+    if (d->rec < 1 || field < 0 || field >= d->h.fields.size()) return {};
+    const DbfField& f = d->h.fields[field];
+    if (f.def.isMemo()) return d->memo ? d->memo->read(memoBlock(f, d->row(d->rec))) : QByteArray();
+    return QByteArray(d->row(d->rec) + f.offset, f.def.width);
+}
+
+void WorkArea::put(const QString& field, const Value& v) { put(d->needField(field), v); }
+
+void WorkArea::put(int field, const Value& v) {
+    d->writeField(d->rec, field, v);
+    emit changed();
+}
+
+void WorkArea::putAt(qint64 recno, const QString& field, const Value& v) {
+    d->writeField(recno, d->needField(field), v);
+    emit changed();
+}
+
+void WorkArea::appendBlank() {
+    d->rec = d->appendRow(blankRecord(d->h));
+    d->atBof = false;
+    emit moved();
+}
+
+void WorkArea::appendFrom(const Cursor& source) {
+    d->needWritable();
+    QByteArray record = blankRecord(d->h);
+    for (int i = 0; i < d->h.fields.size(); ++i) {
+        const DbfField& f = d->h.fields[i];
+        if (f.def.flags & FieldDef::AutoInc) continue;
+        const int s = source.fieldIndex(f.def.name);
+        if (s < 0) continue;
+        Value v = source.value(s);
+        // Fields of another type take the value converted, as far as it converts.
+        using K = Value::Kind;
+        if (!v.isNull()) {
+            switch (f.def.type) {
+            case ftype::Char: case ftype::Memo:
+                if (v.kind() != K::Text) v = Value(v.toText());
+                break;
+            case ftype::Numeric: case ftype::Float: case ftype::Double:
+                if (v.kind() == K::Text) v = Value(v.toDouble());
+                break;
+            case ftype::Integer:
+                if (v.kind() != K::Integer) v = Value(v.toInt());
+                break;
+            case ftype::Currency:
+                if (v.kind() == K::Text) v = Value(v.toMoney());
+                break;
+            case ftype::Date:
+                if (v.kind() == K::DateTime) v = Value(v.toDate());
+                break;
+            default: break;
+            }
+        }
+        d->encodeInto(i, v, record.data(), false);
+    }
+    d->rec = d->appendRow(record);
+    d->atBof = false;
+    emit moved();
+}
+
+void WorkArea::markDeleted() {
+    d->setDeletionFlag('*');
+    emit changed();
+}
+
+void WorkArea::recall() {
+    d->setDeletionFlag(' ');
+    emit changed();
+}
+
+bool WorkArea::isDeleted() const { return d->rec >= 1 && d->row(d->rec)[0] == '*'; }
+
+void WorkArea::replaceAll(const QString& field, const std::function<Value(const WorkArea&)>& fn) {
+    const int i = d->needField(field);
+    d->refresh();
+    const qint64 saved = d->rec;
+    std::vector<qint64> rows;
+    for (qint64 r = 1; r <= d->count; ++r)
+        if (d->visible(r)) rows.push_back(r);
+    try {
+        for (qint64 r : rows) {
+            d->rec = r;
+            d->writeField(r, i, fn(*this));
+        }
+    } catch (...) {
+        d->rec = saved;
+        throw;
+    }
+    d->rec = saved;
+    emit changed();
+}
+
+QStringList WorkArea::tagNames() const {
+    QStringList out;
+    for (const auto& t : d->tags) out.append(t->def().name);
+    return out;
+}
+
+void WorkArea::setOrder(const QString& tagName) {
+    if (tagName.isEmpty()) {
+        d->order = -1;
+        return;
+    }
+    for (size_t i = 0; i < d->tags.size(); ++i) {
+        if (d->tags[i]->def().name.compare(tagName, Qt::CaseInsensitive) == 0) {
+            d->order = int(i);
+            return;
+        }
+    }
+    throw TableError(QStringLiteral("The table %1 has no index tag named %2.").arg(d->alias, tagName));
+}
+
+QString WorkArea::order() const { return d->tag() ? d->tag()->def().name : QString(); }
+
+bool WorkArea::seek(const Value& key, bool exact) {
+    IndexTag* t = d->tag();
+    if (!t) throw TableError(QStringLiteral("The table %1 has no index order to seek in.").arg(d->alias));
+    d->refresh();
+    const QByteArray k = t->expr().keyFor(key, !exact);
+    d->found = false;
+    d->rec = 0;
+    if (k.size() <= t->keyLength()) {
+        if (!t->def().descending) {
+            for (qint64 p = t->lowerBound(k); p < t->size() && t->keyStartsWith(p, k); ++p) {
+                if (!t->hiddenByUnique(p) && d->visible(t->recnoAt(p))) {
+                    d->rec = t->recnoAt(p);
+                    d->found = true;
+                    break;
+                }
+            }
+        } else {
+            for (qint64 p = t->upperBound(k) - 1; p >= 0 && t->keyStartsWith(p, k); --p) {
+                if (!t->hiddenByUnique(p) && d->visible(t->recnoAt(p))) {
+                    d->rec = t->recnoAt(p);
+                    d->found = true;
+                    break;
+                }
+            }
+        }
+    }
+    d->atBof = false;
+    emit moved();
+    return d->found;
+}
+
+QList<qint64> WorkArea::query(const RowPredicate& where, const QString& orderTag) {
+    d->refresh();
+    const IndexTag* t = nullptr;
+    if (!orderTag.isEmpty()) {
+        for (const auto& x : d->tags)
+            if (x->def().name.compare(orderTag, Qt::CaseInsensitive) == 0) t = x.get();
+        if (!t) throw TableError(QStringLiteral("The table %1 has no index tag named %2.").arg(d->alias, orderTag));
+    }
+    QList<qint64> out;
+    const qint64 saved = d->rec;
+    const auto consider = [&](qint64 r) {
+        d->reread(r);
+        if (d->row(r)[0] == '*') return;
+        d->rec = r;
+        if (!where || where(*this)) out.append(r);
+    };
+    try {
+        if (!t) {
+            for (qint64 r = 1; r <= d->count; ++r) consider(r);
+        } else {
+            std::vector<quint32> walk;
+            walk.reserve(size_t(t->size()));
+            for (qint64 p = 0; p < t->size(); ++p)
+                if (!t->hiddenByUnique(p)) walk.push_back(t->recnoAt(p));
+            if (t->def().descending) std::reverse(walk.begin(), walk.end());
+            for (quint32 r : walk) consider(r);
+        }
+    } catch (...) {
+        d->rec = saved;
+        throw;
+    }
+    d->rec = saved;
+    return out;
+}
+
+bool WorkArea::found() const { return d->found; }
+
+void WorkArea::setFilter(RowPredicate filter) { d->filter = std::move(filter); }
+void WorkArea::clearFilter() { d->filter = nullptr; }
+bool WorkArea::hasFilter() const { return bool(d->filter); }
+
+bool WorkArea::lockRecord(int attempts) {
+    if (d->rec < 1) return false;
+    return lockRecord(d->rec, attempts);
+}
+
+bool WorkArea::lockRecord(qint64 recno, int attempts) {
+    if (recno < 1 || recno > d->h.maxRecords()) return false;
+    const bool ok = d->tryLockRecord(recno, attempts);
+    if (ok) d->reread(recno);
+    return ok;
+}
+
+bool WorkArea::isRecordLocked(qint64 recno) const {
+    return d->exclusive() || d->tableLocked || d->lockedRecords.count(recno) > 0;
+}
+
+bool WorkArea::lockTable(int retryMs) {
+    if (d->exclusive() || d->tableLocked) return true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(qMax(0, retryMs));
+    for (;;) {
+        if (d->dbf->lock(d->tableLockStart(), d->tableLockLen(), TableFile::LockKind::Write)) {
+            d->tableLocked = true;
+            d->refresh();
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= until) return false;
+        sleepMs(20);
+    }
+}
+
+void WorkArea::unlockRecord(qint64 recno) {
+    if (!d->lockedRecords.count(recno)) return;
+    d->lockedRecords.erase(recno);
+    if (!d->tableLocked) d->dbf->unlock(kHeaderLockOffset - recno, 1);
+}
+
+void WorkArea::unlockAll() {
+    if (d->exclusive()) return;
+    if (d->tableLocked) d->dbf->unlock(d->tableLockStart(), d->tableLockLen());
+    for (qint64 r : d->lockedRecords) d->dbf->unlock(kHeaderLockOffset - r, 1);
+    d->lockedRecords.clear();
+    d->tableLocked = false;
+}
+
+void WorkArea::flush() {
+    d->dbf->sync();
+    if (d->memo) d->memo->sync();
+}
+
+QList<TagDef> WorkArea::tags() const { return d->tagDefs(); }
+
+void WorkArea::addTag(const TagDef& tag) {
+    QList<TagDef> defs = d->tagDefs();
+    for (const TagDef& t : defs)
+        if (t.name.compare(tag.name, Qt::CaseInsensitive) == 0)
+            throw TableError(QStringLiteral("The table %1 already has a tag named %2.").arg(d->alias, tag.name));
+    defs.append(tag);
+    d->buildTags(defs);
+    writeSidecar(d->path, defs);
+}
+
+void WorkArea::deleteTags() {
+    d->tags.clear();
+    d->order = -1;
+    writeSidecar(d->path, {});
+}
+
+void WorkArea::reindex() {
+    d->refresh();
+    d->buildTags(d->tagDefs());
+}
+
+} // namespace hl
+
+// ---- structure operations -------------------------------------------------------------
+
+namespace hl {
+
+void WorkArea::zap() { throw TableError(QStringLiteral("zap is not available yet")); }
+void WorkArea::pack() { throw TableError(QStringLiteral("pack is not available yet")); }
+void WorkArea::packMemo() { throw TableError(QStringLiteral("pack is not available yet")); }
+void WorkArea::addField(const FieldDef&, const Value&) { throw TableError(QStringLiteral("not available yet")); }
+void WorkArea::widenField(const QString&, int) { throw TableError(QStringLiteral("not available yet")); }
+void WorkArea::retypeField(const QString&, const FieldDef&) { throw TableError(QStringLiteral("not available yet")); }
+
+} // namespace hl

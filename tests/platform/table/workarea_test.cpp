@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+#include <QFile>
+#include "platform/table/workarea.h"
+#include "platform/table/workspace.h"
+#include "support/tempfolders.h"
+
+using namespace hl;
+
+namespace {
+
+TableLayout itemLayout() {
+    TableLayout l;
+    l.name = "vaultix";
+    l.fields = {FieldDef::N("serialno", 6), FieldDef::C("id", 20), FieldDef::C("name", 30), FieldDef::Y("cost"),
+                FieldDef::D("acq_date"), FieldDef::L("sold"), FieldDef::M("notes"), FieldDef::AutoI("rowid"),
+                FieldDef::T("stamp"), FieldDef::B("weight", 2), FieldDef::I("qty"), FieldDef::N("spremperc", 6, 2)};
+    l.tags = {{"name", "UPPER(name)"}, {"serialno", "serialno"}, {"acq_date", "acq_date"}, {"id", "UPPER(id)"}};
+    return l;
+}
+
+struct Fixture : ::testing::Test {
+    test::TempFolders tmp;
+    QString path = tmp.path("c/vaultix.dbf");
+    void SetUp() override { WorkArea::create(path, itemLayout()); }
+    std::unique_ptr<WorkArea> open(OpenMode m = OpenMode::Exclusive) { return WorkArea::open(path, m); }
+    static void add(WorkArea& w, int serial, const QString& name, const QDate& acq = {}) {
+        w.appendBlank();
+        w.put("serialno", serial);
+        w.put("name", name);
+        w.put("acq_date", acq);
+    }
+};
+
+} // namespace
+
+TEST_F(Fixture, ValuesRoundTripThroughTheFile) {
+    const QDateTime stamp(QDate(2024, 3, 15), QTime(13, 45, 30, 123));
+    {
+        auto w = open();
+        EXPECT_TRUE(w->eof());
+        EXPECT_TRUE(w->bof());
+        w->appendBlank();
+        w->put("serialno", 12);
+        w->put("ID", QString("A-1"));
+        w->put("name", QString("Café Tiffany lamp"));
+        w->put("cost", Money::parse("-12.34"));
+        w->put("acq_date", QDate(2024, 2, 10));
+        w->put("sold", true);
+        w->put("notes", QString(5000, QChar(0x20AC)));  // a long memo of euro signs
+        w->put("stamp", stamp);
+        w->put("weight", 2.5);
+        w->put("qty", -7);
+        w->put("spremperc", 2.675);
+        w->appendBlank();
+        w->flush();
+    }
+    auto w = open();
+    ASSERT_EQ(w->recCount(), 2);
+    w->setOrder("serialno");  // the blank row sorts first
+    w->goBottom();
+    EXPECT_EQ(w->number("serialno"), 12);
+    EXPECT_EQ(w->text("id"), QString("A-1").leftJustified(20));
+    EXPECT_EQ(w->trimmed("name"), "Café Tiffany lamp");
+    EXPECT_EQ(w->money("cost"), Money::parse("-12.34"));
+    EXPECT_EQ(w->date("acq_date"), QDate(2024, 2, 10));
+    EXPECT_TRUE(w->logical("sold"));
+    EXPECT_EQ(w->text("notes"), QString(5000, QChar(0x20AC)));
+    EXPECT_EQ(w->value("stamp").toDateTime(), stamp);
+    EXPECT_EQ(w->number("weight"), 2.5);
+    EXPECT_EQ(w->value("qty").toInt(), -7);
+    EXPECT_EQ(w->rawField(w->fieldIndex("spremperc")), QByteArray("  2.68"));  // half away from zero
+    EXPECT_EQ(w->value("rowid").toInt(), 1);
+    w->goTop();
+    EXPECT_TRUE(w->value("serialno").isNull());
+    EXPECT_TRUE(w->value("acq_date").isNull());
+    EXPECT_TRUE(w->value("sold").isNull());
+    EXPECT_EQ(w->value("rowid").toInt(), 2);
+    // The file is exactly header + rows + end mark.
+    EXPECT_EQ(QFile(path).size(), 296 + 32 * 12 + 2 * (1 + 6 + 20 + 30 + 8 + 8 + 1 + 4 + 4 + 8 + 8 + 4 + 6) + 1);
+}
+
+TEST_F(Fixture, BadValuesAreRefusedNamingTheField) {
+    auto w = open();
+    w->appendBlank();
+    struct Case { const char* field; Value v; const char* words; };
+    const Case cases[] = {
+        {"name", QString(31, 'x'), "name"},
+        {"serialno", 1234567, "serialno"},
+        {"spremperc", 1000.0, "spremperc"},
+        {"serialno", QString("12"), "serialno"},
+        {"name", 12, "name"},
+        {"name", QString("\u4e2d"), "name"},
+        {"qty", 1.5, "qty"},
+        {"rowid", 5, "rowid"},
+        {"nosuch", 1, "nosuch"},
+    };
+    for (const Case& c : cases) {
+        try {
+            w->put(c.field, c.v);
+            ADD_FAILURE() << c.field << " accepted " << c.v.toText().toStdString();
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains(c.words)) << e.message().toStdString();
+        }
+    }
+    // Nothing was cut or starred: the row is still blank.
+    EXPECT_EQ(w->trimmed("name"), "");
+    EXPECT_TRUE(w->value("serialno").isNull());
+    // Trailing blanks past the width are padding and fit.
+    w->put("name", QString("short") + QString(40, ' '));
+    EXPECT_EQ(w->trimmed("name"), "short");
+}
+
+TEST_F(Fixture, WalksHideDeletedRowsAndHonourTheFilter) {
+    auto w = open();
+    for (int i = 1; i <= 6; ++i) add(*w, i, QString("item %1").arg(i));
+    w->go(2);
+    w->markDeleted();
+    w->go(5);
+    w->markDeleted();
+    w->recall();
+    w->go(4);
+    w->markDeleted();
+    EXPECT_EQ(w->count(), 4);
+    QList<int> seen;
+    for (w->goTop(); !w->eof(); w->skip()) seen.append(int(w->number("serialno")));
+    EXPECT_EQ(seen, (QList<int>{1, 3, 5, 6}));
+    w->setFilter([](const WorkArea& a) { return int(a.number("serialno")) % 2 == 1; });
+    EXPECT_EQ(w->count(), 3);
+    seen.clear();
+    for (w->goBottom(); !w->bof(); w->skip(-1)) seen.append(int(w->number("serialno")));
+    EXPECT_EQ(seen, (QList<int>{5, 3, 1}));
+    EXPECT_EQ(w->recno(), 1);  // before the first row: the first row stays current
+    w->skip(-1);
+    EXPECT_TRUE(w->bof());
+    w->goBottom();
+    w->skip();
+    EXPECT_TRUE(w->eof());
+    EXPECT_EQ(w->recno(), 0);
+    w->skip(-1);
+    EXPECT_EQ(w->number("serialno"), 5);
+    // go() reaches deleted and filtered rows.
+    w->go(2);
+    EXPECT_TRUE(w->isDeleted());
+    EXPECT_THROW(w->go(99), TableError);
+    // A query ignores the filter but not deletion marks.
+    auto rs = ResultSet::select(*w, [](const WorkArea& a) { return a.number("serialno") > 2; });
+    EXPECT_EQ(rs->count(), 3);
+    EXPECT_EQ(w->recno(), 2);  // the query left the table where it was
+}
+
+TEST_F(Fixture, TagsOrderSeekAndFollowChanges) {
+    auto w = open();
+    add(*w, 3, "banana", QDate(2024, 5, 1));
+    add(*w, 1, "Apple", QDate(2023, 1, 2));
+    add(*w, 2, "cherry", {});
+    add(*w, 4, "apricot", QDate(2022, 7, 7));
+    w->setOrder("NAME");
+    EXPECT_EQ(w->order(), "name");
+    QStringList names;
+    for (w->goTop(); !w->eof(); w->skip()) names << w->trimmed("name");
+    EXPECT_EQ(names, (QStringList{"Apple", "apricot", "banana", "cherry"}));
+    EXPECT_TRUE(w->seek(QString("AP")));
+    EXPECT_EQ(w->trimmed("name"), "Apple");
+    EXPECT_FALSE(w->seek(QString("AP"), true));
+    EXPECT_TRUE(w->eof());
+    EXPECT_TRUE(w->seek(QString("BANANA"), true));
+    // A renamed row moves in the order and is found by its new name.
+    w->put("name", QString("zucchini"));
+    EXPECT_TRUE(w->seek(QString("ZUC")));
+    EXPECT_EQ(w->number("serialno"), 3);
+    w->skip(-1);
+    EXPECT_EQ(w->trimmed("name"), "cherry");
+    // A date tag: the empty date sorts first.
+    w->setOrder("acq_date");
+    w->goTop();
+    EXPECT_EQ(w->number("serialno"), 2);
+    EXPECT_TRUE(w->seek(QDate(2023, 1, 2)));
+    EXPECT_EQ(w->number("serialno"), 1);
+    w->setOrder("serialno");
+    EXPECT_TRUE(w->seek(4));
+    EXPECT_EQ(w->trimmed("name"), "apricot");
+    w->markDeleted();
+    EXPECT_FALSE(w->seek(4));
+    EXPECT_THROW(w->setOrder("nosuch"), TableError);
+}
+
+TEST_F(Fixture, TagsKeptWithTheTableAndGivenAtOpen) {
+    {
+        auto w = open();
+        EXPECT_EQ(w->tagNames(), (QStringList{"name", "serialno", "acq_date", "id"}));
+        add(*w, 1, "b");
+        add(*w, 2, "a");
+    }
+    auto w = WorkArea::open(path, OpenMode::Shared, "items", {{"desc", "UPPER(name)", "", true}});
+    EXPECT_EQ(w->alias(), "items");
+    EXPECT_EQ(w->tagNames(), QStringList{"desc"});
+    w->setOrder("desc");
+    w->goTop();
+    EXPECT_EQ(w->trimmed("name"), "b");
+}
+
+TEST_F(Fixture, AppendFromMatchesFieldsByName) {
+    auto w = open();
+    add(*w, 7, "clock");
+    w->put("notes", QString("memo text"));
+    TableLayout other;
+    other.fields = {FieldDef::C("name", 10), FieldDef::C("serialno", 6), FieldDef::M("notes"), FieldDef::C("extra", 3)};
+    const QString p2 = tmp.path("c/other.dbf");
+    WorkArea::create(p2, other);
+    auto o = WorkArea::open(p2, OpenMode::Exclusive);
+    o->appendFrom(*w);
+    EXPECT_EQ(o->trimmed("name"), "clock");
+    EXPECT_EQ(o->trimmed("serialno"), "7");
+    EXPECT_EQ(o->text("notes"), "memo text");
+    // A value that does not fit is refused and no row is added.
+    w->put("name", QString("a name longer than ten"));
+    EXPECT_THROW(o->appendFrom(*w), TableError);
+    EXPECT_EQ(o->recCount(), 1);
+}
+
+TEST_F(Fixture, WorkspaceKeepsOneAreaPerAlias) {
+    Workspace ws;
+    ws.open(path, OpenMode::Shared);
+    EXPECT_TRUE(ws.isOpen("VAULTIX"));
+    EXPECT_THROW(ws["nosuch"], TableError);
+    ws["vaultix"].appendBlank();
+    ws.open(path, OpenMode::Shared, "v2");
+    EXPECT_EQ(ws.aliases(), (QStringList{"v2", "vaultix"}));
+    EXPECT_EQ(ws["v2"].recCount(), 1);
+    ws.close("vaultix");
+    EXPECT_FALSE(ws.isOpen("vaultix"));
+    ws.closeAll();
+    EXPECT_TRUE(ws.aliases().isEmpty());
+}
+
+TEST_F(Fixture, CreateRefusesBadLayoutsAndExistingFiles) {
+    EXPECT_THROW(WorkArea::create(path, itemLayout()), TableError);
+    TableLayout bad;
+    bad.fields = {FieldDef::C("toolongname1", 5)};
+    EXPECT_THROW(WorkArea::create(tmp.path("b1.dbf"), bad), TableError);
+    bad.fields = {FieldDef::C("a", 255)};
+    EXPECT_THROW(WorkArea::create(tmp.path("b2.dbf"), bad), TableError);
+    bad.fields = {FieldDef::C("a", 5)};
+    bad.tags = {{"t", "UPPER(nosuch)"}};
+    EXPECT_THROW(WorkArea::create(tmp.path("b3.dbf"), bad), TableError);
+    EXPECT_FALSE(QFile::exists(tmp.path("b3.dbf")));
+}
