@@ -21,11 +21,11 @@ void makeFolder(const QString& path) {
         throw Error(QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(path)));
 }
 
-// Index files arrive once the engine writes them, and the spell checker's and the
-// scratch tables with their own commands: their absence in the program folder is no error.
-bool optionalTemplate(const QString& file) {
+// The spell checker's and the scratch tables arrive with their own commands: their
+// absence in the program folder is no error.
+bool optionalTable(const QString& base) {
     static const QStringList optionalBases{"words1", "words2", "words3", "tmplabel", "tmplabel1", "verify"};
-    return file.endsWith(QLatin1String(".cdx")) || optionalBases.contains(QFileInfo(file).completeBaseName());
+    return optionalBases.contains(base);
 }
 
 class Copier {
@@ -54,7 +54,14 @@ public:
         QFile(dst).setPermissions(QFile(dst).permissions() | QFileDevice::WriteOwner);
         m_copied << toFolder + file;
     }
-    void copy(const QString& file, const QString& toFolder) { copy(file, toFolder, !optionalTemplate(file)); }
+    // Copies a table: its .dbf, its .fpt when it has memos, and whatever other companion
+    // files (index files) the template folder holds for it.
+    void copyTable(const QString& base, const QString& toFolder) {
+        const bool required = !optionalTable(base);
+        copy(base + ".dbf", toFolder, required);
+        if (required && layout(base).hasMemo()) copy(base + ".fpt", toFolder, true);
+        for (const QString& f : tableFilesIn(m_from, base)) copy(f, toFolder, false);
+    }
     const QStringList& copied() const { return m_copied; }
 
 private:
@@ -62,26 +69,13 @@ private:
     QStringList m_copied;
 };
 
-// The shared folder's files, in the order the first run copies them.
-QStringList sharedFiles() {
-    QStringList out;
-    auto add = [&](const QString& table) { out << tableFiles(layout(table)); };
-    add("database");
-    add("reports");
-    add("config");
-    add("exptype");
-    add("expcat");
-    add("tipsm");
-    add("expense");
-    add("company");
-    add("taxcodes");
-    add("customer");
-    add("location");
-    for (const char* w : {"words1", "words2", "words3"}) out << QString::fromLatin1(w) + ".dbf" << QString::fromLatin1(w) + ".cdx";
-    out << "tmplabel.dbf" << "tmplabel.fpt" << "tmplabel1.dbf" << "verify.dbf";
-    add("suppliers");
-    add("sellers");
-    return out;
+// The shared folder's tables, in the order the first run copies them.
+const QStringList& sharedFileTables() {
+    static const QStringList t{"database", "reports",  "config",   "exptype", "expcat",    "tipsm",
+                               "expense",  "company",  "taxcodes", "customer", "location", "words1",
+                               "words2",   "words3",   "tmplabel", "tmplabel1", "verify",  "suppliers",
+                               "sellers"};
+    return t;
 }
 
 QString fileNamePart(const QString& path) {
@@ -102,9 +96,11 @@ bool needsFirstRun(const State& state) {
     return !QFileInfo::exists(state.datafolder + QStringLiteral("sample/vaultix.dbf"));
 }
 
-QStringList collectionFiles() {
+QStringList tableFilesIn(const QString& folder, const QString& table) {
+    const QString base = table.toLower();
     QStringList out;
-    for (const auto& l : collectionTables()) out << tableFiles(l);
+    for (const QString& f : QDir(folder).entryList({base + ".*"}, QDir::Files, QDir::Name))
+        if (QFileInfo(f).completeBaseName() == base && !f.endsWith(QLatin1String(".part"))) out << f;
     return out;
 }
 
@@ -123,9 +119,9 @@ QStringList copydata(const State& state) {
     makeFolder(data + "sharedfiles");
 
     makeFolder(data + "sample");
-    for (const QString& f : collectionFiles()) copier.copy(f, "sample/");
+    for (const auto& l : collectionTables()) copier.copyTable(l.name, "sample/");
     const bool freshSample = copier.copied().contains(QStringLiteral("sample/vaultix.dbf"));
-    for (const QString& f : sharedFiles()) copier.copy(f, "sharedfiles/");
+    for (const QString& t : sharedFileTables()) copier.copyTable(t, "sharedfiles/");
     for (const char* pic : {"lamp1.jpg", "lamp2.jpg", "lamp3.jpg"}) copier.copy(QString::fromLatin1(pic), "sample/", true);
 
     // Relinking only the item table this run copied keeps a user's own links untouched.

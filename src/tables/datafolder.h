@@ -29,8 +29,8 @@ QStringList copydata(const State& state);
 // its name); empty slots stay empty.
 void relinkPictures(const QString& vaultixPath, const QString& folder);
 
-// The files of a collection folder, as the template folder ships them: per table its
-// .dbf, its .fpt when it has memos, its .cdx when it has tags.
-QStringList collectionFiles();
+// The files of one table that lie in `folder`: its .dbf and every companion of the same
+// base name (memo file, index files), by file name. Copying a table means copying these.
+QStringList tableFilesIn(const QString& folder, const QString& table);
 
 } // namespace hl

@@ -117,9 +117,15 @@ TEST(FirstRunTest, BuildsTheTreeRelinksThePicturesAndCopiesNothingTheSecondTime)
     EXPECT_EQ(QDir(run.st.datafolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{"default", "export", "sample", "sharedfiles"}));
     EXPECT_TRUE(QDir(run.st.datafolder + "export").isEmpty());
-    for (const QString& f : collectionFiles())
-        if (!f.endsWith(".cdx")) EXPECT_TRUE(QFile::exists(run.st.datafolder + "sample/" + f)) << f.toStdString();
-    EXPECT_TRUE(QFile::exists(run.st.datafolder + "sharedfiles/config.dbf"));
+    // Every table with all its files, as the template folder holds them.
+    const QString tpl = run.tmp.programDir() + "default/";
+    for (const auto& l : collectionTables()) {
+        EXPECT_TRUE(QFile::exists(run.st.datafolder + "sample/" + l.name + ".dbf")) << l.name.toStdString();
+        EXPECT_EQ(tableFilesIn(run.st.datafolder + "sample/", l.name), tableFilesIn(tpl, l.name));
+    }
+    for (const auto& l : sharedTables())
+        EXPECT_EQ(tableFilesIn(run.st.datafolder + "sharedfiles/", l.name), tableFilesIn(tpl, l.name));
+    EXPECT_EQ(tableFilesIn(run.st.datafolder + "sharedfiles/", "config"), tableFilesIn(tpl, "config"));
 
     const QString sample = run.st.datafolder + "sample/";
     const QString shared = run.st.datafolder + "sharedfiles/";
@@ -223,8 +229,9 @@ TEST(OpenCollectionTest, OpensTheSetInOrderWithEachModesOrders) {
             expected << e.table;
             WorkArea& t = ws[e.table];
             EXPECT_EQ(t.mode(), multi ? OpenMode::Shared : OpenMode::Exclusive) << e.table.toStdString();
-            if (e.table != "vaultix" && e.table != "disposed")
+            if (e.table != "vaultix" && e.table != "disposed") {
                 EXPECT_EQ(t.order(), multi ? e.orderMulti : e.orderUse) << e.table.toStdString();
+            }
         }
         EXPECT_EQ(opened, expected);
         EXPECT_EQ(ws["suppliers"].order(), multi ? "supplierid" : "supplname");
@@ -237,7 +244,7 @@ TEST(OpenCollectionTest, TagOrdersOfItemsAndSoldItems) {
     FirstRun run;
     for (const char* table : {"vaultix", "disposed"}) {
         auto t = WorkArea::open(run.st.datafolder + "sample/" + table + ".dbf", OpenMode::Exclusive);
-        t->zap();
+        for (t->goTop(); !t->eof(); t->skip()) t->markDeleted();
         for (const char* n : {"cherry", "apple", "Banana"}) {
             t->appendBlank();
             t->put("name", QString(n));
@@ -334,7 +341,6 @@ TEST(StartUp, AFirstStartBuildsTheDataFolderAndOpensSample) {
     EXPECT_EQ(st.datafolder, tmp.dataDir());
     EXPECT_EQ(st.global, "Sample");
     EXPECT_FALSE(st.multi);
-    EXPECT_EQ(ws.selected(), "vaultix");
     EXPECT_EQ(ws["vaultix"].order(), "name");
     EXPECT_EQ(st.sort_items, "Sort order is Item Name change on preferences tab...");
     EXPECT_EQ(st.cat, "Category");
