@@ -173,7 +173,7 @@ void SellTab::build() {
     };
 
     // Sale date, how and where sold.
-    m_date = textBox(QStringLiteral("DISPDATE1"), 10, QStringLiteral("Enter the date sold"));
+    m_date = textBox(QStringLiteral("DISPDATE1"), 0, QStringLiteral("Enter the date sold"));
     bind(m_date, [this] { m_date->setText(dates::format(m_state.sale.saledate)); },
          [this] { m_state.sale.saledate = dates::parse(m_date->text()); m_date->setText(dates::format(m_state.sale.saledate)); });
     m_calendar = new QPushButton(QStringLiteral("..."));
