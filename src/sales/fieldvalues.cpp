@@ -2,6 +2,7 @@
 #include <limits>
 #include "platform/core/cp1252.h"
 #include "platform/core/text.h"
+#include "platform/table/dbfformat.h"
 #include "platform/table/workarea.h"
 
 namespace hl::sales {
@@ -10,17 +11,6 @@ namespace {
 
 bool isText(const FieldDef& def) { return def.type == ftype::Char || def.type == ftype::Varchar || def.isMemo(); }
 bool isNumber(const FieldDef& def) { return def.type == ftype::Numeric || def.type == ftype::Float; }
-
-// The number as a numeric field of `dec` decimals writes it.
-QString numberText(const Value& v, int dec) {
-    switch (v.kind()) {
-    case Value::Kind::Currency: return v.toMoney().toString(dec);
-    case Value::Kind::Integer:
-        return dec > 0 ? QString::number(v.toInt()) + QLatin1Char('.') + QString(dec, QLatin1Char('0'))
-                       : QString::number(v.toInt());
-    default: return QString::number(v.toDouble(), 'f', dec);
-    }
-}
 
 } // namespace
 
@@ -69,9 +59,10 @@ QString refusal(const FieldDef& def, const Value& v, const QString& caption) {
         return {};
     }
     if (isNumber(def)) {
-        const QString n = numberText(v, def.dec);
-        if (n.size() > def.width)
-            return QStringLiteral("The sale was not recorded: %1 (%2) is too large for its field.").arg(caption, n);
+        // The engine's own formatting decides whether the number fits.
+        if (table::formatNumber(v, def.width, def.dec).isEmpty())
+            return QStringLiteral("The sale was not recorded: %1 (%2) is too large for its field.")
+                .arg(caption, v.toText());
         return {};
     }
     if (def.type == ftype::Integer) {

@@ -158,6 +158,18 @@ TEST_F(SaleTest, AValueTheSoldRowWouldRefuseChangesNothing) {
         EXPECT_TRUE(w.ui.last().text.contains(QLatin1String(c.inMessage))) << w.ui.last().text.toStdString();
         EXPECT_EQ(w.state.sale.*c.member, c.value) << "the entry stays for the user to mend";
     }
+    // A stock that the quantity field could not hold after the sale.
+    w.state.sale = SaleEntry();
+    w.addItem(-9999999, dollars("10.00"));
+    enterPending(9999, dollars("10.00"));
+    const qint64 before = soldRows();
+    w.ui.clear();
+    EXPECT_FALSE(Disposal(w.ws, w.state, w.ui).run());
+    EXPECT_EQ(w.items().value("quantity").toInt(), -9999999);
+    EXPECT_EQ(soldRows(), before);
+    ASSERT_EQ(w.ui.shown().size(), 1);
+    EXPECT_TRUE(w.ui.last().text.contains("the quantity left in stock (-10009998) is too large"))
+        << w.ui.last().text.toStdString();
 }
 
 TEST(SaleAmounts, TaxAndPremiumAreRoundedHalfAwayFromZeroToCents) {
