@@ -99,6 +99,7 @@ QLineEdit* textBox(const QString& name, int maxLength, const QString& tip) {
 QLineEdit* moneyBox(const QString& name, const QString& tip, bool small = false) {
     auto* e = textBox(name, small ? 10 : 14, tip);
     e->setAlignment(Qt::AlignRight);
+    e->setMaximumWidth(small ? 110 : 140);
     e->setProperty(kSelectOnEntry, true);
     const QString digits = small ? QStringLiteral("5") : QStringLiteral("8");
     e->setValidator(new QRegularExpressionValidator(
@@ -174,10 +175,12 @@ void SellTab::build() {
 
     // Sale date, how and where sold.
     m_date = textBox(QStringLiteral("DISPDATE1"), 0, QStringLiteral("Enter the date sold"));
+    m_date->setMaximumWidth(140);
     bind(m_date, [this] { m_date->setText(dates::format(m_state.sale.saledate)); },
          [this] { m_state.sale.saledate = dates::parse(m_date->text()); m_date->setText(dates::format(m_state.sale.saledate)); });
     m_calendar = new QPushButton(QStringLiteral("..."));
     m_calendar->setObjectName(QStringLiteral("Command8"));
+    m_calendar->setFixedWidth(32);
     m_calendar->setToolTip(QStringLiteral("Click here to select date from a calendar"));
     m_calendar->setAccessibleName(QStringLiteral("Calendar"));
     m_calendar->setProperty("helpTopic", kHelpTopic);
@@ -222,6 +225,7 @@ void SellTab::build() {
     m_percent = textBox(QStringLiteral("sellerspremperc"), 6, QString());
     m_percent->setProperty(kSelectOnEntry, true);
     m_percent->setAlignment(Qt::AlignRight);
+    m_percent->setMaximumWidth(80);
     m_percent->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}(\\.[0-9]{0,2})?%?")), m_percent));
     bind(m_percent, [=, this] { m_percent->setText(percentText(itemValue("spremperc").toDouble())); },
@@ -234,6 +238,7 @@ void SellTab::build() {
     // Quantity and price.
     m_qty = textBox(QStringLiteral("QTY_SOLD1"), 4, QStringLiteral("Enter the quantity sold"));
     m_qty->setAlignment(Qt::AlignRight);
+    m_qty->setMaximumWidth(70);
     m_qty->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), m_qty));
     bind(m_qty, [=, this] { m_qty->setText(QString::number(itemValue("qty_sold").toInt())); },
          [=, this] {
