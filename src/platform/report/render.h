@@ -1,0 +1,24 @@
+#pragma once
+#include <QDateTime>
+#include <QPointF>
+#include <QString>
+#include "platform/report/document.h"
+#include "platform/report/expr.h"
+#include "platform/report/layout.h"
+#include "platform/table/cursor.h"
+
+namespace hl::report {
+
+struct RenderOptions {
+    bool summaryOnly = false;    // detail bands left out; group bands, sums and totals kept
+    QDateTime printDate;         // the print date items show; invalid for now
+    QPointF labelOffset;         // points, added to every label position of a label sheet
+    QString pictureFolder;       // where a relative picture path is looked up
+};
+
+// Lays out every page of a layout run over the rows, from the first row to the end (the
+// rows are left at their end). Throws hl::Error when the layout names what the rows and
+// values lack, or an amount overflows.
+Document renderLayout(const Layout& layout, Cursor& rows, const ReportVars& vars, const RenderOptions& options = {});
+
+} // namespace hl::report
