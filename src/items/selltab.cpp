@@ -23,6 +23,7 @@
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "sales/fieldvalues.h"
+#include "sales/salereport.h"
 #include "tables/state.h"
 
 namespace hl {
@@ -573,7 +574,18 @@ void SellTab::recordSale() {
     if (!m_session.active()) return;
     commitFocused();
     sales::SaleReportRun report = m_hooks.saleReport;
-    const bool recorded = m_session.record(report ? report : [](Cursor&, const QString&) {});
+    if (!report)
+        report = [this](Cursor& salerep, const QString& image) {
+            report::ReportWriter writer;
+            writer.setLayoutFolder(m_state.programdir + QStringLiteral("layouts"));
+            try {
+                sales::runSaleReport(writer, m_ws, salerep, image, m_state.programdir);
+            } catch (const Error& e) {
+                // A missing or damaged layout, a failed print: said, and the prompt goes on.
+                m_ui.message(e.message(), QStringLiteral("Print Sale Report"), Icon::Warning);
+            }
+        };
+    const bool recorded = m_session.record(report);
     endSale();
     if (recorded) emit stockChanged();
 }
