@@ -4,7 +4,9 @@
 #include <QMainWindow>
 #include "hl_version.h"
 #include "platform/core/guard.h"
+#include "platform/table/workspace.h"
 #include "platform/ui/qtui.h"
+#include "tables/collection.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -18,6 +20,13 @@ int main(int argc, char** argv) {
     hl::ErrorTrap::setHandler([&ui](const hl::TrappedError& e) {
         ui.message(e.message, QStringLiteral("Error"), hl::Icon::Warning, 0);
     });
+    // The data folder (built on a first start) and the last collection; the shell's
+    // start-up takes over from here.
+    hl::Workspace workspace;
+    hl::State state;
+    state.programdir = QApplication::applicationDirPath() + u'/';
+    if (!hl::openStartupCollection(workspace, state, ui)) return 1;
+    window.setWindowTitle(state.caption());
     window.resize(1024, 700);
     window.show();
     return app.exec();

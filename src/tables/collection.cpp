@@ -11,7 +11,7 @@ bool hasItemTable(const QString& folder) {
 }
 
 WorkArea& openTable(Workspace& ws, const QString& folder, const QString& table, OpenMode mode) {
-    return ws.open(folder + table + QStringLiteral(".dbf"), mode, table);
+    return ws.open(folder + table + QStringLiteral(".dbf"), mode, table, layout(table).tags);
 }
 
 // Sets an order when the table carries that tag; answers whether it did.
@@ -62,10 +62,18 @@ void openSet(Workspace& ws, State& state, Ui& ui, OpenMode mode) {
     const QString shared = state.sharedFolder();
     const bool multi = mode == OpenMode::Shared;
     for (const OpenEntry& e : tableSet()) {
-        WorkArea& t = openTable(ws, e.shared ? shared : folder, e.table, mode);
-        const QString order = multi ? e.orderMulti : e.orderUse;
-        if (!order.isEmpty()) t.setOrder(order);
-        t.goTop();
+        const QString where = e.shared ? shared : folder;
+        try {
+            WorkArea& t = openTable(ws, where, e.table, mode);
+            const QString order = multi ? e.orderMulti : e.orderUse;
+            if (!order.isEmpty()) t.setOrder(order);
+            t.goTop();
+        } catch (const Error& err) {
+            // No half-open set is left behind for the screens to work on.
+            ws.closeAll();
+            throw TableError(QStringLiteral("Cannot open the table %1 of the collection %2 (%3): %4")
+                                 .arg(e.table, state.global, where + e.table + QStringLiteral(".dbf"), err.message()));
+        }
     }
     for (const auto& [table, key] : {std::pair{"taxcodes", "taxcode"}, std::pair{"location", "loc_name"}}) {
         WorkArea& t = ws[table];

@@ -92,8 +92,18 @@ void getcommonappdatafolder(State& state) {
     state.datafolder = state.datatop + QStringLiteral("Heirloft Software Inc/vintari/");
 }
 
+namespace {
+// The Sample collection's folder as it is on disk ("sample", whatever its case), or the
+// name the first run gives it.
+QString sampleFolderName(const QString& data) {
+    const QString found = findCollectionFolder(data, QStringLiteral("sample"));
+    return found.isEmpty() ? QStringLiteral("sample/") : QDir(data).relativeFilePath(found) + u'/';
+}
+} // namespace
+
 bool needsFirstRun(const State& state) {
-    return !QFileInfo::exists(state.datafolder + QStringLiteral("sample/vaultix.dbf"));
+    const QString folder = findCollectionFolder(state.datafolder, QStringLiteral("sample"));
+    return folder.isEmpty() || !QFileInfo(folder + QStringLiteral("vaultix.dbf")).isFile();
 }
 
 QStringList tableFilesIn(const QString& folder, const QString& table) {
@@ -118,14 +128,15 @@ QStringList copydata(const State& state) {
     makeFolder(data + "export");
     makeFolder(data + "sharedfiles");
 
-    makeFolder(data + "sample");
-    for (const auto& l : collectionTables()) copier.copyTable(l.name, "sample/");
-    const bool freshSample = copier.copied().contains(QStringLiteral("sample/vaultix.dbf"));
+    const QString sample = sampleFolderName(data);
+    makeFolder(data + sample);
+    for (const auto& l : collectionTables()) copier.copyTable(l.name, sample);
+    const bool freshSample = copier.copied().contains(sample + QStringLiteral("vaultix.dbf"));
     for (const QString& t : sharedFileTables()) copier.copyTable(t, "sharedfiles/");
-    for (const char* pic : {"lamp1.jpg", "lamp2.jpg", "lamp3.jpg"}) copier.copy(QString::fromLatin1(pic), "sample/", true);
+    for (const char* pic : {"lamp1.jpg", "lamp2.jpg", "lamp3.jpg"}) copier.copy(QString::fromLatin1(pic), sample, true);
 
     // Relinking only the item table this run copied keeps a user's own links untouched.
-    if (freshSample) relinkPictures(data + "sample/vaultix.dbf", data + "sample/");
+    if (freshSample) relinkPictures(data + sample + QStringLiteral("vaultix.dbf"), data + sample);
     return copier.copied();
 }
 

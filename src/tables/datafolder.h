@@ -10,7 +10,8 @@ namespace hl {
 // "Heirloft Software Inc/vintari/".
 void getcommonappdatafolder(State& state);
 
-// The first-run check: true when the data folder holds no sample/vaultix.dbf.
+// The first-run check: true when the data folder holds no sample/vaultix.dbf (the Sample
+// folder found ignoring case).
 bool needsFirstRun(const State& state);
 
 // Builds the data folder tree from the program folder's default/: the data folder itself,

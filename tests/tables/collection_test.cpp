@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -173,6 +174,18 @@ TEST(FirstRunTest, APartialTreeIsCompletedWithoutTouchingTheUsersTables) {
     EXPECT_FALSE(needsFirstRun(run.st));
 }
 
+TEST(FirstRunTest, ASampleFolderSpelledOtherwiseIsTheSampleCollection) {
+    FirstRun run;
+    ASSERT_TRUE(QDir(run.st.datafolder).rename("sample", "Sample"));
+    EXPECT_FALSE(needsFirstRun(run.st));
+    QFile::remove(run.st.datafolder + "Sample/vaultix.dbf");
+    EXPECT_TRUE(needsFirstRun(run.st));
+    const QStringList again = copydata(run.st);
+    EXPECT_TRUE(again.contains("Sample/vaultix.dbf")) << again.join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(run.st.datafolder + "sample"));
+    EXPECT_FALSE(needsFirstRun(run.st));
+}
+
 TEST(FirstRunTest, AMissingTemplateIsAClearError) {
     test::TempFolders tmp;
     State st;
@@ -329,6 +342,21 @@ TEST(OpenCollectionTest, AMissingSampleIsAClearErrorAndTheStartUpEndsInOrder) {
     EXPECT_TRUE(ui2.last().text.startsWith("Cannot find the template folder")) << ui2.last().text.toStdString();
 }
 
+TEST(OpenCollectionTest, AMissingTableNamesItselfAndLeavesNoHalfOpenSet) {
+    FirstRun run;
+    QFile::remove(run.st.sharedFolder() + "customer.dbf");
+    ScriptedUi ui;
+    Workspace ws;
+    try {
+        use(ws, run.st, ui);
+        FAIL() << "use went on without customer.dbf";
+    } catch (const TableError& e) {
+        EXPECT_TRUE(e.message().startsWith("Cannot open the table customer of the collection Sample"))
+            << e.message().toStdString();
+    }
+    EXPECT_TRUE(ws.aliases().isEmpty());
+}
+
 TEST(StartUp, AFirstStartBuildsTheDataFolderAndOpensSample) {
     test::TempFolders tmp;
     ASSERT_TRUE(tmp.copyProgramFiles());
@@ -361,4 +389,39 @@ TEST(StartUp, AFirstStartBuildsTheDataFolderAndOpensSample) {
     ASSERT_EQ(ui2.shown().size(), 1);
     EXPECT_EQ(ui2.last().title, "Cannot find ../default collection");
     EXPECT_EQ(again.global, "sample");
+}
+
+// A fault in the template text stops the build naming the file, row and field, and the
+// program folder's templates stay as they were.
+TEST(TemplateGenerator, RefusesBadRowsAndLeavesTheOutputAlone) {
+    struct { const char* file; const char* rows; const char* says; } cases[] = {
+        {"vaultix.json", R"([{"name": "Lamp", "nosuchfield": 1}])", "row 1 field nosuchfield"},
+        {"vaultix.json", R"([{"cost": 12.5}])", "an amount such as"},
+        {"vaultix.json", R"([{"acq_date": "16/03/2024"}])", "a date YYYY-MM-DD"},
+        {"config.json", R"([{}, {}])", "exactly one row"},
+        {"nosuchtable.json", "[]", "names no table"},
+        {"reports.json", R"([{"reportname": "A NAME FAR TOO LONG FOR THE FORTY CHARACTERS OF THE FIELD"}])",
+         "reports.json row 1 field reportname"},
+    };
+    for (const auto& c : cases) {
+        test::TempFolders tmp;
+        ASSERT_TRUE(test::copyTree(test::TempFolders::sourceDir() + "/templates/tables", tmp.path("tpl/tables")));
+        ASSERT_TRUE(test::copyTree(test::TempFolders::sourceDir() + "/templates/pictures", tmp.path("tpl/pictures")));
+        QFile f(tmp.path("tpl/tables/") + c.file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.rows);
+        f.close();
+        QDir().mkpath(tmp.path("out/default"));
+        QFile keep(tmp.path("out/default/keep.txt"));
+        keep.open(QIODevice::WriteOnly);
+        keep.close();
+
+        QProcess p;
+        p.start(HL_MKTEMPLATES, {tmp.path("tpl"), tmp.path("out/default")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 1) << c.file;
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_TRUE(err.contains(c.says)) << c.file << ": " << err.toStdString();
+        EXPECT_EQ(QDir(tmp.path("out/default")).entryList(QDir::Files), QStringList{"keep.txt"}) << c.file;
+    }
 }

@@ -98,3 +98,14 @@ TEST(Captions, TrimmedCaptionOrTheBuiltInOne) {
         EXPECT_EQ(st.*(c.value), c.expected) << c.field << " '" << c.typed << "'";
     }
 }
+
+// A one-row table that lost its row gives the built-in values, not a crash.
+TEST(Captions, AnEmptyTableGivesTheBuiltInValues) {
+    MemTable label(layout("label").fields), cfg(layout("config").fields);
+    State st;
+    st.loc = "stale";
+    captionValues(label, st);
+    configValues(cfg, st);
+    EXPECT_EQ(st.loc, "Location");
+    EXPECT_EQ(st.sort_items, "Sort order is  change on preferences tab...");
+}

@@ -247,7 +247,7 @@ struct WorkArea::Impl {
         dbf->stamp(&stampMtime, &stampSize);
         // A change within the file system's clock tick would leave the stamp as it is:
         // while the stamp is that fresh, the next look reads the file again.
-        stampRacy = nowNs() - stampMtime < 200'000'000;
+        stampRacy = nowNs() - stampMtime < 50'000'000;
     }
     bool stampUnchanged() {
         qint64 m, s;
@@ -317,7 +317,7 @@ struct WorkArea::Impl {
     // The header lock for appends and header updates; waits a little for others.
     void lockHeader() {
         if (holdsHeader()) return;
-        for (int i = 0; i < 250; ++i) {
+        for (int i = 0; i < 100; ++i) {
             if (dbf->lock(kHeaderLockOffset, 1, TableFile::LockKind::Write)) return;
             sleepMs(20);
         }
@@ -446,6 +446,15 @@ struct WorkArea::Impl {
         });
     }
 
+    void needExclusive(const QString& what) const;
+    // Writes the table anew through temporary files and renames: new header `nh`, field j
+    // taken from old field source[j] (converted) or, when -1, set to fills[j].
+    void rewrite(DbfHeader nh, const std::vector<int>& source, const std::vector<Value>& fills, bool dropDeleted,
+                 bool packMemos);
+    void restructure(QList<FieldDef> defs, std::vector<int> source, std::vector<Value> fills);
+    void reopenExclusive();
+    std::vector<int> identity() const;
+
     // Appends a complete row: the row and the end mark first, then the count, so a row
     // is whole before the header covers it.
     qint64 appendRow(QByteArray record) {
@@ -506,9 +515,11 @@ struct WorkArea::Impl {
 
     // ---- movement ---------------------------------------------------------------------
 
-    bool visible(qint64 r) {
+    // Whether a walk shows row r; `fresh`: read the row from the file first (a shared
+    // table), unless the caller has just brought every row up to date.
+    bool visible(qint64 r, bool fresh = true) {
         if (r < 1 || r > count) return false;
-        reread(r);
+        if (fresh) reread(r);
         if (row(r)[0] == '*') return false;
         if (!filter) return true;
         const qint64 saved = rec;
@@ -750,7 +761,7 @@ qint64 WorkArea::count() {
     }
     const qint64 saved = d->rec;
     for (qint64 r = 1; r <= d->count; ++r)
-        if (d->visible(r)) ++n;
+        if (d->visible(r, false)) ++n;
     d->rec = saved;
     return n;
 }
@@ -843,7 +854,7 @@ void WorkArea::replaceAll(const QString& field, const std::function<Value(const 
     const qint64 saved = d->rec;
     std::vector<qint64> rows;
     for (qint64 r = 1; r <= d->count; ++r)
-        if (d->visible(r)) rows.push_back(r);
+        if (d->visible(r, false)) rows.push_back(r);
     try {
         for (qint64 r : rows) {
             d->rec = r;
@@ -921,7 +932,6 @@ QList<qint64> WorkArea::query(const RowPredicate& where, const QString& orderTag
     QList<qint64> out;
     const qint64 saved = d->rec;
     const auto consider = [&](qint64 r) {
-        d->reread(r);
         if (d->row(r)[0] == '*') return;
         d->rec = r;
         if (!where || where(*this)) out.append(r);
@@ -1029,11 +1039,267 @@ void WorkArea::reindex() {
 
 namespace hl {
 
-void WorkArea::zap() { throw TableError(QStringLiteral("zap is not available yet")); }
-void WorkArea::pack() { throw TableError(QStringLiteral("pack is not available yet")); }
-void WorkArea::packMemo() { throw TableError(QStringLiteral("pack is not available yet")); }
-void WorkArea::addField(const FieldDef&, const Value&) { throw TableError(QStringLiteral("not available yet")); }
-void WorkArea::widenField(const QString&, int) { throw TableError(QStringLiteral("not available yet")); }
-void WorkArea::retypeField(const QString&, const FieldDef&) { throw TableError(QStringLiteral("not available yet")); }
+namespace {
+
+// The number at the start of a text, as the program's VAL() reads it: "12abc" is 12,
+// a text that holds no number is 0.
+double leadingNumber(const QString& text) {
+    const QString t = text.trimmed();
+    int i = 0;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    const int digitsFrom = i;
+    while (i < t.size() && t[i].isDigit()) ++i;
+    if (i < t.size() && t[i] == '.') ++i;
+    while (i < t.size() && t[i].isDigit()) ++i;
+    if (i == digitsFrom || (i == digitsFrom + 1 && t[digitsFrom] == '.')) return 0;
+    return t.left(i).toDouble();
+}
+
+// A value of one field type converted for another.
+Value convertValue(const Value& v, const FieldDef& to) {
+    using K = Value::Kind;
+    if (v.isNull()) return v;
+    switch (to.type) {
+    case ftype::Char: case ftype::Memo:
+        return v.kind() == K::Text ? v : Value(v.toText());
+    case ftype::Numeric: case ftype::Float: case ftype::Double:
+        if (v.kind() == K::Text) return Value(leadingNumber(v.toText()));
+        if (v.kind() == K::Logical || v.kind() == K::Date || v.kind() == K::DateTime) return Value();
+        return v;
+    case ftype::Integer:
+        if (v.kind() == K::Text) return Value(qint64(leadingNumber(v.toText())));
+        return Value(v.toInt());
+    case ftype::Currency:
+        if (v.kind() == K::Text) return Value(Money::fromDouble(leadingNumber(v.toText())));
+        return Value(v.toMoney());
+    case ftype::Logical:
+        if (v.kind() == K::Text) {
+            const QString t = v.toText().trimmed().toUpper();
+            return t.isEmpty() ? Value() : Value(t.startsWith('T') || t.startsWith('Y') || t.startsWith(".T"));
+        }
+        return v.kind() == K::Logical ? v : Value();
+    case ftype::Date:
+        if (v.kind() == K::Text) {
+            const QDate d = QDate::fromString(v.toText().trimmed(), QStringLiteral("yyyyMMdd"));
+            return d.isValid() ? Value(d) : Value();
+        }
+        return Value(v.toDate());
+    case ftype::DateTime:
+        return Value(v.toDateTime());
+    default:
+        return v;
+    }
+}
+
+} // namespace
+
+void WorkArea::Impl::needExclusive(const QString& what) const {
+    if (!exclusive())
+        throw TableError(QStringLiteral("The table %1 must be open exclusively to %2.").arg(alias, what));
+}
+
+void WorkArea::Impl::rewrite(DbfHeader nh, const std::vector<int>& source, const std::vector<Value>& fills,
+                             bool dropDeleted, bool packMemos) {
+    needWritable();
+    // The tags must hold over the new fields before anything is written.
+    for (const TagDef& t : tagDefs()) IndexTag(t, nh, alias);
+    bool newNeedsMemo = false;
+    for (const DbfField& f : nh.fields) newNeedsMemo = newNeedsMemo || f.def.isMemo();
+    nh.flags = newNeedsMemo ? 0x02 : 0x00;
+    const bool freshMemo = newNeedsMemo && (packMemos || !memo);
+    const QString tmpDbf = path + QStringLiteral(".new");
+    const QString tmpMemo = memoPath + QStringLiteral(".new");
+    removeFile(tmpDbf);
+    removeFile(tmpMemo);
+    qint64 kept = 0;
+    try {
+        auto out = openRealFile(tmpDbf, FileAccess::Create);
+        std::unique_ptr<MemoFile> outMemo;
+        if (freshMemo) {
+            auto mf = openRealFile(tmpMemo, FileAccess::Create);
+            MemoFile::initialise(*mf, memo ? memo->blockSize() : MemoFile::kDefaultBlockSize);
+            outMemo = std::make_unique<MemoFile>(std::move(mf), true);
+        }
+        MemoFile* target = freshMemo ? outMemo.get() : memo.get();
+        const QByteArray blank = blankRecord(nh);
+        QByteArray batch;
+        qint64 batchStart = nh.headerLen;
+        for (qint64 r = 1; r <= count; ++r) {
+            const char* old = row(r);
+            if (dropDeleted && old[0] == '*') continue;
+            QByteArray rec = blank;
+            rec[0] = old[0];
+            for (int j = 0; j < nh.fields.size(); ++j) {
+                const DbfField& nf = nh.fields[j];
+                const int src = source[size_t(j)];
+                const QString w = QStringLiteral("field %1 of %2").arg(nf.def.name, alias);
+                if (src < 0) {
+                    const Value& fill = fills[size_t(j)];
+                    if (nf.def.isMemo()) {
+                        const QByteArray data = cp1252::encode(fill.toText(), QStringLiteral("the %1").arg(w));
+                        setMemoBlock(nf, rec.data(), target->write(data));
+                    } else if (nf.def.flags & FieldDef::AutoInc) {
+                        encodeField(nf, Value(qint64(qint32(nh.fields[j].autoNext))), rec.data(), w);
+                        nh.fields[j].autoNext += nf.autoStep;
+                    } else {
+                        encodeField(nf, fill, rec.data(), w);
+                    }
+                    continue;
+                }
+                const DbfField& of = h.fields[src];
+                if (of.def.isMemo() && nf.def.isMemo()) {
+                    const quint32 block = memoBlock(of, old);
+                    if (!freshMemo) setMemoBlock(nf, rec.data(), block);
+                    else setMemoBlock(nf, rec.data(), target->write(memo ? memo->read(block) : QByteArray()));
+                } else if (of.def.type == nf.def.type && of.def.width == nf.def.width && of.def.dec == nf.def.dec) {
+                    std::memcpy(rec.data() + nf.offset, old + of.offset, size_t(nf.def.width));
+                } else {
+                    const Value v = convertValue(fieldValue(r, src), nf.def);
+                    if (nf.def.isMemo()) {
+                        const QByteArray data = cp1252::encode(v.toText(), QStringLiteral("the %1").arg(w));
+                        setMemoBlock(nf, rec.data(), target->write(data));
+                    } else {
+                        encodeField(nf, v, rec.data(), w);
+                    }
+                }
+            }
+            batch.append(rec);
+            ++kept;
+            if (batch.size() > (4 << 20)) {
+                out->write(batchStart, batch);
+                batchStart += batch.size();
+                batch.clear();
+            }
+        }
+        batch.append('\x1A');
+        out->write(batchStart, batch);
+        nh.count = quint32(kept);
+        out->write(0, encodeHeader(nh));
+        out->sync();
+        if (outMemo) outMemo->sync();
+        else if (memo) memo->sync();
+    } catch (...) {
+        removeFile(tmpDbf);
+        removeFile(tmpMemo);
+        throw;
+    }
+    // Both files are whole on disk: put them in place and take the table up again.
+    const int savedOrder = order;
+    const qint64 savedRec = rec;
+    memo.reset();
+    dbf.reset();
+    if (freshMemo) replaceFile(tmpMemo, memoPath);
+    replaceFile(tmpDbf, path);
+    if (!newNeedsMemo && !freshMemo) { /* an old memo file stays as it was */ }
+    reopenExclusive();
+    order = savedOrder < int(tags.size()) ? savedOrder : -1;
+    rec = savedRec >= 1 && savedRec <= count ? savedRec : 0;
+}
+
+void WorkArea::Impl::reopenExclusive() {
+    dbf = openFile(path, FileAccess::ReadWrite);
+    if (!dbf->lock(kUseLockOffset, 1, TableFile::LockKind::Write))
+        throw TableError(QStringLiteral("The table %1 is in use by another user.").arg(path));
+    const QByteArray head = dbf->read(0, 12);
+    DbfHeader probe;
+    probe.headerLen = quint8(head[8]) | (quint8(head[9]) << 8);
+    probe.recordLen = qMax(1, quint8(head[10]) | (quint8(head[11]) << 8));
+    exclusiveLockStart = kHeaderLockOffset - probe.maxRecords();
+    exclusiveLockLen = probe.maxRecords() + 2;
+    if (!dbf->lock(exclusiveLockStart, exclusiveLockLen, TableFile::LockKind::Write))
+        throw TableError(QStringLiteral("The table %1 is in use by another user.").arg(path));
+    dateStamped = true;
+    loadHeaderAndRows(false);
+    openMemo();
+    buildTags(tagDefs());
+}
+
+void WorkArea::zap() {
+    d->needWritable();
+    d->needExclusive(QStringLiteral("empty it"));
+    d->dbf->truncate(d->h.headerLen);
+    d->dbf->write(d->h.headerLen, QByteArray(1, '\x1A'));
+    d->dbf->write(4, le32Bytes(0));
+    d->stampDate();
+    if (d->memo) d->memo->reset();
+    d->cache.clear();
+    d->count = 0;
+    d->h.count = 0;
+    d->buildTags(d->tagDefs());
+    d->rec = 0;
+    d->atBof = true;
+    emit moved();
+}
+
+std::vector<int> WorkArea::Impl::identity() const {
+    std::vector<int> src;
+    for (int i = 0; i < h.fields.size(); ++i) src.push_back(i);
+    return src;
+}
+
+void WorkArea::pack() {
+    d->needExclusive(QStringLiteral("pack it"));
+    d->rewrite(d->h, d->identity(), std::vector<Value>(size_t(d->h.fields.size())), true, true);
+    d->rec = d->firstVisible(1);
+    emit moved();
+}
+
+void WorkArea::packMemo() {
+    d->needExclusive(QStringLiteral("pack its memos"));
+    if (!d->memo) return;
+    d->rewrite(d->h, d->identity(), std::vector<Value>(size_t(d->h.fields.size())), false, true);
+}
+
+void WorkArea::Impl::restructure(QList<FieldDef> defs, std::vector<int> source, std::vector<Value> fills) {
+    DbfHeader nh = headerFor(defs, alias);
+    nh.codePage = h.codePage;
+    // Counters carry over, so autoincrement values are never handed out twice.
+    for (int j = 0; j < nh.fields.size(); ++j)
+        if (source[size_t(j)] >= 0 && (nh.fields[j].def.flags & FieldDef::AutoInc)) {
+            const DbfField& of = h.fields[source[size_t(j)]];
+            if (of.def.flags & FieldDef::AutoInc) {
+                nh.fields[j].autoNext = of.autoNext;
+                nh.fields[j].autoStep = of.autoStep;
+            }
+        }
+    rewrite(nh, source, fills, false, false);
+}
+
+void WorkArea::addField(const FieldDef& field, const Value& fill) {
+    d->needExclusive(QStringLiteral("add a field"));
+    if (d->fieldIndex(field.name) >= 0)
+        throw TableError(QStringLiteral("The table %1 already has a field named %2.").arg(d->alias, field.name));
+    QList<FieldDef> defs = d->fieldDefs;
+    defs.append(field);
+    std::vector<int> src = d->identity();
+    src.push_back(-1);
+    std::vector<Value> fills(size_t(defs.size()));
+    fills.back() = fill;
+    d->restructure(defs, src, fills);
+}
+
+void WorkArea::widenField(const QString& field, int width) {
+    d->needExclusive(QStringLiteral("widen a field"));
+    const int i = d->needField(field);
+    FieldDef def = d->fieldDefs[i];
+    if (def.type != ftype::Char && def.type != ftype::Numeric && def.type != ftype::Float)
+        throw TableError(QStringLiteral("The field %1 of %2 has a fixed width.").arg(def.name, d->alias));
+    if (width < def.width)
+        throw TableError(QStringLiteral("The field %1 of %2 is already %3 wide.").arg(def.name, d->alias).arg(def.width));
+    if (width == def.width) return;
+    def.width = width;
+    retypeField(field, def);
+}
+
+void WorkArea::retypeField(const QString& field, const FieldDef& to) {
+    d->needExclusive(QStringLiteral("change a field"));
+    const int i = d->needField(field);
+    QList<FieldDef> defs = d->fieldDefs;
+    FieldDef def = to;
+    if (def.name.isEmpty()) def.name = defs[i].name;
+    if (def == defs[i]) return;
+    defs[i] = def;
+    d->restructure(defs, d->identity(), std::vector<Value>(size_t(defs.size())));
+}
 
 } // namespace hl

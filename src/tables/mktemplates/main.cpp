@@ -91,7 +91,12 @@ void writeTable(const TableLayout& l, const QString& rowsFile, const QString& ou
             const QString where = QString("%1 row %2 field %3").arg(rowsFile).arg(n).arg(it.key());
             const FieldDef* f = l.field(it.key());
             if (!f) fail(where + ": the table has no such field");
-            t->put(f->name, toValue(*f, it.value(), where));
+            const Value v = toValue(*f, it.value(), where);
+            try {
+                t->put(f->name, v);
+            } catch (const Error& e) {
+                fail(where + ": " + e.message());
+            }
         }
     }
     if (l.oneRow && n != 1) fail(rowsFile + ": this table holds exactly one row");

@@ -1,0 +1,582 @@
+#include "items/iteminfopage.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include "items/icons.h"
+#include "items/itemscreen.h"
+#include "items/picturebox.h"
+#include "platform/core/guard.h"
+#include "platform/forms/browsegrid.h"
+#include "platform/forms/stepper.h"
+#include "platform/table/workspace.h"
+
+namespace hl {
+
+namespace {
+const QString kV = QStringLiteral("vaultix");
+// The lookup lists: the list box, its table and the table's entry field.
+const QList<std::tuple<QString, QString, QString>> kLookups{{"cboCategory", "category", "category"},
+                                                            {"cboSubcat", "subcat", "scategory"},
+                                                            {"cboManuf", "manuf", "manufactur"},
+                                                            {"cboPattern", "pattern", "pattern"},
+                                                            {"cboLocation", "location", "loc_name"}};
+
+// Double clicks on a box run a command.
+class DoubleClick : public QObject {
+public:
+    DoubleClick(QWidget* w, std::function<void()> f) : QObject(w), m_f(std::move(f)) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonDblClick) {
+            m_f();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_f;
+};
+
+QLabel* captionFor(QWidget* buddy, const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setBuddy(buddy);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    buddy->setAccessibleName(text);
+    return l;
+}
+} // namespace
+
+PlaceholderPage::PlaceholderPage(ItemScreen* screen, const QString& objectName, QWidget* parent)
+    : ItemPage(screen, parent) {
+    setObjectName(objectName);
+    auto* lay = new QVBoxLayout(this);
+    auto* l = new QLabel(QStringLiteral("This page is not available yet."), this);
+    l->setAlignment(Qt::AlignCenter);
+    lay->addWidget(l);
+}
+
+const QStringList& ItemInfoPage::toolButtons() {
+    static const QStringList t{"cmdSearch",      "cmdSpellCheck",    "cmdPrintItem",     "cmdGoTo",
+                               "cmdFindName",    "cmdFindId",        "cmdFindBarcode",   "cmdMultimedia",
+                               "cmdPrintLabels", "cmdBarcodeLabels", "cmdCopyItem",      "cmdBrowseImages",
+                               "cmdSlideshow",   "cmdQuickCategory", "cmdQuickSubcat",   "cmdQuickManuf",
+                               "cmdQuickPattern", "cmdQuickLocation", "lblsolditems"};
+    return t;
+}
+
+const QStringList& ItemInfoPage::editDisabledButtons() {
+    static const QStringList t{"cmdSearch",      "cmdSpellCheck", "cmdPrintItem", "cmdGoTo",
+                               "cmdPrintLabels", "cmdCopyItem",   "cmdMultimedia"};
+    return t;
+}
+
+QString ItemInfoPage::caption(const QString& labelField, const QString& fallback) const {
+    WorkArea* label = itemScreen()->workspace().find(QStringLiteral("label"));
+    if (label && !label->eof() && label->fieldIndex(labelField) >= 0) {
+        const QString c = label->trimmed(labelField);
+        if (!c.isEmpty()) return c;
+    }
+    return fallback;
+}
+
+QLineEdit* ItemInfoPage::addBox(const QString& name, const QString& tip) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(name);
+    e->setToolTip(tip);
+    m_controls.insert(name, e);
+    m_currentOnly << e;
+    return e;
+}
+
+QComboBox* ItemInfoPage::addList(const QString& name, const QString& tip) {
+    auto* c = new QComboBox(this);
+    c->setObjectName(name);
+    c->setToolTip(tip);
+    c->setEditable(false);
+    c->setMaxVisibleItems(25);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(12);
+    m_controls.insert(name, c);
+    m_currentOnly << c;
+    return c;
+}
+
+QPushButton* ItemInfoPage::addButton(const QString& name, const QString& text, const QString& tip) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(name);
+    if (!tip.isEmpty()) b->setToolTip(tip);
+    m_controls.insert(name, b);
+    return b;
+}
+
+QToolButton* ItemInfoPage::addPictureButton(const QString& name, const QIcon& icon, const QString& tip) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setIcon(icon);
+    b->setIconSize(QSize(22, 22));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    if (!tip.isEmpty()) {
+        b->setToolTip(tip);
+        b->setAccessibleName(tip.trimmed());
+    }
+    m_controls.insert(name, b);
+    return b;
+}
+
+QLineEdit* ItemInfoPage::box(const QString& n) const { return qobject_cast<QLineEdit*>(m_controls.value(n)); }
+QComboBox* ItemInfoPage::list(const QString& n) const { return qobject_cast<QComboBox*>(m_controls.value(n)); }
+QAbstractButton* ItemInfoPage::command(const QString& n) const { return qobject_cast<QAbstractButton*>(m_controls.value(n)); }
+
+ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(screen, parent) {
+    setObjectName(QStringLiteral("pgItems"));
+    const QString idCap = caption(QStringLiteral("id"), QStringLiteral("ID#"));
+    auto lowerTip = [this](const QString& f, const QString& def) { return caption(f, QString()).isEmpty() ? def : caption(f, def); };
+
+    // Entry controls.
+    auto* name = addBox("txtName", "Enter the item name");
+    auto* id = addBox("txtId", "Enter the item " + idCap + "-Double click to find item");
+    auto* desc = addBox("txtDesc", "Enter the description of the item");
+    auto* cat = addList("cboCategory", "Select a " + lowerTip("category", "category") + " from the list");
+    auto* sub = addList("cboSubcat", "Select a " + lowerTip("subcat", "subcategory") + " from the list");
+    auto* man = addList("cboManuf", "Select a " + lowerTip("manufactur", "manufacturer") + " from the list");
+    auto* pat = addList("cboPattern", "Select a " + lowerTip("pattern", "pattern") + " from the list");
+    auto* loc = addList("cboLocation", "Select the " + lowerTip("location", "location") + " from the list");
+    auto* color = addBox("txtColor", "Enter the " + lowerTip("color", "color") + " of the item");
+    auto* qty = addBox("txtQuantity", "Enter the quantity");
+    auto* acq = addBox("txtAcqDate", "Enter the " + lowerTip("acqdate", "date acquired"));
+    auto* issue = addBox("txtIssueDate", "What is the issue date of this item?");
+    auto* dim = addBox("txtDimension", "Enter the " + lowerTip("dimensions", "dimensions") + " of this item");
+    auto* number = addBox("txtNumber", "Enter series number");
+    auto* of = addBox("txtOf", "Enter series total run number");
+    auto* material = addBox("txtMaterial", "Enter the material");
+    auto* weight = addBox("txtWeight", "Enter the weight");
+    auto* cond = addBox("txtCondition", "Enter the " + lowerTip("condition", "condition") + " of this item");
+    auto* circa = addBox("txtCirca", QString());
+    auto* rep = addList("cboRepknown", "Are reproductions knows to exist?");
+    auto* lim = addList("cboLimedition", "Is this a limited edition item?");
+    auto* barcode = addBox("txtBarcode", "Enter the barcode.  Right click for next number");
+    auto* spell = new QLineEdit(this);
+    spell->setObjectName("txtLastSpell");
+    spell->setReadOnly(true);
+    spell->setFocusPolicy(Qt::NoFocus);
+    m_controls.insert("txtLastSpell", spell);
+    m_sortNote = new QLineEdit(this);
+    m_sortNote->setObjectName("txtSortItems");
+    m_sortNote->setReadOnly(true);
+    m_sortNote->setFocusPolicy(Qt::NoFocus);
+    m_sortNote->setFrame(false);
+    m_sortNote->setStyleSheet("QLineEdit { background: transparent; color: rgb(0,0,160); }");
+    m_controls.insert("txtSortItems", m_sortNote);
+    rep->addItems({"N", "Y"});
+    lim->addItems({"N", "Y"});
+    for (auto* e : {qty, number, of, barcode}) e->setMaximumWidth(90);
+    for (auto* e : {acq, issue}) e->setMaximumWidth(120);
+    rep->setMinimumContentsLength(3);
+    lim->setMinimumContentsLength(3);
+
+    // Buttons of the tab.
+    auto* search = addButton("cmdSearch", "Searc&h", "Click here to search for objects ");
+    auto* spellBtn = addButton("cmdSpellCheck", "Spell Check", "Click here to spell check");
+    auto* print = addButton("cmdPrintItem", "&Print Item", "Click here to print this object");
+    auto* gotoBtn = addButton("cmdGoTo", "Go &To Item", "Click here to go quickly to another object");
+    auto* media = addButton("cmdMultimedia", "Multimedia", "Click here to attach sound or video to this item");
+    auto* labels = addButton("cmdPrintLabels", "Print Labels Current Item", "Click here to print a price label for this item");
+    auto* copy = addButton("cmdCopyItem", "Copy item to another collection", "Click here to copy this item to another collection");
+    auto* clone = addButton("cmdClone", "Copy this item to a new item", QString());
+    auto* browse = addButton("cmdBrowseImages", "Browse with images", QString());
+    auto* slides = addButton("cmdSlideshow", "Slideshow", QString());
+    m_currentOnly << clone;
+    auto* findName = addPictureButton("cmdFindName", icons::find(), "Click here to find an item by name");
+    auto* findId = addPictureButton("cmdFindId", icons::find(), "Click here to find an item by " + idCap);
+    auto* findBar = addPictureButton("cmdFindBarcode", icons::find(), QString());
+    findBar->setAccessibleName("Find by barcode");
+    auto* barLabels = addPictureButton("cmdBarcodeLabels", icons::barcode(), "Click here to print bar code labels for this item");
+    auto* calIssue = addPictureButton("cmdCalIssue", icons::calendar(), QString());
+    calIssue->setAccessibleName("Pick the issue date");
+    auto* calAcq = addPictureButton("cmdCalAcq", icons::calendar(), QString());
+    calAcq->setAccessibleName("Pick the acquisition date");
+    m_currentOnly << calIssue << calAcq;
+    const QStringList quickTips{"Click here to add a new category to the list", "Click here to add a new subcategory to the list",
+                                "Click here to add a new manufacturer to the list", "Click here to add a new pattern to the list", ""};
+    const QStringList quickNames{"cmdQuickCategory", "cmdQuickSubcat", "cmdQuickManuf", "cmdQuickPattern", "cmdQuickLocation"};
+    QList<QPushButton*> quick;
+    for (int i = 0; i < 5; ++i) {
+        auto* q = addButton(quickNames[i], "Quick Add", quickTips[i]);
+        q->setAccessibleName("Quick Add " + QStringList{"category", "subcategory", "manufacturer", "pattern", "location"}[i]);
+        quick << q;
+    }
+    auto* addPic = addPictureButton("cmdAddPicture", icons::add(), "Add an image");
+    auto* editPic = addPictureButton("cmdEditPicture", icons::edit(), "Click here to edit this image ");
+    auto* delPic = addPictureButton("cmdDeletePicture", icons::remove(), "Delete this image");
+    auto* rotPic = addPictureButton("cmdRotatePicture", icons::rotate(), "Rotate Image");
+    for (auto* b : {addPic, editPic, delPic, rotPic}) m_currentOnly << b;
+
+    m_dayStepper = new Stepper(this);
+    m_dayStepper->setObjectName("spnDay");
+    m_dayStepper->setToolTip("Click the up arrow to increment the date, down arrow to decrement the date");
+    m_currentOnly << m_dayStepper;
+    m_stepper = new Stepper(this);
+    m_stepper->setObjectName("spnRecord");
+    m_stepper->setAccessibleName("Previous or next item");
+
+    m_picture = new PictureBox(&screen->pictureCache(), this);
+    m_picture->setObjectName("imgMain");
+    m_picture->setAccessibleName("Main picture");
+    m_picture->setMinimumSize(260, 210);
+    m_currentOnly << m_picture;
+    m_missing = new QLineEdit("There is an image linked but the image file cannot be found on your system.  Click on the Add Picture button to correct.", this);
+    m_missing->setObjectName("txtMissing");
+    m_missing->setReadOnly(true);
+    m_missing->setVisible(false);
+    m_missing->setStyleSheet("QLineEdit { color: rgb(180,0,0); }");
+    m_missing->setCursorPosition(0);
+
+    m_grid = new BrowseGrid(screen->workspace().find(kV), {{"id", "ID", 0}, {"desc", "Desc", 25}}, this);
+    m_grid->setObjectName("grdItems");
+    m_grid->setAccessibleName("Item list");
+    m_grid->setMinimumWidth(300);
+    m_grid->setColumnWidth(0, 110);
+    auto* gridNote = new QLabel("Click item to display that item", this);
+
+    m_hideZero = new QCheckBox("Hide items with zero qty", this);
+    m_hideZero->setObjectName("chkHideZero");
+    m_sold = new QPushButton("Sold Items Exist-Click Here to View", this);
+    m_sold->setObjectName("lblsolditems");
+    m_sold->setFlat(true);
+    m_sold->setStyleSheet("QPushButton { color: rgb(0,0,255); text-decoration: underline; border: none; }");
+    m_sold->setVisible(false);
+    m_controls.insert("lblsolditems", m_sold);
+
+    // Layout: the entry grid at the left, the picture and the item list at the right,
+    // the tool buttons along the bottom.
+    auto* g = new QGridLayout;
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(5);
+    int r = 0;
+    auto* nameCap = captionFor(name, "Item Name", this);
+    g->addWidget(nameCap, r, 0);
+    g->addWidget(name, r, 1, 1, 6);
+    g->addWidget(findName, r, 7);
+    ++r;
+    g->addWidget(captionFor(id, idCap, this), r, 0);
+    g->addWidget(id, r, 1, 1, 2);
+    g->addWidget(findId, r, 3);
+    g->addWidget(captionFor(barcode, "Barcode", this), r, 4);
+    {
+        auto* h = new QHBoxLayout;
+        h->setSpacing(2);
+        h->addWidget(barcode);
+        h->addWidget(findBar);
+        h->addWidget(barLabels);
+        h->addStretch();
+        g->addLayout(h, r, 5, 1, 3);
+    }
+    ++r;
+    g->addWidget(captionFor(desc, "Description", this), r, 0);
+    g->addWidget(desc, r, 1, 1, 6);
+    ++r;
+    auto listRow = [&](QComboBox* a, const QString& ca, QPushButton* qa, QComboBox* b, const QString& cb, QPushButton* qb) {
+        g->addWidget(captionFor(a, ca, this), r, 0);
+        g->addWidget(a, r, 1, 1, 2);
+        g->addWidget(qa, r, 3);
+        if (b) {
+            g->addWidget(captionFor(b, cb, this), r, 4);
+            g->addWidget(b, r, 5, 1, 2);
+            g->addWidget(qb, r, 7);
+        }
+        ++r;
+    };
+    listRow(cat, caption("category", "Category"), quick[0], sub, caption("subcat", "SubCategory"), quick[1]);
+    listRow(man, caption("manufactur", "Manufacturer"), quick[2], pat, caption("pattern", "Pattern"), quick[3]);
+    g->addWidget(captionFor(loc, caption("location", "Location"), this), r, 0);
+    g->addWidget(loc, r, 1, 1, 2);
+    g->addWidget(quick[4], r, 3);
+    g->addWidget(captionFor(color, caption("color", "Color"), this), r, 4);
+    g->addWidget(color, r, 5, 1, 3);
+    ++r;
+    g->addWidget(captionFor(qty, "Quantity", this), r, 0);
+    g->addWidget(qty, r, 1);
+    g->addWidget(captionFor(acq, caption("acqdate", "Acquisition Date"), this), r, 4);
+    {
+        auto* h = new QHBoxLayout;
+        h->setSpacing(2);
+        h->addWidget(acq);
+        h->addWidget(m_dayStepper);
+        h->addWidget(calAcq);
+        h->addStretch();
+        g->addLayout(h, r, 5, 1, 3);
+    }
+    ++r;
+    g->addWidget(captionFor(issue, "Issue Date", this), r, 0);
+    {
+        auto* h = new QHBoxLayout;
+        h->setSpacing(2);
+        h->addWidget(issue);
+        h->addWidget(calIssue);
+        h->addStretch();
+        g->addLayout(h, r, 1, 1, 3);
+    }
+    g->addWidget(captionFor(dim, caption("dimensions", "Dimensions"), this), r, 4);
+    g->addWidget(dim, r, 5, 1, 3);
+    ++r;
+    g->addWidget(captionFor(number, "Number", this), r, 0);
+    {
+        auto* h = new QHBoxLayout;
+        h->setSpacing(4);
+        h->addWidget(number);
+        h->addWidget(captionFor(of, "Of", this));
+        h->addWidget(of);
+        h->addStretch();
+        g->addLayout(h, r, 1, 1, 3);
+    }
+    g->addWidget(captionFor(material, "Material", this), r, 4);
+    g->addWidget(material, r, 5, 1, 3);
+    ++r;
+    g->addWidget(captionFor(weight, "Weight", this), r, 0);
+    g->addWidget(weight, r, 1, 1, 2);
+    g->addWidget(captionFor(cond, caption("condition", "Condition"), this), r, 4);
+    g->addWidget(cond, r, 5, 1, 3);
+    ++r;
+    g->addWidget(captionFor(circa, "Circa", this), r, 0);
+    g->addWidget(circa, r, 1, 1, 2);
+    {
+        auto* h = new QHBoxLayout;
+        h->setSpacing(4);
+        h->addWidget(captionFor(rep, "Repro Known (Y/N)?", this));
+        h->addWidget(rep);
+        h->addSpacing(10);
+        h->addWidget(captionFor(lim, "Limited Edition (Y/N)?", this));
+        h->addWidget(lim);
+        h->addStretch();
+        g->addLayout(h, r, 4, 1, 4);
+    }
+    ++r;
+    g->addWidget(captionFor(spell, "Last Spell Checked on", this), r, 0);
+    g->addWidget(spell, r, 1, 1, 2);
+    g->addWidget(m_hideZero, r, 4, 1, 4);
+    ++r;
+    g->addWidget(m_sortNote, r, 0, 1, 8);
+    ++r;
+    g->setRowStretch(r, 1);
+    g->setColumnStretch(1, 2);
+    g->setColumnStretch(5, 2);
+
+    auto* picButtons = new QHBoxLayout;
+    picButtons->addStretch();
+    for (auto* b : {addPic, editPic, delPic, rotPic}) picButtons->addWidget(b);
+    picButtons->addStretch();
+    auto* picFrame = new QGroupBox("Main Picture", this);
+    auto* pv = new QVBoxLayout(picFrame);
+    pv->addWidget(m_picture, 1);
+    pv->addWidget(m_missing);
+    pv->addLayout(picButtons);
+    auto* listBox = new QVBoxLayout;
+    auto* gridHead = new QHBoxLayout;
+    gridHead->addWidget(gridNote);
+    gridHead->addStretch();
+    gridHead->addWidget(m_stepper);
+    listBox->addLayout(gridHead);
+    listBox->addWidget(m_grid, 1);
+    listBox->addWidget(m_sold);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(picFrame, 3);
+    right->addLayout(listBox, 2);
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(g, 3);
+    top->addSpacing(8);
+    top->addLayout(right, 2);
+
+    auto* tools = new QGridLayout;
+    const QList<QPushButton*> row1{search, gotoBtn, spellBtn, print, labels};
+    const QList<QPushButton*> row2{clone, copy, media, browse, slides};
+    for (int i = 0; i < row1.size(); ++i) tools->addWidget(row1[i], 0, i);
+    for (int i = 0; i < row2.size(); ++i) tools->addWidget(row2[i], 1, i);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(top, 1);
+    lay->addSpacing(4);
+    lay->addLayout(tools);
+
+    // Tab order: the entry controls in reading order.
+    QWidget* order[] = {name, id, barcode, desc, cat, sub, man, pat, loc, color, qty, acq, issue, dim, number, of,
+                        material, weight, cond, circa, rep, lim};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    bindAll();
+    connectCommands();
+    fillLists();
+    new DoubleClick(id, [this] {
+        if (itemScreen()->hasTool("cmdFindId")) command("cmdFindId")->click();
+    });
+}
+
+void ItemInfoPage::bindAll() {
+    FormBinder& b = itemScreen()->binder();
+    auto& ac = itemScreen()->autocomplete();
+    auto text = [&](const QString& box, const QString& field, int max, const QString& source = QString()) {
+        BindOptions o;
+        o.maxLength = max;
+        QLineEdit* e = this->box(box);
+        if (!source.isEmpty()) {
+            auto* a = AutoComplete::attach(e, &ac, source);
+            o.afterWrite = [a] { a->rememberText(); };
+        }
+        b.bindText(e, kV, field, o);
+    };
+    text("txtName", "name", 60, "ItemName");
+    text("txtId", "id", 20);
+    text("txtDesc", "desc", 80);
+    text("txtColor", "color", 30, "color");
+    text("txtDimension", "dimension", 20);
+    text("txtMaterial", "material", 30, "material");
+    text("txtWeight", "weight", 8);
+    text("txtCondition", "condition", 30, "condition");
+    text("txtCirca", "circa", 30, "circa");
+    auto number = [&](const QString& box, const QString& field, int digits, bool blankZero) {
+        BindOptions o;
+        o.digits = digits;
+        o.blankZero = blankZero;
+        b.bindNumber(this->box(box), kV, field, o);
+    };
+    number("txtQuantity", "quantity", 4, false);
+    number("txtNumber", "number", 4, false);
+    number("txtOf", "of", 4, false);
+    number("txtBarcode", "barcode", 6, true);
+    b.bindDate(box("txtAcqDate"), kV, "acq_date");
+    BindOptions sel;
+    sel.selectAllOnEntry = true;
+    b.bindDate(box("txtIssueDate"), kV, "issuedate", sel);
+    b.bindDateTime(box("txtLastSpell"), kV, "last_spell");
+    BindOptions plain;
+    b.bindList(list("cboCategory"), kV, "category", plain);
+    b.bindList(list("cboLocation"), kV, "location", plain);
+    BindOptions whole;
+    whole.afterWrite = [this] { itemScreen()->redisplay(); };
+    b.bindList(list("cboSubcat"), kV, "scategory", whole);
+    b.bindList(list("cboManuf"), kV, "manuf", whole);
+    b.bindList(list("cboPattern"), kV, "pattern", whole);
+    b.bindList(list("cboRepknown"), kV, "repknown", plain);
+    b.bindList(list("cboLimedition"), kV, "limedition", plain);
+    // A chosen list entry makes its row the current row of the lookup table.
+    for (const auto& [boxName, table, field] : kLookups) {
+        QComboBox* c = list(boxName);
+        const QString t = table, f = field;
+        connect(c, &QComboBox::activated, this, [this, c, t, f] {
+            WorkArea* wa = itemScreen()->workspace().find(t);
+            if (!wa) return;
+            ErrorTrap::guard(QStringLiteral("lookup"), [&] {
+                const qint64 keep = wa->eof() ? 0 : wa->recno();
+                for (wa->goTop(); !wa->eof(); wa->skip())
+                    if (wa->trimmed(f) == c->currentText()) return;
+                if (keep > 0) wa->go(keep);
+            });
+        });
+    }
+}
+
+void ItemInfoPage::fillLists() {
+    for (const auto& [boxName, table, field] : kLookups) {
+        QComboBox* c = list(boxName);
+        const QSignalBlocker block(c);
+        c->clear();
+        WorkArea* wa = itemScreen()->workspace().find(table);
+        if (!wa) continue;
+        const int fi = wa->fieldIndex(field);
+        if (fi < 0) continue;
+        // Read the list without the lookup table visibly moving.
+        const QSignalBlocker quiet(wa);
+        const qint64 keep = wa->eof() ? 0 : wa->recno();
+        QStringList entries;
+        for (wa->goTop(); !wa->eof(); wa->skip()) entries << wa->value(fi).toText().trimmed();
+        if (keep > 0) wa->go(keep);
+        c->addItems(entries);
+    }
+}
+
+void ItemInfoPage::connectCommands() {
+    ItemScreen* s = itemScreen();
+    auto on = [this, s](const QString& name, const QString& program, std::function<void()> f) {
+        connect(command(name), &QAbstractButton::clicked, this, [s, program, f] { s->run(program, f); });
+    };
+    on("cmdClone", "cmdClone", [s] { s->cloneItem(); });
+    on("cmdAddPicture", "add_pict", [s] { s->addPicture(1); });
+    on("cmdEditPicture", "imageedit1", [s] { s->editPicture(1); });
+    on("cmdDeletePicture", "cmdDeletePicture", [s] { s->deletePicture(1); });
+    on("cmdRotatePicture", "cmdRotatePicture", [s] { s->rotatePicture(1); });
+    on("cmdCalIssue", "cal", [this] { pickDate("issuedate"); });
+    on("cmdCalAcq", "cal", [this] { pickDate("acq_date"); });
+    connect(m_dayStepper, &Stepper::up, this, [this, s] { s->run("spnDay", [this] { changeDate("acq_date", 1); }); });
+    connect(m_dayStepper, &Stepper::down, this, [this, s] { s->run("spnDay", [this] { changeDate("acq_date", -1); }); });
+    connect(m_stepper, &Stepper::up, this, [s] { s->run("spnRecord", [s] { s->previousItem(); }); });
+    connect(m_stepper, &Stepper::down, this, [s] { s->run("spnRecord", [s] { s->nextItem(); }); });
+    connect(m_picture, &PictureBox::clicked, this, [s] { s->run("showpict", [s] { s->viewPicture(1); }); });
+    connect(m_picture, &PictureBox::filesDropped, this,
+            [s](const QStringList& files) { s->run("dropimage", [s, files] { s->dropOnSlot(1, files); }); });
+    connect(m_picture, &PictureBox::dragFinished, this, [s] { s->run("dragimage", [s] { s->dragEnded(1); }); });
+    connect(m_grid, &BrowseGrid::rowChosen, this, [s] { s->run("grdItems", [s] { s->showItem(); }); });
+    connect(m_hideZero, &QCheckBox::clicked, this, [this, s](bool on) { s->run("chkHideZero", [this, on] { setHideZero(on); }); });
+    QLineEdit* bar = box("txtBarcode");
+    bar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(bar, &QWidget::customContextMenuRequested, this, [s] {
+        s->run("txtBarcode.RightClick", [s] {
+            if (s->records().proposeBarcode()) s->redisplay();
+        });
+    });
+    // The right-click edit menu belongs to the item tools; until they connect it the boxes
+    // offer no menu of their own.
+    for (const char* n : {"txtName", "txtId", "txtDesc", "txtColor", "txtDimension", "txtMaterial", "txtWeight", "txtCondition"})
+        box(n)->setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void ItemInfoPage::changeDate(const QString& field, int days) {
+    WorkArea& v = itemScreen()->records().vaultix();
+    if (v.eof()) return;
+    const QDate d = v.date(field);
+    if (!d.isValid()) return;
+    v.put(field, Value(d.addDays(days)));
+    itemScreen()->redisplay();
+}
+
+void ItemInfoPage::pickDate(const QString& field) {
+    WorkArea& v = itemScreen()->records().vaultix();
+    if (v.eof()) return;
+    const QDate picked = itemScreen()->pickDate(v.date(field));
+    if (picked.isValid()) v.put(field, Value(picked));
+    itemScreen()->redisplay();
+}
+
+void ItemInfoPage::setHideZero(bool hide) {
+    itemScreen()->records().setHideZero(hide);
+    m_grid->reload();
+    itemScreen()->showItem();
+}
+
+void ItemInfoPage::refresh() {
+    WorkArea* v = itemScreen()->workspace().find(kV);
+    if (m_grid->gridModel()->table() != v) m_grid->setTable(v);
+    m_sortNote->setText(itemScreen()->state().sort_items);
+    const bool hidden = itemScreen()->records().hideZero();
+    {
+        const QSignalBlocker block(m_hideZero);
+        m_hideZero->setChecked(hidden);
+    }
+    m_hideZero->setStyleSheet(hidden ? "QCheckBox { color: rgb(255,0,0); }" : "QCheckBox { color: rgb(0,0,0); }");
+}
+
+void ItemInfoPage::activated() { m_sortNote->setText(itemScreen()->state().sort_items); }
+
+void ItemInfoPage::refreshImages() { itemScreen()->showSlot(1, m_picture, m_missing); }
+
+} // namespace hl

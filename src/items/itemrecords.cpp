@@ -1,0 +1,269 @@
+#include "items/itemrecords.h"
+#include <QDate>
+#include <memory>
+#include "platform/core/text.h"
+
+namespace hl {
+
+namespace {
+const QString kVaultix = QStringLiteral("vaultix");
+constexpr int kConfigRetryMs = 3000;
+constexpr int kEditAttempts = 3;
+constexpr qint64 kMaxBarcode = 999999;
+} // namespace
+
+bool ItemRecords::hasCurrent() const {
+    WorkArea* v = m_ws.find(kVaultix);
+    return v && !v->eof() && !v->isDeleted();
+}
+
+void ItemRecords::first() {
+    m_ws.select(kVaultix);
+    vaultix().goTop();
+}
+
+void ItemRecords::last() {
+    m_ws.select(kVaultix);
+    vaultix().goBottom();
+}
+
+void ItemRecords::next() {
+    m_ws.select(kVaultix);
+    WorkArea& v = vaultix();
+    if (v.eof()) {
+        v.goBottom();
+        m_ui.note(itemtext::lastItemNone, 2000);
+        return;
+    }
+    v.skip(1);
+    if (v.eof()) {
+        v.goBottom();
+        m_ui.note(itemtext::lastItem, 2000);
+    }
+}
+
+void ItemRecords::previous() {
+    m_ws.select(kVaultix);
+    WorkArea& v = vaultix();
+    if (v.eof()) {
+        // No current row: the row before the end is the last one.
+        v.goBottom();
+        return;
+    }
+    const qint64 here = v.recno();
+    v.skip(-1);
+    if (v.bof() || v.eof()) {
+        v.go(here);
+        m_ui.note(itemtext::firstItem, 2000);
+    }
+}
+
+std::optional<qint64> ItemRecords::takeCounter(const QString& field) {
+    WorkArea& cfg = m_ws[QStringLiteral("config")];
+    if (m_state.multi && !cfg.lockTable(kConfigRetryMs)) return std::nullopt;
+    std::optional<qint64> out;
+    try {
+        if (cfg.eof()) cfg.goTop();
+        const qint64 n = cfg.value(field).toInt();
+        cfg.put(field, Value(n + 1));
+        cfg.flush();
+        out = n;
+    } catch (...) {
+        if (m_state.multi) cfg.unlockAll();
+        throw;
+    }
+    if (m_state.multi) cfg.unlockAll();
+    return out;
+}
+
+bool ItemRecords::serialno() {
+    const auto n = takeCounter(QStringLiteral("serialno"));
+    if (!n) {
+        m_ui.message(itemtext::countersBusy, QStringLiteral("Serial Number"), Icon::Warning);
+        return false;
+    }
+    vaultix().put(QStringLiteral("serialno"), Value(*n));
+    return true;
+}
+
+bool ItemRecords::addNew() {
+    m_ws.select(kVaultix);
+    // Both numbers first: a refused lock must not leave a blank row behind.
+    const auto serial = takeCounter(QStringLiteral("serialno"));
+    const auto online = serial ? takeCounter(QStringLiteral("itemno")) : std::nullopt;
+    if (!serial || !online) {
+        m_ui.message(itemtext::countersBusy, QStringLiteral("Add New Item"), Icon::Warning);
+        return false;
+    }
+    WorkArea& v = vaultix();
+    v.appendBlank();
+    v.put(QStringLiteral("serialno"), Value(*serial));
+    v.put(QStringLiteral("onlineid"), Value(*online));
+    v.put(QStringLiteral("quantity"), Value(qint64(1)));
+    v.put(QStringLiteral("acq_date"), Value(QDate::currentDate()));
+    return true;
+}
+
+bool ItemRecords::lockForEdit() {
+    if (!m_state.multi) return true;
+    if (!hasCurrent()) return false;
+    if (vaultix().lockRecord(kEditAttempts)) return true;
+    m_ui.message(itemtext::editLocked, itemtext::editLockedTitle);
+    return false;
+}
+
+void ItemRecords::releaseEditLock() {
+    if (m_state.multi)
+        if (WorkArea* v = m_ws.find(kVaultix)) v->unlockAll();
+}
+
+void ItemRecords::flushAll() {
+    for (const QString& a : m_ws.aliases())
+        if (WorkArea* wa = m_ws.find(a)) wa->flush();
+}
+
+void ItemRecords::save() {
+    releaseEditLock();
+    flushAll();
+    m_ui.note(itemtext::saved, 1000);
+}
+
+bool ItemRecords::deleteCurrent() {
+    m_ws.select(kVaultix);
+    if (!hasCurrent()) return false;
+    WorkArea& v = vaultix();
+    try {
+        v.markDeleted();
+    } catch (const TableError&) {
+        m_ui.message(itemtext::deleteRefused, QStringLiteral("Delete Item"), Icon::Warning);
+        return false;
+    }
+    v.flush();
+    v.skip(1);
+    if (v.eof()) v.goBottom();
+    m_ui.note(itemtext::deleted, 2000);
+    return true;
+}
+
+bool ItemRecords::clone() {
+    m_ws.select(kVaultix);
+    if (!hasCurrent()) return false;
+    if (!m_ui.yesNo(itemtext::cloneQuestion, itemtext::cloneTitle)) return false;
+    WorkArea& v = vaultix();
+    const auto& fields = v.fields();
+    QList<Value> copy;
+    copy.reserve(fields.size());
+    for (int i = 0; i < fields.size(); ++i) copy << v.value(i);
+
+    const auto serial = takeCounter(QStringLiteral("serialno"));
+    if (!serial) {
+        m_ui.message(itemtext::countersBusy, itemtext::cloneTitle, Icon::Warning);
+        return false;
+    }
+    v.appendBlank();
+    try {
+        for (int i = 0; i < fields.size(); ++i) {
+            if ((fields[i].flags & FieldDef::AutoInc) || copy[i].isNull()) continue;
+            v.put(i, copy[i]);
+        }
+        v.put(QStringLiteral("serialno"), Value(*serial));
+        v.put(QStringLiteral("quantity"), Value(qint64(1)));
+        v.put(QStringLiteral("acq_date"), Value(QDate::currentDate()));
+    } catch (...) {
+        // No half-made copy stays behind.
+        v.markDeleted();
+        v.flush();
+        throw;
+    }
+    return true;
+}
+
+bool ItemRecords::proposeBarcode() {
+    if (!hasCurrent()) return false;
+    WorkArea& v = vaultix();
+    qint64 highest = 0;
+    auto all = ResultSet::select(v, [](const WorkArea&) { return true; });
+    const int f = all->fieldIndex(QStringLiteral("barcode"));
+    for (all->goTop(); !all->eof(); all->skip()) highest = qMax(highest, all->value(f).toInt());
+    if (highest >= kMaxBarcode) {
+        m_ui.message(QStringLiteral("The highest barcode of this collection is already 999999, the largest a barcode can be.\n"
+                                    "Please type a barcode into the box."),
+                     QStringLiteral("Barcode"), Icon::Information);
+        return false;
+    }
+    v.put(QStringLiteral("barcode"), Value(highest + 1));
+    return true;
+}
+
+int ItemRecords::soldCount() const {
+    WorkArea* disposed = m_ws.find(QStringLiteral("disposed"));
+    if (!disposed || !hasCurrent()) return 0;
+    const qint64 serial = vaultix().value(QStringLiteral("serialno")).toInt();
+    const int f = disposed->fieldIndex(QStringLiteral("serialno"));
+    auto rows = ResultSet::select(*disposed, [f, serial](const WorkArea& d) { return d.value(f).toInt() == serial; });
+    return int(rows->count());
+}
+
+void ItemRecords::goToSearchResult() {
+    m_ws.select(kVaultix);
+    WorkArea& v = vaultix();
+    v.goTop();
+    if (m_state.sn >= 0) {
+        const int f = v.fieldIndex(QStringLiteral("serialno"));
+        while (!v.eof() && v.value(f).toInt() != m_state.sn) v.skip(1);
+        if (v.eof()) v.goTop();
+    }
+    m_state.sn = -1;
+}
+
+void ItemRecords::setHideZero(bool hide) {
+    m_ws.select(kVaultix);
+    WorkArea& v = vaultix();
+    if (hide) {
+        const int f = v.fieldIndex(QStringLiteral("quantity"));
+        v.setFilter([f](const WorkArea& row) { return row.value(f).toDouble() > 0; });
+    } else {
+        v.clearFilter();
+    }
+    v.goTop();
+}
+
+bool ItemRecords::hideZero() const {
+    WorkArea* v = m_ws.find(kVaultix);
+    return v && v->hasFilter();
+}
+
+void ItemRecords::refreshcost() {
+    if (!hasCurrent()) return;
+    WorkArea& v = vaultix();
+    double percent = 0;
+    if (WorkArea* sup = m_ws.find(QStringLiteral("suppliers"))) {
+        const QString name = v.trimmed(QStringLiteral("where_acq"));
+        if (!name.isEmpty()) {
+            const int nf = sup->fieldIndex(QStringLiteral("supplname"));
+            auto match = ResultSet::select(*sup, [nf, name](const WorkArea& s) {
+                return text::equalsExactly(s.value(nf).toText(), name);
+            });
+            match->goTop();
+            if (!match->eof()) percent = match->value(QStringLiteral("bpremium")).toDouble();
+        }
+    }
+    v.put(QStringLiteral("bprem"), Value(v.money(QStringLiteral("cost")).percentOf(percent)));
+}
+
+void ItemRecords::calcsalestax() {
+    if (!hasCurrent()) return;
+    WorkArea& v = vaultix();
+    double rate = 0;
+    if (WorkArea* tax = m_ws.find(QStringLiteral("taxcodes")); tax && !tax->eof())
+        rate = tax->number(QStringLiteral("rate"));
+    const Money amount = v.money(QStringLiteral("soldfor")) * v.value(QStringLiteral("qty_sold")).toInt();
+    m_state.sale.taxcollected = amount.percentOf(rate);
+}
+
+void ItemRecords::stoimage() {
+    for (int i = 0; i < 8; ++i)
+        m_state.p[i] = hasCurrent() ? vaultix().trimmed(QStringLiteral("image%1").arg(i + 1)) : QString();
+}
+
+} // namespace hl

@@ -1,0 +1,585 @@
+#include "items/itemscreen.h"
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include "items/delconfirm.h"
+#include "items/iteminfopage.h"
+#include "items/itempage.h"
+#include "items/picturebox.h"
+#include "items/showpict.h"
+#include "platform/core/guard.h"
+#include "platform/forms/browsegrid.h"
+#include "platform/forms/tabframe.h"
+#include "tables/collection.h"
+#include "tables/layouts.h"
+
+namespace hl {
+
+namespace {
+const QString kV = QStringLiteral("vaultix");
+
+struct BarButton {
+    const char* name;
+    const char* caption;
+    const char* tip;
+};
+const BarButton kBar[] = {
+    {"Command1", "First Item", "Click here to display the first object"},
+    {"Command2", "Last Item", "Click here to display the last object"},
+    {"Command3", "Next Item", "Click here to display the next object"},
+    {"Command4", "Previous Item", "Click here to display the previous object"},
+    {"Command6", "Add New Item", "Click here to add a new object"},
+    {"Command7", "Save", "Click here to save changes or a new object"},
+    {"Command8", "Edit Item", "Click here to edit this object"},
+    {"Command9", "Delete Item", "Click here to delete this object"},
+    {"Command10", "Browse Items", "Click here to browse objects"},
+};
+
+struct TabInfo {
+    const char* name;
+    const char* caption;
+    const char* tip;
+};
+const TabInfo kItemTabs[] = {
+    {"pgItems", "&Item Information", ""},
+    {"pgMore", "&More Information", "Click here to add additional object information"},
+    {"pgImages", "Item Ima&ges", "Click here to attach images to objects"},
+    {"pgAppraisalRestore", "Appraisal Restore Information", ""},
+    {"pgUserDef", "&User Defined Fields", ""},
+    {"pgSellItem", "&Sell this Item", ""},
+};
+
+QDate defaultDatePicker(QWidget* parent, const QDate& start) {
+    QDialog dlg(parent);
+    dlg.setWindowTitle(QStringLiteral("Pick a date"));
+    auto* cal = new QCalendarWidget(&dlg);
+    cal->setSelectedDate(start.isValid() ? start : QDate::currentDate());
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    auto* lay = new QVBoxLayout(&dlg);
+    lay->addWidget(cal);
+    lay->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    QObject::connect(cal, &QCalendarWidget::activated, &dlg, &QDialog::accept);
+    return dlg.exec() == QDialog::Accepted ? cal->selectedDate() : QDate();
+}
+} // namespace
+
+RecordBar::RecordBar(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Commandgroup1"));
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 4, 4, 4);
+    lay->setSpacing(6);
+    for (const auto& b : kBar) {
+        auto* btn = new QPushButton(QString::fromLatin1(b.caption), this);
+        btn->setObjectName(QString::fromLatin1(b.name));
+        btn->setToolTip(QString::fromLatin1(b.tip));
+        btn->setMinimumHeight(34);
+        btn->setMinimumWidth(120);
+        lay->addWidget(btn);
+        m_buttons << btn;
+        if (QLatin1String(b.name) == QLatin1String("Command4") || QLatin1String(b.name) == QLatin1String("Command7"))
+            lay->addSpacing(12);
+    }
+    lay->addStretch();
+}
+
+QPushButton* RecordBar::button(const QString& objectName) const {
+    for (auto* b : m_buttons)
+        if (b->objectName() == objectName) return b;
+    return nullptr;
+}
+
+ItemScreen::ItemScreen(Workspace& ws, State& state, Ui& ui, QWidget* parent)
+    : QWidget(parent), m_ws(ws), m_state(state), m_ui(ui), m_binder(std::make_unique<FormBinder>(ws, ui)),
+      m_records(std::make_unique<ItemRecords>(ws, state, ui)) {
+    setObjectName(QStringLiteral("heirloft"));
+    setAccessibleName(QStringLiteral("frmHeirloft"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_binder->setFocusColors(state.bcget, state.bclost);
+    const std::optional<TableLayout> acLayout = hl::layout(QStringLiteral("autocomp"));
+    const QString acPath = state.autocomptablename.isEmpty() ? state.sharedFolder() + QStringLiteral("autocomp.dbf")
+                                                             : state.autocomptablename;
+    m_autocomp = std::make_unique<AutoCompleteStore>(acPath, acLayout);
+    const QString drop = state.programdir + QStringLiteral("pictures/dropimagehere.jpg");
+    if (QFileInfo(drop).isFile()) PictureBox::setDropHereFile(drop);
+    load();
+    build();
+    showItem();
+}
+
+ItemScreen::~ItemScreen() = default;
+
+void ItemScreen::load() {
+    // Before the controls exist: the first item, the sale date values, the picture paths,
+    // the collection settings and the report criteria.
+    m_ws.select(kV);
+    m_ws[kV].goTop();
+    m_state.sale.lockdate = false;
+    m_state.sale.saledate = QDate();
+    m_records->stoimage();
+    configure();
+    setupreporttab();
+}
+
+void ItemScreen::configure() {
+    hl::config(m_ws, m_state);
+    m_ws.select(kV);
+}
+
+void ItemScreen::build() {
+    setWindowTitle(QStringLiteral("Heirloft for Vintari - The current open collection is ") + m_state.global);
+    m_top = new TabFrame(this);
+    m_top->setObjectName(QStringLiteral("pgfMain"));
+    auto* itemsTab = new QWidget(m_top);
+    itemsTab->setObjectName(QStringLiteral("pgItems"));
+    m_top->addTab(itemsTab, QStringLiteral("Items"));
+    m_top->addTab(new PlaceholderPage(this, QStringLiteral("pgReports")), QStringLiteral("Item && Sale Reports / Item Labels"));
+    m_top->addTab(new PlaceholderPage(this, QStringLiteral("pgPreferences")), QStringLiteral("Setup/Preferences"));
+    m_top->setTabEnabled(1, false);
+    m_top->setTabEnabled(2, false);
+
+    m_items = new TabFrame(itemsTab);
+    m_items->setObjectName(QStringLiteral("pgfItems"));
+    m_items->setToolTip(QStringLiteral("Click here to enter object information"));
+    m_info = new ItemInfoPage(this);
+    m_items->addTab(m_info, QString::fromLatin1(kItemTabs[0].caption));
+    for (int i = 1; i < 6; ++i) {
+        const int at = m_items->addTab(new PlaceholderPage(this, QString::fromLatin1(kItemTabs[i].name)),
+                                       QString::fromLatin1(kItemTabs[i].caption));
+        if (*kItemTabs[i].tip) m_items->setTabToolTip(at, QString::fromLatin1(kItemTabs[i].tip));
+        m_items->setTabEnabled(at, false);
+    }
+    m_bar = new RecordBar(itemsTab);
+    auto* itemsLay = new QHBoxLayout(itemsTab);
+    itemsLay->setContentsMargins(4, 4, 4, 4);
+    itemsLay->addWidget(m_items, 1);
+    itemsLay->addWidget(m_bar);
+
+    m_close = new QPushButton(QStringLiteral("Close"), this);
+    m_close->setObjectName(QStringLiteral("cmdClose"));
+    m_close->setMinimumWidth(100);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(m_close);
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(m_top, 1);
+    lay->addLayout(bottom);
+
+    auto bar = [this](const char* name, const char* program, void (ItemScreen::*cmd)()) {
+        connect(m_bar->button(QString::fromLatin1(name)), &QPushButton::clicked, this,
+                [this, program, cmd] { run(QString::fromLatin1(program), [this, cmd] { (this->*cmd)(); }); });
+    };
+    bar("Command1", "Command1.Click", &ItemScreen::firstItem);
+    bar("Command2", "Command2.Click", &ItemScreen::lastItem);
+    bar("Command3", "Command3.Click", &ItemScreen::nextItem);
+    bar("Command4", "Command4.Click", &ItemScreen::previousItem);
+    bar("Command6", "Command6.Click", &ItemScreen::addNewItem);
+    bar("Command7", "Command7.Click", &ItemScreen::saveItem);
+    bar("Command8", "Command8.Click", &ItemScreen::editItem);
+    bar("Command9", "Command9.Click", &ItemScreen::deleteItem);
+    connect(m_bar->button(QStringLiteral("Command10")), &QPushButton::clicked, this, [this] {
+        run(QStringLiteral("Command10.Click"), [this] {
+            if (auto f = m_tools.value(QStringLiteral("Command10"))) f();
+            showItem();
+        });
+    });
+    connect(m_close, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_items, &QTabWidget::currentChanged, this, &ItemScreen::itemTabChanged);
+    connect(m_top, &QTabWidget::currentChanged, this, &ItemScreen::topTabChanged);
+    resize(1180, 760);
+}
+
+QList<ItemPage*> ItemScreen::pages() const {
+    QList<ItemPage*> out;
+    for (auto* f : {m_items, m_top})
+        for (int i = 0; i < f->count(); ++i)
+            if (auto* p = qobject_cast<ItemPage*>(f->widget(i))) out << p;
+    return out;
+}
+
+void ItemScreen::installItemPage(const QString& objectName, ItemPage* page) {
+    const int i = m_items->indexOfPage(objectName);
+    if (i < 0) return;
+    page->setObjectName(objectName);
+    const int at = m_items->replacePage(i, page);
+    m_items->setTabEnabled(at, true);
+    page->refresh();
+    page->editStateChanged(m_editing);
+}
+
+void ItemScreen::installTopPage(const QString& objectName, QWidget* page) {
+    const int i = m_top->indexOfPage(objectName);
+    if (i <= 0) return;
+    page->setObjectName(objectName);
+    const int at = m_top->replacePage(i, page);
+    m_top->setTabEnabled(at, true);
+}
+
+ItemPage* ItemScreen::itemPage(const QString& objectName) const {
+    const int i = m_items->indexOfPage(objectName);
+    return i < 0 ? nullptr : qobject_cast<ItemPage*>(m_items->widget(i));
+}
+
+void ItemScreen::activateItemTab(const QString& objectName) {
+    m_top->setCurrentIndex(0);
+    const int i = m_items->indexOfPage(objectName);
+    if (i >= 0) m_items->setCurrentIndex(i);
+}
+
+void ItemScreen::itemTabChanged(int index) {
+    auto* old = qobject_cast<ItemPage*>(m_items->widget(m_lastItemTab));
+    const bool leftSell = old && old->objectName() == QLatin1String("pgSellItem");
+    if (old && m_lastItemTab != index) old->deactivated();
+    if (leftSell) {
+        m_bar->setVisible(true);
+        m_ws.select(kV);
+    }
+    m_lastItemTab = index;
+    auto* page = qobject_cast<ItemPage*>(m_items->widget(index));
+    if (!page) return;
+    if (page->objectName() == QLatin1String("pgSellItem")) {
+        m_bar->setVisible(false);
+        m_ws.select(QStringLiteral("disposed"));
+        if (!m_state.sale.lockdate) m_state.sale.saledate = QDate::currentDate();
+    }
+    page->refresh();
+    page->activated();
+}
+
+void ItemScreen::topTabChanged(int index) {
+    if (auto* page = qobject_cast<ItemPage*>(m_top->widget(index))) {
+        page->refresh();
+        page->activated();
+    }
+}
+
+void ItemScreen::refreshimages() {
+    m_cache.clear();
+    m_records->stoimage();
+    for (auto* p : pages()) p->refreshImages();
+}
+
+void ItemScreen::solditemsexist() {
+    m_info->soldItemsLink()->setVisible(m_records->soldCount() > 0);
+    m_ws.select(kV);
+}
+
+void ItemScreen::refreshcost() {
+    m_records->refreshcost();
+    redisplay();
+}
+
+void ItemScreen::calcsalestax() {
+    m_records->calcsalestax();
+    redisplay();
+}
+
+void ItemScreen::showItem() {
+    solditemsexist();
+    refreshimages();
+    redisplay();
+    emit itemShown();
+}
+
+void ItemScreen::redisplay() {
+    m_binder->refresh(true);
+    for (auto* p : pages()) p->refresh();
+    updateCommands();
+}
+
+void ItemScreen::reloadItemList() { m_info->itemList()->reload(); }
+
+bool ItemScreen::commitFocus() { return m_binder->commitFocus(); }
+
+void ItemScreen::run(const QString& name, const std::function<void()>& command) {
+    if (!commitFocus()) return;
+    ErrorTrap::guard(name, command);
+    updateCommands();
+}
+
+void ItemScreen::setTool(const QString& objectName, std::function<void()> action, bool showItemAfter) {
+    m_tools.insert(objectName, action);
+    if (objectName == QLatin1String("Command10")) {
+        updateCommands();
+        return;
+    }
+    if (auto* b = m_info->command(objectName)) {
+        disconnect(b, &QAbstractButton::clicked, this, nullptr);
+        connect(b, &QAbstractButton::clicked, this, [this, objectName, action, showItemAfter] {
+            run(objectName, [this, action, showItemAfter] {
+                action();
+                if (showItemAfter) showItem();
+            });
+        });
+    }
+    updateCommands();
+}
+
+void ItemScreen::setEditMenu(std::function<void(QWidget*, const QPoint&)> menu) {
+    for (const char* n : {"txtName", "txtId", "txtDesc", "txtColor", "txtDimension", "txtMaterial", "txtWeight", "txtCondition"}) {
+        QLineEdit* box = m_info->box(QString::fromLatin1(n));
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        disconnect(box, &QWidget::customContextMenuRequested, this, nullptr);
+        connect(box, &QWidget::customContextMenuRequested, this, [this, box, menu](const QPoint& at) {
+            run(QStringLiteral("edtshort"), [&] { menu(box, box->mapToGlobal(at)); });
+            redisplay();
+        });
+    }
+}
+
+void ItemScreen::updateCommands() {
+    const bool current = m_records->hasCurrent();
+    for (auto* b : m_bar->buttons()) {
+        const QString n = b->objectName();
+        bool on;
+        if (n == QLatin1String("Command7"))
+            on = m_editing;
+        else if (m_editing)
+            on = false;
+        else if (n == QLatin1String("Command8") || n == QLatin1String("Command9"))
+            on = current;
+        else if (n == QLatin1String("Command10"))
+            on = m_tools.contains(n);
+        else
+            on = true;
+        b->setEnabled(on);
+    }
+    for (const QString& n : ItemInfoPage::toolButtons()) {
+        if (auto* b = m_info->command(n)) {
+            bool on = m_tools.contains(n);
+            if (m_editing && ItemInfoPage::editDisabledButtons().contains(n)) on = false;
+            if (n != QLatin1String("cmdFindName") && n != QLatin1String("cmdFindId") && n != QLatin1String("cmdFindBarcode") &&
+                n != QLatin1String("cmdSearch") && n != QLatin1String("cmdGoTo") && n != QLatin1String("cmdBrowseImages") &&
+                n != QLatin1String("cmdSlideshow") && !current)
+                on = false;
+            b->setEnabled(on);
+        }
+    }
+    for (QWidget* w : m_info->currentItemControls()) w->setEnabled(current);
+}
+
+void ItemScreen::setEditing(bool editing) {
+    m_editing = editing;
+    updateCommands();
+    for (auto* p : pages()) p->editStateChanged(editing);
+    emit editStateChanged(editing);
+}
+
+void ItemScreen::firstItem() {
+    m_records->first();
+    showItem();
+}
+
+void ItemScreen::lastItem() {
+    m_records->last();
+    showItem();
+}
+
+void ItemScreen::nextItem() {
+    m_records->next();
+    showItem();
+}
+
+void ItemScreen::previousItem() {
+    m_records->previous();
+    showItem();
+}
+
+void ItemScreen::addNewItem() {
+    if (!m_records->addNew()) {
+        showItem();
+        return;
+    }
+    setEditing(true);
+    reloadItemList();
+    activateItemTab(QStringLiteral("pgItems"));
+    showItem();
+    m_info->box(QStringLiteral("txtName"))->setFocus();
+}
+
+void ItemScreen::saveItem() {
+    m_records->save();
+    setEditing(false);
+    activateItemTab(QStringLiteral("pgItems"));
+    redisplay();
+    refreshimages();
+    m_bar->button(QStringLiteral("Command6"))->setFocus();
+}
+
+void ItemScreen::editItem() {
+    if (m_records->hasCurrent() && m_records->lockForEdit()) {
+        setEditing(true);
+        activateItemTab(QStringLiteral("pgItems"));
+        m_info->box(QStringLiteral("txtName"))->setFocus();
+    }
+    redisplay();
+}
+
+void ItemScreen::deleteItem() {
+    if (!m_records->hasCurrent()) return;
+    DelConfirm dlg(*m_records, this);
+    dlg.exec();
+    if (dlg.deleted()) reloadItemList();
+    solditemsexist();
+    redisplay();
+    refreshimages();
+}
+
+void ItemScreen::cloneItem() {
+    if (!m_records->clone()) return;
+    reloadItemList();
+    m_info->box(QStringLiteral("txtName"))->setFocus();
+    editItem();
+    showItem();
+    m_ui.note(itemtext::cloneDone, 1500);
+}
+
+void ItemScreen::addPicture(int slot) {
+    pictures::addPicture(m_ws, m_ui, slot);
+    m_records->stoimage();
+    refreshimages();
+}
+
+void ItemScreen::editPicture(int slot) {
+    if (!m_records->hasCurrent()) return;
+    const QString path = m_records->vaultix().trimmed(QStringLiteral("image%1").arg(slot));
+    if (path.isEmpty()) {
+        m_ui.note(QStringLiteral("No image to edit....."), 2000);
+        return;
+    }
+    pictures::openInAssociatedProgram(path, m_urlOpener);
+    m_records->stoimage();
+    refreshimages();
+}
+
+void ItemScreen::deletePicture(int slot) {
+    if (!m_records->hasCurrent()) return;
+    m_records->vaultix().put(QStringLiteral("image%1").arg(slot), Value(QString()));
+    m_state.p[slot - 1].clear();
+    refreshimages();
+}
+
+void ItemScreen::rotatePicture(int slot) {
+    m_state.p[slot - 1].clear();
+    const QString path = m_records->hasCurrent() ? m_records->vaultix().trimmed(QStringLiteral("image%1").arg(slot)) : QString();
+    QString why;
+    switch (pictures::rotate(path, &why)) {
+    case pictures::Rotation::NoImage:
+        m_ui.message(QStringLiteral("No image file attached to rotate"), QStringLiteral("No image"), Icon::Information, 3000);
+        break;
+    case pictures::Rotation::NotFound:
+        m_ui.message(QStringLiteral("Image file to rotate not found"), QStringLiteral("No image"), Icon::Information, 3000);
+        break;
+    case pictures::Rotation::Failed:
+        m_ui.message(QStringLiteral("The picture could not be rotated (") + why +
+                         QStringLiteral(").\nThe picture file was left as it was."),
+                     QStringLiteral("No image"), Icon::Warning);
+        break;
+    case pictures::Rotation::Rotated: break;
+    }
+    m_cache.clear();
+    refreshimages();
+    redisplay();
+}
+
+void ItemScreen::dropOnSlot(int slot, const QStringList& files) {
+    const QString path = pictures::firstDroppedPicture(files);
+    if (!path.isEmpty() && m_records->hasCurrent())
+        m_records->vaultix().put(QStringLiteral("image%1").arg(slot), Value(path));
+    m_records->stoimage();
+    refreshimages();
+}
+
+void ItemScreen::viewPicture(int slot) {
+    const QString path = m_state.p.value(slot - 1);
+    if (m_viewer)
+        m_viewer(path);
+    else
+        ShowPict::open(path, this);
+}
+
+void ItemScreen::dragEnded(int) {
+    m_records->stoimage();
+    refreshimages();
+}
+
+void ItemScreen::showSlot(int slot, PictureBox* box, QWidget* notice) {
+    const QString path = m_state.p.value(slot - 1);
+    if (path.isEmpty()) {
+        box->setVisible(true);
+        box->showDropHere();
+        if (notice) notice->setVisible(false);
+    } else if (QFileInfo(path).isFile()) {
+        box->setVisible(true);
+        box->showFile(path);
+        if (notice) notice->setVisible(false);
+    } else {
+        box->clear();
+        box->setVisible(false);
+        if (notice) notice->setVisible(true);
+    }
+}
+
+QDate ItemScreen::pickDate(const QDate& start) {
+    return m_datePicker ? m_datePicker(start) : defaultDatePicker(this, start);
+}
+
+void ItemScreen::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (m_placed) return;
+    m_placed = true;
+    int top = 1;
+    if (WorkArea* company = m_ws.find(QStringLiteral("company")); company && !company->eof() &&
+                                                                  company->fieldIndex(QStringLiteral("itemftop")) >= 0)
+        top = int(company->value(QStringLiteral("itemftop")).toInt());
+    if (top <= 1) top = 1;
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    frame->move(frame->x(), top);
+}
+
+void ItemScreen::closeEvent(QCloseEvent* e) {
+    commitFocus();
+    ErrorTrap::guard(QStringLiteral("heirloft.Unload"), [this] {
+        // A window closed while an item is edited gives its record lock back.
+        if (m_editing) m_records->releaseEditLock();
+        m_editing = false;
+        m_state.sale = SaleEntry();
+        m_state.sn = -1;
+        m_cache.clear();
+        if (WorkArea* company = m_ws.find(QStringLiteral("company")); company && !company->eof() &&
+                                                                      company->fieldIndex(QStringLiteral("itemftop")) >= 0) {
+            QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+            company->put(QStringLiteral("itemftop"), Value(qint64(qMax(0, frame->y()))));
+            company->flush();
+        }
+    });
+    emit closed();
+    e->accept();
+}
+
+ItemScreen* openMainWindow(Workspace& ws, State& state, Ui& ui, QWidget* parent) {
+    if (auto* mdi = qobject_cast<QMdiArea*>(parent)) {
+        auto* screen = new ItemScreen(ws, state, ui);
+        QMdiSubWindow* sub = mdi->addSubWindow(screen);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        return screen;
+    }
+    auto* screen = new ItemScreen(ws, state, ui, parent);
+    if (parent) screen->setWindowFlag(Qt::Window, true);
+    screen->show();
+    return screen;
+}
+
+} // namespace hl

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QProcess>
+#include "platform/table/workarea.h"
+#include "support/tempfolders.h"
+
+using namespace hl;
+
+namespace {
+
+struct Locks : ::testing::Test {
+    test::TempFolders tmp;
+    QString path = tmp.path("vaultix.dbf");
+    void SetUp() override {
+        TableLayout l;
+        l.fields = {FieldDef::N("serialno", 6), FieldDef::C("name", 30), FieldDef::M("notes")};
+        l.tags = {{"name", "UPPER(name)"}};
+        WorkArea::create(path, l);
+        auto w = WorkArea::open(path, OpenMode::Exclusive);
+        for (int i = 1; i <= 3; ++i) {
+            w->appendBlank();
+            w->put("serialno", i);
+            w->put("name", QString("item %1").arg(i));
+        }
+    }
+    static QString helper() { return QCoreApplication::applicationDirPath() + "/table_helper"; }
+    // Starts the helper and waits until it says it holds what it was asked to.
+    std::unique_ptr<QProcess> start(const QStringList& args) {
+        auto p = std::make_unique<QProcess>();
+        p->start(helper(), args);
+        EXPECT_TRUE(p->waitForStarted(5000));
+        EXPECT_TRUE(p->waitForReadyRead(10000)) << p->readAllStandardError().toStdString();
+        EXPECT_EQ(p->readLine().trimmed(), "ready");
+        return p;
+    }
+    int run(const QStringList& args) {
+        QProcess p;
+        p.start(helper(), args);
+        p.waitForFinished(20000);
+        if (p.exitCode() != 0) ADD_FAILURE() << p.readAllStandardError().toStdString();
+        return p.exitCode();
+    }
+};
+
+void expectInUse(const std::function<void()>& f) {
+    try {
+        f();
+        ADD_FAILURE() << "the second open was allowed";
+    } catch (const TableError& e) {
+        EXPECT_TRUE(e.message().contains("in use by another user")) << e.message().toStdString();
+    }
+}
+
+} // namespace
+
+TEST_F(Locks, ExclusiveOpensExcludeOtherHandles) {
+    {
+        auto a = WorkArea::open(path, OpenMode::Exclusive);
+        expectInUse([&] { WorkArea::open(path, OpenMode::Exclusive); });
+        expectInUse([&] { WorkArea::open(path, OpenMode::Shared); });
+    }
+    auto s1 = WorkArea::open(path, OpenMode::Shared);
+    auto s2 = WorkArea::open(path, OpenMode::Shared);
+    expectInUse([&] { WorkArea::open(path, OpenMode::Exclusive); });
+    s1.reset();
+    s2.reset();
+    WorkArea::open(path, OpenMode::Exclusive);  // free again once both closed
+}
+
+TEST_F(Locks, RecordAndTableLocksBetweenHandles) {
+    auto a = WorkArea::open(path, OpenMode::Shared);
+    auto b = WorkArea::open(path, OpenMode::Shared);
+    EXPECT_TRUE(a->lockRecord(2, 1));
+    EXPECT_TRUE(a->isRecordLocked(2));
+    EXPECT_FALSE(b->lockRecord(2, 2));
+    EXPECT_TRUE(b->lockRecord(1, 1));
+    EXPECT_FALSE(b->lockTable(50));
+    b->go(2);
+    EXPECT_THROW(b->put("name", QString("x")), TableError);  // a holds the row
+    a->go(2);
+    a->put("name", QString("written by a"));
+    a->unlockRecord(2);
+    b->unlockAll();
+    EXPECT_TRUE(b->lockTable(0));
+    EXPECT_FALSE(a->lockRecord(3, 1));
+    EXPECT_THROW(a->appendBlank(), TableError);  // the header is b's too (after a wait)
+    b->unlockAll();
+    EXPECT_TRUE(a->lockRecord(3, 1));
+    // b reads a's change, not a stale copy.
+    b->setOrder("name");
+    EXPECT_TRUE(b->seek(QString("WRITTEN BY A")));
+    EXPECT_EQ(b->recno(), 2);
+}
+
+TEST_F(Locks, SharedReaderSeesAppendsAndChangesOfOthers) {
+    auto reader = WorkArea::open(path, OpenMode::Shared);
+    reader->setOrder("name");
+    auto writer = WorkArea::open(path, OpenMode::Shared);
+    writer->appendBlank();
+    writer->put("name", QString("aardvark"));
+    writer->put("notes", QString("a memo written by another handle"));
+    reader->goTop();
+    EXPECT_EQ(reader->trimmed("name"), "aardvark");
+    EXPECT_EQ(reader->text("notes"), "a memo written by another handle");
+    EXPECT_EQ(reader->recCount(), 4);
+    // Another process appends.
+    ASSERT_EQ(run({"append", path, "5"}), 0);
+    EXPECT_EQ(reader->count(), 9);
+    EXPECT_TRUE(reader->seek(QString("APPENDED 9")));
+    // The writer's own appends go after the other process's rows.
+    writer->appendBlank();
+    EXPECT_EQ(writer->recno(), 10);
+}
+
+TEST_F(Locks, OtherProcessesRespectLocks) {
+    {
+        auto holder = start({"hold", path, "exclusive", "10000"});
+        expectInUse([&] { WorkArea::open(path, OpenMode::Shared); });
+        holder->kill();
+        holder->waitForFinished();
+    }
+    auto holder = start({"lockrec", path, "2", "10000"});
+    auto w = WorkArea::open(path, OpenMode::Shared);
+    EXPECT_FALSE(w->lockRecord(2, 2));
+    EXPECT_TRUE(w->lockRecord(3, 1));
+    EXPECT_FALSE(w->lockTable(100));
+    holder->kill();
+    holder->waitForFinished();
+    EXPECT_TRUE(w->lockRecord(2, 1));  // a killed process's locks go with it
+}
+
+TEST_F(Locks, RenameInOneProcessSeekInTheOther) {
+    auto w = WorkArea::open(path, OpenMode::Shared);
+    w->setOrder("name");
+    EXPECT_TRUE(w->seek(QString("ITEM 2")));
+    ASSERT_EQ(run({"rename", path, "2", "Zebra figurine"}), 0);
+    EXPECT_TRUE(w->seek(QString("ZEBRA")));
+    EXPECT_EQ(w->number("serialno"), 2);
+    EXPECT_EQ(w->trimmed("name"), "Zebra figurine");
+    EXPECT_FALSE(w->seek(QString("ITEM 2")));
+    w->goTop();
+    QStringList order;
+    for (; !w->eof(); w->skip()) order << w->trimmed("name");
+    EXPECT_EQ(order, (QStringList{"item 1", "item 3", "Zebra figurine"}));
+}
