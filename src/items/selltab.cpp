@@ -19,7 +19,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include "platform/core/dates.h"
+#include "items/itemscreen.h"
 #include "platform/core/guard.h"
+#include "platform/forms/autocomplete.h"
+#include "platform/forms/focuscolors.h"
+#include "platform/forms/tabframe.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "sales/fieldvalues.h"
@@ -59,33 +63,19 @@ double readPercent(const QLineEdit* box, double fallback) {
     return (t.isEmpty() || ok) && p >= 0 && p <= 99.99 ? p : fallback;
 }
 
-// Focus colours on entering and leaving a box, and the contents selected on entry where the
-// box asks for it.
+// The contents selected on entering a box that asks for it, and leaving a box reported.
 class EntryFilter : public QObject {
 public:
-    EntryFilter(const State& st, QObject* parent) : QObject(parent), m_state(st) {}
+    explicit EntryFilter(QObject* parent) : QObject(parent) {}
     std::function<void(QObject*)> left;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        auto* w = qobject_cast<QWidget*>(o);
-        if (!w) return false;
-        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
-            const bool in = e->type() == QEvent::FocusIn;
-            if (w->property(kFocusColours).toBool()) {
-                QPalette p = w->palette();
-                p.setColor(QPalette::Base, in ? m_state.bcget : m_state.bclost);
-                w->setPalette(p);
-            }
-            if (in && w->property(kSelectOnEntry).toBool())
-                if (auto* edit = qobject_cast<QLineEdit*>(w)) QTimer::singleShot(0, edit, &QLineEdit::selectAll);
-            if (!in && left) left(o);
-        }
+        if (e->type() == QEvent::FocusIn && o->property(kSelectOnEntry).toBool())
+            if (auto* edit = qobject_cast<QLineEdit*>(o)) QTimer::singleShot(0, edit, &QLineEdit::selectAll);
+        if (e->type() == QEvent::FocusOut && left) left(o);
         return false;
     }
-
-private:
-    const State& m_state;
 };
 
 QLineEdit* textBox(const QString& name, int maxLength, const QString& tip) {
@@ -138,9 +128,11 @@ struct SellTab::Binding {
     std::function<void()> save;
 };
 
-SellTab::SellTab(Workspace& ws, State& state, Ui& ui, Hooks hooks, QWidget* parent)
-    : QWidget(parent), m_ws(ws), m_state(state), m_ui(ui), m_hooks(std::move(hooks)), m_session(ws, state, ui) {
+SellTab::SellTab(ItemScreen* screen, Hooks hooks, QWidget* parent)
+    : ItemPage(screen, parent), m_ws(screen->workspace()), m_state(screen->state()), m_ui(screen->ui()),
+      m_hooks(std::move(hooks)), m_session(m_ws, m_state, m_ui) {
     setObjectName(QStringLiteral("pgSellItem"));
+    if (!m_hooks.pickDate) m_hooks.pickDate = [screen](const QDate& start) { return screen->pickDate(start); };
     build();
     if (WorkArea* items = m_ws.find(kItems)) connect(items, &WorkArea::moved, this, [this] { refresh(); });
     fillSellers();
@@ -151,6 +143,12 @@ SellTab::SellTab(Workspace& ws, State& state, Ui& ui, Hooks hooks, QWidget* pare
 }
 
 SellTab::~SellTab() = default;
+
+SellTab* installSellTab(ItemScreen& screen, SellTab::Hooks hooks) {
+    auto* tab = new SellTab(&screen, std::move(hooks));
+    screen.installItemPage(QStringLiteral("pgSellItem"), tab);
+    return tab;
+}
 
 void SellTab::bind(QWidget* w, std::function<void()> load, std::function<void()> save) {
     m_bindings.append({w, std::move(load), std::move(save)});
@@ -165,7 +163,7 @@ void SellTab::bind(QWidget* w, std::function<void()> load, std::function<void()>
 }
 
 void SellTab::build() {
-    auto* filter = new EntryFilter(m_state, this);
+    auto* filter = new EntryFilter(this);
     auto item = [this]() -> WorkArea& { return m_ws[kItems]; };
     auto pending = [this, item](const QString& f, const Value& v) {
         if (sales::hasCurrentRow(item())) sales::putField(item(), f, v);
@@ -338,7 +336,13 @@ void SellTab::build() {
             else if (o == m_memo) commitWidget(m_memo);
         });
     };
-    for (const Binding& b : std::as_const(m_bindings)) b.widget->installEventFilter(filter);
+    for (const Binding& b : std::as_const(m_bindings)) {
+        b.widget->installEventFilter(filter);
+        if (b.widget->property(kFocusColours).toBool()) FocusColors::install(b.widget, m_state.bcget, m_state.bclost);
+    }
+    // Entries typed before are offered again in the boxes that remember them.
+    for (QLineEdit* box : {howSold, saleCode, shipVia})
+        AutoComplete::attach(box, &itemScreen()->autocomplete(), box->property("autocomplete").toString());
 
     // Item name and ID, read-only.
     m_itemName = new QLineEdit;
@@ -502,7 +506,27 @@ void SellTab::fillCustomers() {
     if (at > 0) c->go(at);
 }
 
-void SellTab::setOtherPages(const QList<QPair<QTabWidget*, int>>& pages) { m_otherPages = pages; }
+void SellTab::disableOtherPages() {
+    m_otherPages.clear();
+    m_pagesWereEnabled.clear();
+    QTabWidget* items = itemScreen()->itemTabs();
+    for (int i = 0; i < items->count(); ++i)
+        if (items->widget(i) != this) m_otherPages.append({items, i});
+    QTabWidget* top = itemScreen()->topTabs();
+    for (int i = 0; i < top->count(); ++i)
+        if (!top->widget(i)->isAncestorOf(this)) m_otherPages.append({top, i});
+    for (const auto& [tabs, index] : std::as_const(m_otherPages)) {
+        m_pagesWereEnabled.append(tabs->isTabEnabled(index));
+        tabs->setTabEnabled(index, false);
+    }
+}
+
+void SellTab::restoreOtherPages() {
+    for (int i = 0; i < m_otherPages.size() && i < m_pagesWereEnabled.size(); ++i)
+        m_otherPages[i].first->setTabEnabled(m_otherPages[i].second, m_pagesWereEnabled[i]);
+    m_otherPages.clear();
+    m_pagesWereEnabled.clear();
+}
 
 void SellTab::setEntryEnabled(bool on) {
     for (QWidget* w : std::as_const(m_entry)) w->setEnabled(on);
@@ -559,11 +583,7 @@ void SellTab::startSale() {
     fillTaxCodes();
     fillCustomers();
     if (!m_session.start()) return;
-    m_pagesWereEnabled.clear();
-    for (const auto& [tabs, index] : std::as_const(m_otherPages)) {
-        m_pagesWereEnabled.append(tabs->isTabEnabled(index));
-        tabs->setTabEnabled(index, false);
-    }
+    disableOtherPages();
     setEntryEnabled(true);
     refresh();
     m_date->setFocus();
@@ -599,10 +619,8 @@ void SellTab::cancelSale() {
 void SellTab::endSale() {
     setEntryEnabled(false);
     m_start->setFocus();
-    for (int i = 0; i < m_otherPages.size() && i < m_pagesWereEnabled.size(); ++i)
-        m_otherPages[i].first->setTabEnabled(m_otherPages[i].second, m_pagesWereEnabled[i]);
-    m_pagesWereEnabled.clear();
-    refresh();
+    restoreOtherPages();
+    itemScreen()->redisplay();  // the stock on the Item Information tab, and this tab
     emit saleStateChanged(false);
 }
 

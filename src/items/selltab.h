@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include "items/itempage.h"
 #include "sales/disprompt.h"
 #include "sales/salesession.h"
 
@@ -19,18 +20,22 @@ class QTreeWidget;
 
 namespace hl {
 
+class ItemScreen;
 class Workspace;
 class Ui;
 struct State;
 
-// The "Sell this Item" tab of the items page: enters the sale of the current item and
-// records it. Its boxes write straight into the item's pending sale fields or into the
-// sale entry values of the state object; nothing reaches `disposed` before Record Sale.
-class SellTab : public QWidget {
+// The "Sell this Item" tab (`pgSellItem`) of the main window's items page: enters the
+// sale of the current item and records it. Its boxes write straight into the item's
+// pending sale fields or into the sale entry values of the state object; nothing reaches
+// `disposed` before Record Sale. While a sale is entered the window's other item tabs and
+// top pages are disabled; each gets back the state it had when the sale ends.
+class SellTab : public ItemPage {
     Q_OBJECT
 public:
     struct Hooks {
-        // The date picker: answers the picked date, or the empty date when closed with Esc.
+        // The date picker; the main window's when not set. Answers the picked date, or the
+        // empty date when closed with Esc.
         std::function<QDate(const QDate& start)> pickDate;
         // Opens the help file at a topic.
         std::function<void(int topic)> openHelp;
@@ -38,17 +43,14 @@ public:
         sales::SaleReportRun saleReport;
     };
 
-    SellTab(Workspace& ws, State& state, Ui& ui, Hooks hooks, QWidget* parent = nullptr);
+    explicit SellTab(ItemScreen* screen, Hooks hooks = {}, QWidget* parent = nullptr);
     ~SellTab() override;
-
-    // The other tabs and pages that a sale in progress disables: each given back the
-    // state it had before Start Sale when the sale ends.
-    void setOtherPages(const QList<QPair<QTabWidget*, int>>& pages);
 
     // The tab is being shown: the sale date becomes today unless it is locked.
     void enterTab();
     // Shows the current item and the sale entry values again.
-    void refresh();
+    void refresh() override;
+    void activated() override { enterTab(); }
 
     bool saleInProgress() const { return m_session.active(); }
 
@@ -89,7 +91,9 @@ private:
     Ui& m_ui;
     Hooks m_hooks;
     sales::SaleSession m_session;
-    QList<QPair<QTabWidget*, int>> m_otherPages;
+    void disableOtherPages();
+    void restoreOtherPages();
+    QList<QPair<QTabWidget*, int>> m_otherPages;  // with the state they had at Start Sale
     QList<bool> m_pagesWereEnabled;
     QList<Binding> m_bindings;
     QList<QWidget*> m_entry;  // enabled only while a sale is being entered
@@ -106,5 +110,8 @@ private:
               *m_shipping = nullptr;
     QTextEdit* m_memo = nullptr;
 };
+
+// Puts the sell tab into the main window in place of its stand-in.
+SellTab* installSellTab(ItemScreen& screen, SellTab::Hooks hooks = {});
 
 } // namespace hl

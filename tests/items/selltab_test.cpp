@@ -5,7 +5,9 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
+#include "items/itemscreen.h"
 #include "items/selltab.h"
+#include "platform/forms/tabframe.h"
 #include "platform/core/dates.h"
 #include "sales/salefixture.h"
 
@@ -16,8 +18,9 @@ class SellTabTest : public QObject {
 
 private:
     std::unique_ptr<test::SaleWorld> w;
-    std::unique_ptr<QTabWidget> pages;
+    ItemScreen* screen = nullptr;
     QTabWidget* itemTabs = nullptr;
+    QTabWidget* pages = nullptr;
     SellTab* tab = nullptr;
     int reports = 0;
 
@@ -43,31 +46,25 @@ private slots:
         QString why;
         QVERIFY2(w->build(&why), qPrintable(why));
         w->addItem(5, Money::fromUnits(10));
-        pages = std::make_unique<QTabWidget>();
-        itemTabs = new QTabWidget;
-        for (const char* t : {"Item Information", "More Information", "Item Images", "Appraisal Restore Information",
-                              "User Defined Fields"})
-            itemTabs->addTab(new QWidget, QString::fromLatin1(t));
-        itemTabs->setTabEnabled(2, false);  // a tab that is not in use stays disabled
+        screen = new ItemScreen(w->ws, w->state, w->ui);
+        screen->setDatePicker([](const QDate&) { return QDate(); });
         SellTab::Hooks hooks;
         hooks.saleReport = [this](Cursor&, const QString&) { ++reports; };
-        hooks.pickDate = [](const QDate&) { return QDate(); };
-        tab = new SellTab(w->ws, w->state, w->ui, hooks);
-        itemTabs->addTab(tab, QStringLiteral("Sell this Item"));
-        pages->addTab(itemTabs, QStringLiteral("Items"));
-        pages->addTab(new QWidget, QStringLiteral("Item & Sale Reports / Item Labels"));
-        pages->addTab(new QWidget, QStringLiteral("Setup/Preferences"));
-        tab->setOtherPages({{itemTabs, 0}, {itemTabs, 1}, {itemTabs, 2}, {itemTabs, 3}, {itemTabs, 4}, {pages.get(), 1},
-                            {pages.get(), 2}});
-        itemTabs->setCurrentWidget(tab);
-        pages->show();
-        pages->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(pages.get()));
-        tab->enterTab();
+        tab = installSellTab(*screen, hooks);
+        itemTabs = screen->itemTabs();
+        pages = screen->topTabs();
+        w->items().go(w->itemRec);
+        screen->showItem();
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen));
+        screen->activateItemTab(QStringLiteral("pgSellItem"));
+        QCOMPARE(itemTabs->currentWidget(), tab);
+        w->ui.clear();
         reports = 0;
     }
     void cleanup() {
-        pages.reset();
+        delete screen;
         w.reset();
     }
 
@@ -91,6 +88,7 @@ private slots:
     }
 
     void startSaleSetsItsDefaultsAndLocksTheOtherPages() {
+        pages->setTabEnabled(1, true);  // as if the reports page were there
         click("Command1");
         QCOMPARE(find<QLineEdit>("QTY_SOLD1")->text(), QStringLiteral("1"));
         QCOMPARE(find<QLineEdit>("SOLDFOR1")->text(), QStringLiteral("$10.00"));
@@ -106,11 +104,15 @@ private slots:
         QVERIFY(!find("cmdQuickAddSeller")->isEnabled());
         for (int i = 0; i < 5; ++i) QVERIFY(!itemTabs->isTabEnabled(i));
         QVERIFY(!pages->isTabEnabled(1) && !pages->isTabEnabled(2));
+        QVERIFY(pages->isTabEnabled(0) && itemTabs->isTabEnabled(5));
+        QVERIFY(!screen->recordBar()->isVisible());
 
         click("cmdClose");
-        const bool expected[] = {true, true, false, true, true};
+        // Each page has its state from before: Item Information and the reports page on,
+        // the pages not built yet still off.
+        const bool expected[] = {true, false, false, false, false};
         for (int i = 0; i < 5; ++i) QCOMPARE(itemTabs->isTabEnabled(i), expected[i]);
-        QVERIFY(pages->isTabEnabled(1) && pages->isTabEnabled(2));
+        QVERIFY(pages->isTabEnabled(1) && !pages->isTabEnabled(2));
         QVERIFY(find("Command1")->isEnabled());
         QVERIFY(!find("cmdContinue")->isEnabled());
     }

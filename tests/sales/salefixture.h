@@ -30,8 +30,12 @@ struct SaleWorld {
         getcommonappdatafolder(state);
         copydata(state);
         state.global = QStringLiteral("Sample");
+        state.multi = multi;
+        state.autocomptablename = state.sharedFolder() + QStringLiteral("autocomp.dbf");
         if (multi) usemulti(ws, state, ui);
         else use(ws, state, ui);
+        config(ws, state);
+        mnu_lab(ws, state);
         WorkArea& codes = ws["taxcodes"];
         codes.appendBlank();
         codes.put("taxcode", QStringLiteral("NY"));
