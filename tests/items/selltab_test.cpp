@@ -7,6 +7,7 @@
 #include <QtTest>
 #include "items/itemscreen.h"
 #include "items/selltab.h"
+#include "platform/forms/focuscolors.h"
 #include "platform/forms/tabframe.h"
 #include "platform/core/dates.h"
 #include "sales/salefixture.h"
@@ -106,6 +107,15 @@ private slots:
         QVERIFY(!pages->isTabEnabled(1) && !pages->isTabEnabled(2));
         QVERIFY(pages->isTabEnabled(0) && itemTabs->isTabEnabled(5));
         QVERIFY(!screen->recordBar()->isVisible());
+        // The calendar closed with Esc leaves the date; the boxes take the focus colours,
+        // all but the tax amount.
+        click("Command8");
+        QCOMPARE(find<QLineEdit>("DISPDATE1")->text(), dates::format(QDate::currentDate()));
+        find("SOLDNAME1")->setFocus();
+        QCOMPARE(FocusColors::background(find("SOLDNAME1")), w->state.bcget);
+        find("Text1")->setFocus();
+        QCOMPARE(FocusColors::background(find("SOLDNAME1")), w->state.bclost);
+        QVERIFY(FocusColors::background(find("Text1")) != w->state.bcget);
 
         click("cmdClose");
         // Each page has its state from before: Item Information and the reports page on,
