@@ -55,15 +55,6 @@ QLabel* captionFor(QWidget* buddy, const QString& text, QWidget* parent) {
 }
 } // namespace
 
-PlaceholderPage::PlaceholderPage(ItemScreen* screen, const QString& objectName, QWidget* parent)
-    : ItemPage(screen, parent) {
-    setObjectName(objectName);
-    auto* lay = new QVBoxLayout(this);
-    auto* l = new QLabel(QStringLiteral("This page is not available yet."), this);
-    l->setAlignment(Qt::AlignCenter);
-    lay->addWidget(l);
-}
-
 const QStringList& ItemInfoPage::toolButtons() {
     static const QStringList t{"cmdSearch",      "cmdSpellCheck",    "cmdPrintItem",     "cmdGoTo",
                                "cmdFindName",    "cmdFindId",        "cmdFindBarcode",   "cmdMultimedia",

@@ -46,6 +46,7 @@ void WorkAreaModel::setTable(WorkArea* table) {
     m_values.clear();
     m_complete = table == nullptr;
     endResetModel();
+    fetch(kBatch);  // the first screenful at once; the rest as the view scrolls
     if (table)
         connect(table, &WorkArea::changed, this, &WorkAreaModel::invalidateValues, Qt::UniqueConnection);
 }

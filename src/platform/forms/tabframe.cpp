@@ -34,7 +34,7 @@ void ActiveTabBar::paintEvent(QPaintEvent*) {
     // Keep the colours right for tabs added after the last change of tab.
     for (int i = 0; i < count(); ++i) {
         const QColor want = i == currentIndex() ? QColor(0, 0, 255) : QColor(0, 0, 0);
-        if (tabTextColor(i) != want) setTabTextColor(i, want);
+        if (tabTextColor(i).rgba() != want.rgba()) setTabTextColor(i, want);
     }
     QStylePainter p(this);
     for (int i = 0; i < count(); ++i) {
