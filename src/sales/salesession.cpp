@@ -19,6 +19,7 @@ bool SaleSession::start() {
     WorkArea& item = items();
     if (m_active || !hasCurrentRow(item)) return false;
     const qint64 rec = item.recno();
+    m_itemRec = rec;
     if (item.mode() == OpenMode::Shared && !item.isRecordLocked(rec)) {
         if (!item.lockRecord(rec, Disposal::kLockAttempts)) {
             m_ui.message(QStringLiteral("Item is being edited by another user try later...."),
@@ -43,6 +44,7 @@ bool SaleSession::start() {
 
 bool SaleSession::record(const SaleReportRun& report) {
     if (!m_active) return false;
+    backToItem();
     bool recorded = false;
     {
         Disposal disposal(m_ws, m_state, m_ui);
@@ -57,7 +59,13 @@ void SaleSession::cancel() {
     if (m_active) end();
 }
 
+void SaleSession::backToItem() {
+    WorkArea& item = items();
+    if (m_itemRec > 0 && item.recno() != m_itemRec && m_itemRec <= item.recCount()) item.go(m_itemRec);
+}
+
 void SaleSession::end() {
+    backToItem();
     WorkArea& item = items();
     if (hasCurrentRow(item)) clearPendingSale(item);
     clearSaleEntry(m_state.sale);
@@ -67,6 +75,7 @@ void SaleSession::end() {
         item.unlockRecord(m_lockedRec);
         m_lockedRec = 0;
     }
+    m_itemRec = 0;
     m_active = false;
 }
 

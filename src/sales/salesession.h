@@ -25,7 +25,8 @@ public:
     // mode when another desktop holds the item's record: the lock is then held until the
     // sale is recorded or cancelled, so two desktops never overwrite each other's entry.
     bool start();
-    // Record Sale: posts the sale, offers the sale report, and ends the entry. With no
+    // Record Sale: posts the sale of the item it was started on (even when another window
+    // moved the item table meanwhile), offers the sale report, and ends the entry. With no
     // current item it records nothing. True when a sale was recorded.
     bool record(const SaleReportRun& report);
     // Cancel: ends the entry; nothing reaches `disposed` and the stock stays.
@@ -48,10 +49,14 @@ public:
 private:
     void end();
     WorkArea& items() const;
+    // Puts `vaultix` back on the item the sale was started on, should another window have
+    // moved it meanwhile.
+    void backToItem();
     Workspace& m_ws;
     State& m_state;
     Ui& m_ui;
     bool m_active = false;
+    qint64 m_itemRec = 0;    // the item being sold
     qint64 m_lockedRec = 0;  // the item record this session locked (multi-user mode)
 };
 

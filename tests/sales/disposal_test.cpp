@@ -255,6 +255,24 @@ TEST_F(SaleTest, CancelLeavesStockAndSoldItemsAndClearsThePendingSale) {
     EXPECT_TRUE(w.ui.shown().isEmpty());
 }
 
+TEST_F(SaleTest, TheSaleIsOfTheItemItWasStartedOnWhereverTheTableMoved) {
+    w.items().goTop();
+    const qint64 other = w.items().recno();
+    const qint64 otherStock = w.items().value("quantity").toInt();
+    w.addItem(5, dollars("10.00"));
+    sales::SaleSession session(w.ws, w.state, w.ui);
+    ASSERT_TRUE(session.start());
+    w.items().put("qty_sold", qint64(2));
+    w.items().go(other);  // another window moves the item table
+    EXPECT_TRUE(session.record({}));
+    EXPECT_EQ(w.items().recno(), w.itemRec);
+    EXPECT_EQ(w.items().value("quantity").toInt(), 3);
+    EXPECT_EQ(w.sold().value("serialno").toInt(), 900);
+    w.items().go(other);
+    EXPECT_EQ(w.items().value("quantity").toInt(), otherStock);
+    EXPECT_EQ(w.items().value("qty_sold").toInt(), 0);
+}
+
 TEST_F(SaleTest, RecordSaleWhenTheItemIsGoneRecordsNothing) {
     w.addItem(5, dollars("10.00"));
     sales::SaleSession session(w.ws, w.state, w.ui);
