@@ -1,5 +1,15 @@
 #include "items/selltab.h"
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QSyntaxHighlighter>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QUrl>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -77,6 +87,68 @@ protected:
         return false;
     }
 };
+
+// Web addresses in a memo, shown as links.
+const QRegularExpression kLink(QStringLiteral("\\b(?:https?://|www\\.)[^\\s<>\"]+"),
+                               QRegularExpression::CaseInsensitiveOption);
+
+class LinkHighlighter : public QSyntaxHighlighter {
+public:
+    explicit LinkHighlighter(QTextDocument* doc) : QSyntaxHighlighter(doc) {}
+
+protected:
+    void highlightBlock(const QString& text) override {
+        QTextCharFormat link;
+        link.setForeground(QColor(0, 0, 238));
+        link.setFontUnderline(true);
+        for (auto it = kLink.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            setFormat(int(m.capturedStart()), int(m.capturedLength()), link);
+        }
+    }
+};
+
+// A double click on the memo opens its editing window; a Ctrl+click on a link opens it.
+class MemoMouse : public QObject {
+public:
+    MemoMouse(QObject* parent, std::function<void()> dblClick, std::function<void(const QPoint&)> ctrlClick)
+        : QObject(parent), m_dbl(std::move(dblClick)), m_ctrl(std::move(ctrlClick)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonDblClick) {
+            m_dbl();
+            return true;
+        }
+        if (e->type() == QEvent::MouseButtonRelease) {
+            auto* me = static_cast<QMouseEvent*>(e);
+            if (me->modifiers() & Qt::ControlModifier) m_ctrl(me->position().toPoint());
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_dbl;
+    std::function<void(const QPoint&)> m_ctrl;
+};
+
+bool memoWindow(QWidget* parent, QString* text) {
+    QDialog dlg(parent);
+    dlg.setWindowTitle(QStringLiteral("Sale Memo"));
+    auto* edit = new QPlainTextEdit(*text, &dlg);
+    edit->setObjectName(QStringLiteral("memoEdit"));
+    edit->setAccessibleName(QStringLiteral("Sale Memo"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    auto* lay = new QVBoxLayout(&dlg);
+    lay->addWidget(edit);
+    lay->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    dlg.resize(640, 420);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    *text = edit->toPlainText();
+    return true;
+}
 
 QLineEdit* textBox(const QString& name, int maxLength, const QString& tip) {
     auto* e = new QLineEdit;
@@ -318,6 +390,10 @@ void SellTab::build() {
     m_memo->setTabChangesFocus(true);
     m_memo->setProperty(kFocusColours, true);
     m_memo->installEventFilter(filter);
+    new LinkHighlighter(m_memo->document());
+    m_memo->viewport()->installEventFilter(new MemoMouse(
+        this, [this] { ErrorTrap::guard(QStringLiteral("DISPOSMEMO1.DblClick"), [this] { editMemo(); }); },
+        [this](const QPoint& at) { memoLinkClicked(at); }));
     bind(m_memo,
          [=, this] {
              m_memo->setPlainText(itemValue("disposmemo").toText());
@@ -645,6 +721,33 @@ void SellTab::taxCodeChosen(int index) {
         codes->go(m_taxCode->itemData(index, Qt::UserRole).toLongLong());
     m_session.recomputeTax();
     refresh();
+}
+
+void SellTab::editMemo() {
+    if (!m_session.active()) return;
+    QString text = m_memo->toPlainText();
+    const bool kept = m_hooks.editMemo ? m_hooks.editMemo(&text) : memoWindow(this, &text);
+    if (!kept) return;
+    m_memo->setPlainText(text);
+    m_memo->document()->setModified(true);
+    commitWidget(m_memo);
+}
+
+void SellTab::memoLinkClicked(const QPoint& at) {
+    QTextCursor c = m_memo->cursorForPosition(at);
+    const QString line = c.block().text();
+    const int pos = c.positionInBlock();
+    for (auto it = kLink.globalMatch(line); it.hasNext();) {
+        const auto m = it.next();
+        if (pos < m.capturedStart() || pos > m.capturedEnd()) continue;
+        QString address = m.captured();
+        if (address.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) address.prepend(QLatin1String("http://"));
+        const QUrl url(address, QUrl::StrictMode);
+        if (!url.isValid()) return;
+        if (m_hooks.openUrl) m_hooks.openUrl(url);
+        else QDesktopServices::openUrl(url);
+        return;
+    }
 }
 
 void SellTab::pickDate() {

@@ -17,6 +17,7 @@ class QPushButton;
 class QTabWidget;
 class QTextEdit;
 class QTreeWidget;
+class QUrl;
 
 namespace hl {
 
@@ -41,6 +42,11 @@ public:
         std::function<void(int topic)> openHelp;
         // Runs the layout `salereport`; the report writer's preview when not set.
         sales::SaleReportRun saleReport;
+        // The memo editing window on a copy of the sale memo: answers false when it was
+        // closed without keeping the text. A modal window of its own when not set.
+        std::function<bool(QString* text)> editMemo;
+        // Opens a web address of the sale memo in the browser (QDesktopServices when not set).
+        std::function<void(const QUrl& url)> openUrl;
     };
 
     explicit SellTab(ItemScreen* screen, Hooks hooks = {}, QWidget* parent = nullptr);
@@ -82,6 +88,8 @@ private:
     void sellerChosen();
     void taxCodeChosen(int index);
     void pickDate();
+    void editMemo();
+    void memoLinkClicked(const QPoint& at);
     void showSeller();
     void showTaxCode();
     void bind(QWidget* w, std::function<void()> load, std::function<void()> save);

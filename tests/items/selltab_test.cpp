@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QtTest>
 #include "items/itemscreen.h"
@@ -24,6 +25,8 @@ private:
     QTabWidget* pages = nullptr;
     SellTab* tab = nullptr;
     int reports = 0;
+    QString memoSeen;
+    QList<QUrl> opened;
 
     template <typename T = QWidget>
     T* find(const char* name) {
@@ -51,6 +54,12 @@ private slots:
         screen->setDatePicker([](const QDate&) { return QDate(); });
         SellTab::Hooks hooks;
         hooks.saleReport = [this](Cursor&, const QString&) { ++reports; };
+        hooks.editMemo = [this](QString* text) {
+            memoSeen = *text;
+            *text = QStringLiteral("Paid in full, receipt at https://example.com/r/1");
+            return true;
+        };
+        hooks.openUrl = [this](const QUrl& url) { opened << url; };
         tab = installSellTab(*screen, hooks);
         itemTabs = screen->itemTabs();
         pages = screen->topTabs();
@@ -214,6 +223,25 @@ private slots:
         QCOMPARE(find<QLineEdit>("DISPDATE1")->text(), QString());
         tab->enterTab();
         QCOMPARE(find<QLineEdit>("DISPDATE1")->text(), dates::format(QDate::currentDate()));
+    }
+
+    void saleMemoOpensItsWindowAndItsLinks() {
+        click("Command1");
+        auto* memo = find<QTextEdit>("DISPOSMEMO1");
+        memo->setFocus();
+        QTest::keyClicks(memo, "Pick-up Friday");
+        QTest::mouseDClick(memo->viewport(), Qt::LeftButton);
+        QCOMPARE(memoSeen, QStringLiteral("Pick-up Friday"));
+        QCOMPARE(w->items().text("disposmemo"), QStringLiteral("Paid in full, receipt at https://example.com/r/1"));
+        QTextCursor c(memo->document());
+        c.setPosition(int(memo->toPlainText().indexOf("example")));
+        const QPoint at = memo->cursorRect(c).center();
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QVERIFY(opened.isEmpty());
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        QCOMPARE(opened, QList<QUrl>{QUrl("https://example.com/r/1")});
+        click("cmdClose");
+        QCOMPARE(w->items().text("disposmemo"), QString());
     }
 
     void leavingTheSellerBoxTakesTheSellersPercentageBack() {
