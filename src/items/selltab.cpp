@@ -164,9 +164,10 @@ QLineEdit* moneyBox(const QString& name, const QString& tip, bool small = false)
     e->setAlignment(Qt::AlignRight);
     e->setMaximumWidth(small ? 110 : 140);
     e->setProperty(kSelectOnEntry, true);
-    const QString digits = small ? QStringLiteral("5") : QStringLiteral("8");
+    // 99,999,999.99 or 99,999.99: the digits and their separators, two decimals.
+    const int places = small ? 5 + 1 : 8 + 2;
     e->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\$?[0-9,]{0,%1}(\\.[0-9]{0,2})?").arg(digits.toInt() + 2)), e));
+        QRegularExpression(QStringLiteral("\\$?[0-9,]{0,%1}(\\.[0-9]{0,2})?").arg(places)), e));
     return e;
 }
 
@@ -226,12 +227,10 @@ void SellTab::bind(QWidget* w, std::function<void()> load, std::function<void()>
     m_bindings.append({w, std::move(load), std::move(save)});
     w->setProperty("helpTopic", kHelpTopic);
     m_entry.append(w);
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        auto saveFn = m_bindings.last().save;
-        connect(edit, &QLineEdit::editingFinished, this, guarded(w->objectName(), [this, saveFn] {
-                    if (!m_loading && m_session.active()) saveFn();
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        connect(edit, &QLineEdit::editingFinished, this, guarded(w->objectName(), [this, edit] {
+                    if (!m_loading && m_session.active()) commitWidget(edit);
                 }));
-    }
 }
 
 void SellTab::build() {
@@ -647,8 +646,17 @@ void SellTab::enterTab() {
 }
 
 void SellTab::commitWidget(QWidget* w) {
-    for (const Binding& b : std::as_const(m_bindings))
-        if (w && (b.widget == w || b.widget->isAncestorOf(w))) b.save();
+    for (const Binding& b : std::as_const(m_bindings)) {
+        if (!w || (b.widget != w && !b.widget->isAncestorOf(w))) continue;
+        try {
+            b.save();
+        } catch (const Error& e) {
+            // A value the item table refuses (too long, a character outside the code page):
+            // said, and the row keeps what it had.
+            m_ui.message(e.message(), QStringLiteral("Entry not saved"), Icon::Warning);
+            refresh();
+        }
+    }
 }
 
 void SellTab::commitFocused() { commitWidget(QApplication::focusWidget()); }

@@ -225,6 +225,22 @@ private slots:
         QCOMPARE(find<QLineEdit>("DISPDATE1")->text(), dates::format(QDate::currentDate()));
     }
 
+    void aValueTheItemTableRefusesIsSaidAndNotWritten() {
+        click("Command1");
+        type("HOWDISP1", "sold");
+        QCOMPARE(w->items().trimmed("howdisp"), QStringLiteral("sold"));
+        auto* box = find<QLineEdit>("HOWDISP1");
+        box->setFocus();
+        box->selectAll();
+        box->insert(QString::fromUtf8("traded \u2713"));  // a character no key sends
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(w->items().trimmed("howdisp"), QStringLiteral("sold"));
+        QVERIFY(!w->ui.shown().isEmpty());
+        QCOMPARE(w->ui.last().title, QStringLiteral("Entry not saved"));
+        QCOMPARE(find<QLineEdit>("HOWDISP1")->text(), QStringLiteral("sold"));
+        click("cmdClose");
+    }
+
     void saleMemoOpensItsWindowAndItsLinks() {
         click("Command1");
         auto* memo = find<QTextEdit>("DISPOSMEMO1");
