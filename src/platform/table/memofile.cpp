@@ -41,10 +41,10 @@ quint32 MemoFile::nextFree() {
     return next;
 }
 
-bool MemoFile::blockValid(quint32 block) {
+bool MemoFile::blockValid(quint32 block, qint64 fileSize) {
     if (block == 0) return true;
     if (block < firstBlock()) return false;
-    return qint64(block) * m_blockSize + 8 <= m_file->size();
+    return qint64(block) * m_blockSize + 8 <= (fileSize < 0 ? m_file->size() : fileSize);
 }
 
 QByteArray MemoFile::read(quint32 block, bool* ok) {
@@ -70,14 +70,19 @@ QByteArray MemoFile::read(quint32 block, bool* ok) {
     return data;
 }
 
-quint32 MemoFile::write(const QByteArray& data, quint32 reuse) {
-    if (data.isEmpty()) return 0;
-    const qint64 need = 8 + data.size();
-    const qint64 blocks = (need + m_blockSize - 1) / m_blockSize;
-    QByteArray buf(blocks * m_blockSize, '\0');
+QByteArray MemoFile::encodeBlocks(const QByteArray& data, int blockSize) {
+    const qint64 blocks = (8 + data.size() + blockSize - 1) / blockSize;
+    QByteArray buf(blocks * blockSize, '\0');
     putBe32(buf.data(), 1);
     putBe32(buf.data() + 4, quint32(data.size()));
     memcpy(buf.data() + 8, data.constData(), size_t(data.size()));
+    return buf;
+}
+
+quint32 MemoFile::write(const QByteArray& data, quint32 reuse) {
+    if (data.isEmpty()) return 0;
+    const QByteArray buf = encodeBlocks(data, m_blockSize);
+    const qint64 blocks = buf.size() / m_blockSize;
     if (reuse >= firstBlock()) {
         const qint64 pos = qint64(reuse) * m_blockSize;
         const QByteArray h = m_file->read(pos, 8);
@@ -101,5 +106,35 @@ quint32 MemoFile::write(const QByteArray& data, quint32 reuse) {
 }
 
 void MemoFile::reset() { initialise(*m_file, m_blockSize); }
+
+MemoBuilder::MemoBuilder(TableFile& file, int blockSize) : m_file(file), m_blockSize(blockSize) {
+    MemoFile::initialise(file, blockSize);
+    const qint64 first = (512 + blockSize - 1) / blockSize * blockSize;
+    m_written = 512;
+    m_buffer = QByteArray(first - 512, '\0');
+}
+
+quint32 MemoBuilder::add(const QByteArray& data) {
+    if (data.isEmpty()) return 0;
+    const qint64 at = m_written + m_buffer.size();
+    if (at / m_blockSize + (8 + data.size()) / m_blockSize + 1 > qint64(0xFFFFFFFF))
+        throw TableError(QStringLiteral("The memo file %1 would be too large.").arg(m_file.path()));
+    m_buffer.append(MemoFile::encodeBlocks(data, m_blockSize));
+    if (m_buffer.size() > (8 << 20)) {
+        m_file.write(m_written, m_buffer);
+        m_written += m_buffer.size();
+        m_buffer.clear();
+    }
+    return quint32(at / m_blockSize);
+}
+
+void MemoBuilder::finish() {
+    if (!m_buffer.isEmpty()) m_file.write(m_written, m_buffer);
+    m_written += m_buffer.size();
+    m_buffer.clear();
+    char next[4];
+    putBe32(next, quint32(m_written / m_blockSize));
+    m_file.write(0, next, 4);
+}
 
 } // namespace hl::table

@@ -25,18 +25,37 @@ public:
     // The data of the memo at `block`; `ok` false (and empty data) when the block lies
     // outside the file or its length runs past the end.
     QByteArray read(quint32 block, bool* ok = nullptr);
-    bool blockValid(quint32 block);
+    // `fileSize`: the memo file's size when the caller knows it.
+    bool blockValid(quint32 block, qint64 fileSize = -1);
     // Stores `data` and gives its block number (0 for empty data). When `reuse` is a block
     // whose space still holds the data, it is rewritten in place.
     quint32 write(const QByteArray& data, quint32 reuse = 0);
+    // The blocks that hold `data`: type, length, data, zero padding to whole blocks.
+    static QByteArray encodeBlocks(const QByteArray& data, int blockSize);
     // Empties the file to its header.
     void reset();
     void sync() { m_file->sync(); }
 
 private:
     quint32 nextFree();
+    friend class MemoBuilder;
     std::unique_ptr<TableFile> m_file;
     int m_blockSize = kDefaultBlockSize;
+};
+
+// Writes a new memo file from the start in large pieces (pack, restructure).
+class MemoBuilder {
+public:
+    MemoBuilder(TableFile& file, int blockSize);
+    quint32 add(const QByteArray& data);
+    // Writes what is left and the header's next free block.
+    void finish();
+
+private:
+    TableFile& m_file;
+    int m_blockSize;
+    qint64 m_written = 0;   // bytes already in the file
+    QByteArray m_buffer;    // bytes after them
 };
 
 } // namespace hl::table

@@ -122,6 +122,10 @@ struct WorkArea::Impl {
     qint64 stampMtime = -1, stampSize = -1;
     bool stampRacy = true;
     bool dateStamped = false;
+    bool pendingRepair = false;
+    QList<FieldDef> appendSourceFields;  // appendFrom's last source and its field match
+    std::vector<int> appendMap;
+    qint64 repairSize = 0;
 
     bool exclusive() const { return mode == OpenMode::Exclusive; }
     const char* row(qint64 r) const { return cache.constData() + (r - 1) * h.recordLen; }
@@ -141,6 +145,7 @@ struct WorkArea::Impl {
         h = parseHeader(head, size, path);
         if (!h.writable) writable = false;
         fieldDefs.clear();
+        appendSourceFields.clear();
         for (const DbfField& f : h.fields) fieldDefs.append(f.def);
 
         // Keep every whole row: a crash may leave a row the count does not cover yet,
@@ -176,17 +181,38 @@ struct WorkArea::Impl {
                 what = QStringLiteral("The table %1 ended with a partial row or extra bytes; every whole row is kept.").arg(path);
             h.count = quint32(n);
             if (repair && writable) {
-                dbf->truncate(h.headerLen + n * h.recordLen);
-                dbf->write(h.headerLen + n * h.recordLen, QByteArray(1, '\x1A'));
-                dbf->write(4, le32Bytes(quint32(n)));
-                dbf->sync();
-                what += QStringLiteral(" The file was repaired.");
+                pendingRepair = true;
+                repairSize = size;
             }
             repairs.append(what);
         }
         rows.truncate(n * h.recordLen);
         cache = rows;
         count = n;
+    }
+
+    // Writes the repair that loading found, once the whole table has been read without
+    // fault: a file that is refused is never written.
+    void applyRepair() {
+        if (!pendingRepair) return;
+        pendingRepair = false;
+        lockHeader();
+        try {
+            const QByteArray c = dbf->read(4, 4);
+            // Another copy may have written meanwhile; then the repair is no longer ours to make.
+            if (dbf->size() == repairSize && c.size() == 4) {
+                const qint64 end = h.headerLen + count * h.recordLen;
+                dbf->truncate(end);
+                dbf->write(end, QByteArray(1, '\x1A'));
+                dbf->write(4, le32Bytes(quint32(count)));
+                dbf->sync();
+                repairs.last() += QStringLiteral(" The file was repaired.");
+            }
+        } catch (...) {
+            unlockHeader();
+            throw;
+        }
+        unlockHeader();
     }
 
     void openMemo() {
@@ -199,9 +225,13 @@ struct WorkArea::Impl {
             throw TableError(QStringLiteral("The memo file %1 of the table %2 is missing.").arg(memoPath, path));
         memo = std::make_unique<MemoFile>(openFile(memoPath, writable ? FileAccess::ReadWrite : FileAccess::ReadOnly), writable);
         qint64 bad = 0;
+        const qint64 memoSize = memo->file().size();
+        std::vector<const DbfField*> memoFields;
+        for (const DbfField& f : h.fields)
+            if (f.def.isMemo()) memoFields.push_back(&f);
         for (qint64 r = 1; r <= count; ++r)
-            for (const DbfField& f : h.fields)
-                if (f.def.isMemo() && !memo->blockValid(memoBlock(f, row(r)))) ++bad;
+            for (const DbfField* f : memoFields)
+                if (!memo->blockValid(memoBlock(*f, row(r)), memoSize)) ++bad;
         if (bad)
             repairs.append(QStringLiteral("The table %1 has %2 memo pointer(s) past the end of its memo file; those memos read as empty.")
                                .arg(path).arg(bad));
@@ -243,16 +273,18 @@ struct WorkArea::Impl {
         return out;
     }
 
-    void takeStamp() {
+    // `own`: the change just made was ours, and the file was as last seen before it.
+    void takeStamp(bool own = false) {
         dbf->stamp(&stampMtime, &stampSize);
-        // A change within the file system's clock tick would leave the stamp as it is:
-        // while the stamp is that fresh, the next look reads the file again.
-        stampRacy = nowNs() - stampMtime < 50'000'000;
+        // Another copy's change within the file system's clock tick would leave the stamp
+        // as it is: while the stamp is that fresh, the next look reads the file again.
+        stampRacy = !own && nowNs() - stampMtime < 20'000'000;
     }
-    bool stampUnchanged() {
+    // `evenIfRacy`: only whether the file is as last seen, however fresh that look was.
+    bool stampUnchanged(bool evenIfRacy = false) {
         qint64 m, s;
         dbf->stamp(&m, &s);
-        return !stampRacy && m == stampMtime && s == stampSize;
+        return (evenIfRacy || !stampRacy) && m == stampMtime && s == stampSize;
     }
 
     // A shared table brings its rows and tags up to date with what others wrote.
@@ -421,17 +453,21 @@ struct WorkArea::Impl {
         underRecordLock(r, [&] {
             QByteArray buf(row(r), h.recordLen);
             encodeInto(i, v, buf.data(), true);
+            const bool clean = cleanBeforeWrite();
             dbf->write(h.recordOffset(r) + f.offset, buf.constData() + f.offset, f.def.width);
-            commitRow(r, buf.constData());
+            commitRow(r, buf.constData(), clean);
         });
     }
 
-    void commitRow(qint64 r, const char* bytes) {
-        const bool clean = !exclusive() && stampUnchanged();
+    // Whether the file is as this copy last saw it, so that after our own write the new
+    // stamp can be taken as seen.
+    bool cleanBeforeWrite() { return !exclusive() && stampUnchanged(true); }
+
+    void commitRow(qint64 r, const char* bytes, bool clean) {
         std::memcpy(rowMut(r), bytes, size_t(h.recordLen));
         for (auto& t : tags) t->update(quint32(r), bytes);
         stampDate();
-        if (clean) takeStamp();
+        if (clean) takeStamp(true);
     }
 
     void setDeletionFlag(char flag) {
@@ -441,8 +477,9 @@ struct WorkArea::Impl {
         underRecordLock(r, [&] {
             QByteArray buf(row(r), h.recordLen);
             buf[0] = flag;
+            const bool clean = cleanBeforeWrite();
             dbf->write(h.recordOffset(r), buf.constData(), 1);
-            commitRow(r, buf.constData());
+            commitRow(r, buf.constData(), clean);
         });
     }
 
@@ -462,7 +499,7 @@ struct WorkArea::Impl {
         lockHeader();
         qint64 r = 0;
         try {
-            const bool clean = !exclusive() && stampUnchanged();
+            const bool clean = cleanBeforeWrite();
             if (!exclusive()) refreshCountLocked();
             if (count + 1 > h.maxRecords())
                 throw TableError(QStringLiteral("The table %1 is full: it cannot hold more rows.").arg(alias));
@@ -489,7 +526,7 @@ struct WorkArea::Impl {
             cache.append(record);
             count = r;
             for (auto& t : tags) t->update(quint32(r), record.constData());
-            if (clean) takeStamp();
+            if (clean) takeStamp(true);
         } catch (...) {
             unlockHeader();
             throw;
@@ -609,8 +646,10 @@ std::unique_ptr<WorkArea> WorkArea::open(const QString& dbfPath, OpenMode mode, 
         d.dbf = openFile(dbfPath, FileAccess::ReadOnly);
         d.writable = false;
     }
-    // The use lock: shared users hold it for reading, an exclusive user for writing.
-    const bool useLocked = d.dbf->lock(kUseLockOffset, 1, mode == OpenMode::Exclusive ? TableFile::LockKind::Write : TableFile::LockKind::Read);
+    // The use lock: shared users hold it for reading, an exclusive user for writing. A file
+    // this copy may only read cannot carry write locks: it is read under a read lock alone.
+    const bool lockForWriting = mode == OpenMode::Exclusive && d.writable;
+    const bool useLocked = d.dbf->lock(kUseLockOffset, 1, lockForWriting ? TableFile::LockKind::Write : TableFile::LockKind::Read);
     if (!useLocked) throw TableError(QStringLiteral("The table %1 is in use by another user.").arg(dbfPath));
     {
         // Read the header under the header lock, so no append is half done while we look.
@@ -620,7 +659,9 @@ std::unique_ptr<WorkArea> WorkArea::open(const QString& dbfPath, OpenMode mode, 
             probe.headerLen = quint8(head[8]) | (quint8(head[9]) << 8);
             probe.recordLen = qMax(1, quint8(head[10]) | (quint8(head[11]) << 8));
         }
-        if (mode == OpenMode::Exclusive) {
+        if (mode == OpenMode::Exclusive && !d.writable) {
+            d.loadHeaderAndRows(false);
+        } else if (mode == OpenMode::Exclusive) {
             d.exclusiveLockStart = kHeaderLockOffset - probe.maxRecords();
             d.exclusiveLockLen = probe.maxRecords() + 2;
             if (!d.dbf->lock(d.exclusiveLockStart, d.exclusiveLockLen, TableFile::LockKind::Write)) {
@@ -629,6 +670,9 @@ std::unique_ptr<WorkArea> WorkArea::open(const QString& dbfPath, OpenMode mode, 
                 throw TableError(QStringLiteral("The table %1 is in use by another user.").arg(dbfPath));
             }
             d.loadHeaderAndRows(true);
+        } else if (!d.writable) {
+            d.loadHeaderAndRows(false);
+            d.takeStamp();
         } else {
             d.lockHeader();
             try {
@@ -643,6 +687,7 @@ std::unique_ptr<WorkArea> WorkArea::open(const QString& dbfPath, OpenMode mode, 
     }
     d.openMemo();
     d.buildTags(tagDefs);
+    d.applyRepair();
     d.rec = d.firstVisible(1);
     d.atBof = d.rec == 0;
     return w;
@@ -704,8 +749,10 @@ void WorkArea::goBottom() {
 }
 
 void WorkArea::skip(int n) {
-    d->refresh();
+    // A walk looks at the file when it starts (goTop, seek, ...); each step reads the
+    // rows it passes from the file.
     if (n == 0) {
+        d->refresh();
         d->reread(d->rec);
         emit moved();
         return;
@@ -728,7 +775,6 @@ void WorkArea::skip(int n) {
             d->rec = prev;
         }
     }
-    d->reread(d->rec);
     emit moved();
 }
 
@@ -801,10 +847,16 @@ void WorkArea::appendBlank() {
 void WorkArea::appendFrom(const Cursor& source) {
     d->needWritable();
     QByteArray record = blankRecord(d->h);
+    // The match of fields by name is kept while the source's fields stay the same.
+    if (d->appendSourceFields != source.fields()) {
+        d->appendSourceFields = source.fields();
+        d->appendMap.clear();
+        for (const DbfField& f : d->h.fields) d->appendMap.push_back(source.fieldIndex(f.def.name));
+    }
     for (int i = 0; i < d->h.fields.size(); ++i) {
         const DbfField& f = d->h.fields[i];
         if (f.def.flags & FieldDef::AutoInc) continue;
-        const int s = source.fieldIndex(f.def.name);
+        const int s = d->appendMap[size_t(i)];
         if (s < 0) continue;
         Value v = source.value(s);
         // Fields of another type take the value converted, as far as it converts.
@@ -1113,14 +1165,15 @@ void WorkArea::Impl::rewrite(DbfHeader nh, const std::vector<int>& source, const
     removeFile(tmpMemo);
     qint64 kept = 0;
     try {
-        auto out = openRealFile(tmpDbf, FileAccess::Create);
-        std::unique_ptr<MemoFile> outMemo;
+        auto out = openFile(tmpDbf, FileAccess::Create);
+        std::unique_ptr<TableFile> outMemoFile;
+        std::unique_ptr<MemoBuilder> builder;
         if (freshMemo) {
-            auto mf = openRealFile(tmpMemo, FileAccess::Create);
-            MemoFile::initialise(*mf, memo ? memo->blockSize() : MemoFile::kDefaultBlockSize);
-            outMemo = std::make_unique<MemoFile>(std::move(mf), true);
+            outMemoFile = openFile(tmpMemo, FileAccess::Create);
+            builder = std::make_unique<MemoBuilder>(*outMemoFile, memo ? memo->blockSize() : MemoFile::kDefaultBlockSize);
         }
-        MemoFile* target = freshMemo ? outMemo.get() : memo.get();
+        // New memos go to the new file, or are appended to the table's own one.
+        const auto storeMemo = [&](const QByteArray& data) { return builder ? builder->add(data) : memo->write(data); };
         const QByteArray blank = blankRecord(nh);
         QByteArray batch;
         qint64 batchStart = nh.headerLen;
@@ -1137,7 +1190,7 @@ void WorkArea::Impl::rewrite(DbfHeader nh, const std::vector<int>& source, const
                     const Value& fill = fills[size_t(j)];
                     if (nf.def.isMemo()) {
                         const QByteArray data = cp1252::encode(fill.toText(), QStringLiteral("the %1").arg(w));
-                        setMemoBlock(nf, rec.data(), target->write(data));
+                        setMemoBlock(nf, rec.data(), storeMemo(data));
                     } else if (nf.def.flags & FieldDef::AutoInc) {
                         encodeField(nf, Value(qint64(qint32(nh.fields[j].autoNext))), rec.data(), w);
                         nh.fields[j].autoNext += nf.autoStep;
@@ -1150,14 +1203,14 @@ void WorkArea::Impl::rewrite(DbfHeader nh, const std::vector<int>& source, const
                 if (of.def.isMemo() && nf.def.isMemo()) {
                     const quint32 block = memoBlock(of, old);
                     if (!freshMemo) setMemoBlock(nf, rec.data(), block);
-                    else setMemoBlock(nf, rec.data(), target->write(memo ? memo->read(block) : QByteArray()));
+                    else setMemoBlock(nf, rec.data(), storeMemo(memo ? memo->read(block) : QByteArray()));
                 } else if (of.def.type == nf.def.type && of.def.width == nf.def.width && of.def.dec == nf.def.dec) {
                     std::memcpy(rec.data() + nf.offset, old + of.offset, size_t(nf.def.width));
                 } else {
                     const Value v = convertValue(fieldValue(r, src), nf.def);
                     if (nf.def.isMemo()) {
                         const QByteArray data = cp1252::encode(v.toText(), QStringLiteral("the %1").arg(w));
-                        setMemoBlock(nf, rec.data(), target->write(data));
+                        setMemoBlock(nf, rec.data(), storeMemo(data));
                     } else {
                         encodeField(nf, v, rec.data(), w);
                     }
@@ -1176,8 +1229,12 @@ void WorkArea::Impl::rewrite(DbfHeader nh, const std::vector<int>& source, const
         nh.count = quint32(kept);
         out->write(0, encodeHeader(nh));
         out->sync();
-        if (outMemo) outMemo->sync();
-        else if (memo) memo->sync();
+        if (builder) {
+            builder->finish();
+            outMemoFile->sync();
+        } else if (memo) {
+            memo->sync();
+        }
     } catch (...) {
         removeFile(tmpDbf);
         removeFile(tmpMemo);

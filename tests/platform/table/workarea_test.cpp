@@ -245,3 +245,104 @@ TEST_F(Fixture, CreateRefusesBadLayoutsAndExistingFiles) {
     EXPECT_THROW(WorkArea::create(tmp.path("b3.dbf"), bad), TableError);
     EXPECT_FALSE(QFile::exists(tmp.path("b3.dbf")));
 }
+
+TEST_F(Fixture, UniqueDescendingAndForTags) {
+    auto w = open();
+    add(*w, 1, "pear");
+    add(*w, 2, "apple");
+    add(*w, 3, "Pear");
+    add(*w, 4, "fig");
+    w->addTag({"uname", "UPPER(name)", "", false, true});
+    w->addTag({"rname", "name", "serialno > 1", true});
+    w->setOrder("uname");
+    QStringList seen;
+    for (w->goTop(); !w->eof(); w->skip()) seen << w->trimmed("name");
+    EXPECT_EQ(seen, (QStringList{"apple", "fig", "pear"}));  // one row per key, the first
+    w->setOrder("rname");
+    seen.clear();
+    for (w->goTop(); !w->eof(); w->skip()) seen << w->trimmed("name");
+    EXPECT_EQ(seen, (QStringList{"fig", "apple", "Pear"}));  // descending, serialno 1 left out
+    EXPECT_TRUE(w->seek(QString("fig")));
+    w->skip();
+    EXPECT_EQ(w->trimmed("name"), "apple");
+    // A row that leaves the FOR condition leaves the tag.
+    w->put("serialno", 0);
+    seen.clear();
+    for (w->goTop(); !w->eof(); w->skip()) seen << w->trimmed("name");
+    EXPECT_EQ(seen, (QStringList{"fig", "Pear"}));
+    // The added tags are kept with the table.
+    w.reset();
+    EXPECT_EQ(open()->tagNames().mid(4), (QStringList{"uname", "rname"}));
+}
+
+TEST_F(Fixture, ResultSetsOrderAndWriteThrough) {
+    auto w = open();
+    for (int i = 1; i <= 5; ++i) add(*w, 6 - i, QString("n%1").arg(i));
+    auto byTag = ResultSet::select(*w, [](const WorkArea& a) { return a.number("serialno") != 3; }, "serialno");
+    QList<qint64> recs;
+    for (byTag->goTop(); !byTag->eof(); byTag->skip()) recs << byTag->recno();
+    EXPECT_EQ(recs, (QList<qint64>{5, 4, 2, 1}));
+    EXPECT_THROW(byTag->put("name", QString("x")), TableError);  // read-only
+    auto rw = ResultSet::select(
+        *w, {}, [](const WorkArea& a, qint64 x, qint64 y) { return a.valueAt(x, 2).toText() > a.valueAt(y, 2).toText(); }, true);
+    EXPECT_EQ(rw->count(), 5);
+    EXPECT_EQ(rw->value("name").toText().trimmed(), "n5");
+    rw->go(2);
+    rw->put("name", QString("changed"));
+    w->go(4);
+    EXPECT_EQ(w->trimmed("name"), "changed");
+    w->setOrder("name");
+    EXPECT_TRUE(w->seek(QString("CHANGED")));
+}
+
+TEST(ForeignFields, NullableVarcharAndGeneralFieldsReadWithoutHarm) {
+    test::TempFolders tmp;
+    const QString path = tmp.path("foreign.dbf");
+    // name C(5) nullable, code V(6), pic G, then _NullFlags: bit 0 the null bit of name,
+    // bit 1 the length bit of code.
+    struct Desc { const char* name; char type; int width; quint8 flags; };
+    const Desc descs[] = {{"NAME", 'C', 5, 0x02}, {"CODE", 'V', 6, 0}, {"PIC", 'G', 4, 0}, {"_NullFlags", '0', 1, 0x05}};
+    const int headerLen = 296 + 32 * 4, recordLen = 1 + 5 + 6 + 4 + 1;
+    QByteArray b(headerLen, '\0');
+    b[0] = 0x32;
+    b[4] = 2;
+    b[8] = char(headerLen & 0xFF);
+    b[9] = char(headerLen >> 8);
+    b[10] = char(recordLen);
+    b[29] = 0x03;
+    int offset = 1;
+    for (int i = 0; i < 4; ++i) {
+        char* d = b.data() + 32 + 32 * i;
+        qstrncpy(d, descs[i].name, 11);
+        d[11] = descs[i].type;
+        d[12] = char(offset);
+        d[16] = char(descs[i].width);
+        d[18] = char(descs[i].flags);
+        offset += descs[i].width;
+    }
+    b[32 + 32 * 4] = 0x0D;
+    b += QByteArray(" Ab   ab\0\0\0\x02\0\0\0\0\x02", recordLen);  // code "ab" by its length byte
+    b += QByteArray(" xxxxxabcdef\0\0\0\0\x01", recordLen);           // name null, code full
+    b += '\x1A';
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(b);
+    f.close();
+    QByteArray memo(512, '\0');
+    memo[3] = 8;
+    memo[7] = 64;
+    QFile m(tmp.path("foreign.fpt"));
+    ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+    m.write(memo);
+    m.close();
+    auto w = WorkArea::open(path, OpenMode::Shared);
+    EXPECT_FALSE(w->isWritable());
+    ASSERT_EQ(w->fields().size(), 3);
+    EXPECT_EQ(w->text("name"), "Ab   ");
+    EXPECT_EQ(w->text("code"), "ab");
+    w->skip();
+    EXPECT_TRUE(w->value("name").isNull());
+    EXPECT_EQ(w->text("code"), "abcdef");
+    EXPECT_THROW(w->put("code", QString("x")), TableError);
+    EXPECT_EQ(w->count(), 2);
+}
