@@ -85,11 +85,30 @@ QString fileNamePart(const QString& path) {
 
 } // namespace
 
+namespace {
+QString documentsFolder() {
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return withSlash(docs.isEmpty() ? QDir::homePath() : docs);
+}
+const QString kDataFolderName = QStringLiteral("Heirloft Software Inc/vintari/");
+} // namespace
+
 void getcommonappdatafolder(State& state) {
-    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (docs.isEmpty()) docs = QDir::homePath();
-    state.datatop = withSlash(docs);
-    state.datafolder = state.datatop + QStringLiteral("Heirloft Software Inc/vintari/");
+    state.datatop = documentsFolder();
+    state.datafolder = state.datatop + kDataFolderName;
+}
+
+void getcommonappdatafolderNew(State& state) {
+    state.newdatatop = documentsFolder();
+    state.newdatafolder = state.newdatatop + kDataFolderName;
+}
+
+void getcommonappdatafolderOld(State& state) {
+    // The machine-wide data folder is the last of the shared data locations.
+    const QStringList common = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    state.olddatatop = common.isEmpty() ? QString() : withSlash(common.last());
+    state.olddatafolder = state.olddatatop.isEmpty() ? QString()
+                                                     : state.olddatatop + QStringLiteral("Heirloft Software Group/vintari/");
 }
 
 namespace {
@@ -104,6 +123,16 @@ QString sampleFolderName(const QString& data) {
 bool needsFirstRun(const State& state) {
     const QString folder = findCollectionFolder(state.datafolder, QStringLiteral("sample"));
     return folder.isEmpty() || !QFileInfo(folder + QStringLiteral("vaultix.dbf")).isFile();
+}
+
+QString tablePath(const State& state, const QString& table) {
+    const QString file = table.toLower() + QStringLiteral(".dbf");
+    if (isCollectionTable(table)) {
+        const QString folder = state.collectionFolder();
+        return folder.isEmpty() ? QString() : folder + file;
+    }
+    if (file == QLatin1String("network.dbf")) return withSlash(state.programdir) + file;
+    return state.sharedFolder() + file;
 }
 
 QStringList tableFilesIn(const QString& folder, const QString& table) {

@@ -10,6 +10,12 @@ namespace hl {
 // "Heirloft Software Inc/vintari/".
 void getcommonappdatafolder(State& state);
 
+// The two data folders of the data-folder move: `-new` sets newdatafolder/newdatatop as
+// getcommonappdatafolder does; `-old` sets olddatatop to the machine-wide data folder
+// and olddatafolder to it followed by "Heirloft Software Group/vintari/".
+void getcommonappdatafolderNew(State& state);
+void getcommonappdatafolderOld(State& state);
+
 // The first-run check: true when the data folder holds no sample/vaultix.dbf (the Sample
 // folder found ignoring case).
 bool needsFirstRun(const State& state);
@@ -29,6 +35,11 @@ QStringList copydata(const State& state);
 // file name part of the old path (a path of another machine, with / or \, keeps only
 // its name); empty slots stay empty.
 void relinkPictures(const QString& vaultixPath, const QString& folder);
+
+// Where a table's .dbf lies: a collection table in the open collection's folder (empty
+// when that folder is not found), `network` in the program folder, every other table in
+// the shared folder. The file name is the table's name in lower case.
+QString tablePath(const State& state, const QString& table);
 
 // The files of one table that lie in `folder`: its .dbf and every companion of the same
 // base name (memo file, index files), by file name. Copying a table means copying these.

@@ -25,6 +25,8 @@ struct State {
     QString programdir;   // the executable's folder: templates, layouts, help, network.dbf
     QString datafolder;   // the root of all stored data
     QString datatop;      // the Documents folder the data folder lies in (empty when network.dbf names it)
+    // The current and the former data folder and their parents, for the data-folder move.
+    QString newdatafolder, newdatatop, olddatafolder, olddatatop;
 
     QString global = QStringLiteral("Sample");  // the open collection's name (also its folder)
     bool multi = false;                          // company.multi: multi-user mode

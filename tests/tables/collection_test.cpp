@@ -115,6 +115,11 @@ TEST(FirstRunTest, BuildsTheTreeRelinksThePicturesAndCopiesNothingTheSecondTime)
     FirstRun run;
     EXPECT_EQ(run.st.datafolder, run.tmp.dataDir());
     EXPECT_EQ(run.st.datatop, run.tmp.documents() + "/");
+    getcommonappdatafolderNew(run.st);
+    EXPECT_EQ(run.st.newdatafolder, run.st.datafolder);
+    EXPECT_EQ(run.st.newdatatop, run.st.datatop);
+    getcommonappdatafolderOld(run.st);
+    EXPECT_TRUE(run.st.olddatafolder.endsWith("/Heirloft Software Group/vintari/")) << run.st.olddatafolder.toStdString();
     EXPECT_EQ(QDir(run.st.datafolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{"default", "export", "sample", "sharedfiles"}));
     EXPECT_TRUE(QDir(run.st.datafolder + "export").isEmpty());
@@ -143,6 +148,13 @@ TEST(FirstRunTest, BuildsTheTreeRelinksThePicturesAndCopiesNothingTheSecondTime)
     for (const char* pic : {"lamp1.jpg", "lamp2.jpg", "lamp3.jpg"}) EXPECT_TRUE(QFile::exists(sample + pic)) << pic;
 
     EXPECT_EQ(copydata(run.st), QStringList());
+
+    run.st.global = "SAMPLE";
+    EXPECT_EQ(tablePath(run.st, "Vaultix"), sample + "vaultix.dbf");
+    EXPECT_EQ(tablePath(run.st, "errorlog"), shared + "errorlog.dbf");
+    EXPECT_EQ(tablePath(run.st, "network"), run.tmp.programDir() + "network.dbf");
+    run.st.global = "NOPE";
+    EXPECT_EQ(tablePath(run.st, "config"), QString());
 }
 
 TEST(FirstRunTest, APartialTreeIsCompletedWithoutTouchingTheUsersTables) {
