@@ -28,6 +28,13 @@ public:
         fail(QStringLiteral("the unit \"%1\" is unknown (in, mm, cm or pt).").arg(unit));
     }
 
+    // A misspelt key would silently lose what it says ("printwhen" would print what a switch
+    // hides), so every key must be one this format knows.
+    void keys(const QJsonObject& o, const QStringList& known, const QString& what) const {
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (!known.contains(it.key())) fail(QStringLiteral("%1 has an unknown key \"%2\".").arg(what, it.key()));
+    }
+
     double len(const QJsonObject& o, const char* key, double def = 0) const {
         const QJsonValue v = o.value(QLatin1String(key));
         if (v.isUndefined() || v.isNull()) return def;
@@ -40,6 +47,7 @@ public:
         if (v.isUndefined()) return f;
         if (!v.isObject()) fail(QStringLiteral("a font must be an object."));
         const QJsonObject o = v.toObject();
+        keys(o, {"family", "size", "bold", "italic", "underline"}, QStringLiteral("a font"));
         if (o.contains("family")) f.setFamily(o.value("family").toString());
         if (o.contains("size")) {
             const double s = o.value("size").toDouble();
@@ -67,6 +75,9 @@ public:
             {"barcode", ItemKind::Barcode}, {"pagenumber", ItemKind::PageNumber},
             {"printdate", ItemKind::PrintDate}};
         Item it;
+        keys(o, {"type", "x", "y", "w", "h", "text", "expr", "format", "align", "font", "color", "fill", "lineWidth",
+                 "stretch", "blankIfZero", "printWhen", "aggregate", "symbology", "showText"},
+             QStringLiteral("an item"));
         const QString type = o.value("type").toString().toLower();
         bool known = false;
         for (const auto& [n, k] : kinds)
@@ -104,6 +115,7 @@ public:
         if (v.isUndefined() || v.isNull()) return b;
         if (!v.isObject()) fail(QStringLiteral("a band must be an object."));
         const QJsonObject o = v.toObject();
+        keys(o, {"height", "printWhen", "font", "items"}, QStringLiteral("a band"));
         b.present = true;
         b.height = len(o, "height");
         b.printWhen = o.value("printWhen").toString().trimmed();
@@ -118,6 +130,10 @@ public:
     Layout read(const QJsonObject& root) {
         Layout l;
         l.name = m_name;
+        keys(root, {"unit", "page", "font", "recordPerPage", "bands", "groups", "labels"}, QStringLiteral("the layout"));
+        keys(root.value("page").toObject(), {"size", "orientation", "margins"}, QStringLiteral("the page"));
+        keys(root.value("bands").toObject(), {"title", "pageHeader", "detail", "summary", "pageFooter"},
+             QStringLiteral("the bands"));
         m_scale = unitToPoints(root.value("unit").toString("mm"));
 
         QFont base(QStringLiteral("Arial"));
@@ -145,6 +161,7 @@ public:
         if (orient == "landscape" && size.width() < size.height()) size.transpose();
         l.pageSize = size;
         const QJsonObject m = page.value("margins").toObject();
+        keys(m, {"left", "top", "right", "bottom"}, QStringLiteral("the margins"));
         l.margins = QMarginsF(len(m, "left"), len(m, "top"), len(m, "right"), len(m, "bottom"));
         l.recordPerPage = root.value("recordPerPage").toBool();
 
@@ -156,6 +173,7 @@ public:
         l.pageFooter = band(bands.value("pageFooter"), l.font);
         for (const QJsonValue& gv : root.value("groups").toArray()) {
             const QJsonObject g = gv.toObject();
+            keys(g, {"by", "newPage", "header", "footer"}, QStringLiteral("a group"));
             Group grp;
             grp.by = g.value("by").toString().trimmed();
             if (grp.by.isEmpty()) fail(QStringLiteral("a group needs a \"by\"."));
@@ -166,6 +184,8 @@ public:
         }
         if (root.contains("labels")) {
             const QJsonObject o = root.value("labels").toObject();
+            keys(o, {"columns", "rows", "width", "height", "hpitch", "vpitch", "left", "top", "order"},
+                 QStringLiteral("the label sheet"));
             LabelSheet s;
             s.columns = o.value("columns").toInt(1);
             s.rows = o.value("rows").toInt(1);

@@ -471,6 +471,17 @@ private:
             if (s.scope == scope) { s.sum = Money(); s.n = 0; }
     }
 
+    // Group headers do not stand alone at the foot of a page: when they and the first row
+    // of their group do not fit, they start the next page.
+    void keepHeadersWithFirstRow(int from) {
+        double need = 0;
+        for (int g = from; g < L.groups.size(); ++g)
+            if (bandHolds(m_groupHeader[g], m_row)) need += L.groups[g].header.height;
+        if (need <= 0) return;
+        if (!O.summaryOnly && bandHolds(m_detail, m_row)) need += L.detail.height;
+        if (m_pageHasBody && m_y + need > m_bodyBottom + kEps) newPage();
+    }
+
     void runReport() {
         C.goTop();
         if (!C.eof()) readRow(false);
@@ -492,6 +503,7 @@ private:
                     resetScope(g);
                 }
             }
+            if (changed < ng) keepHeadersWithFirstRow(changed);
             for (int g = changed; g < ng; ++g) {
                 if (any && L.groups[g].newPage && m_pageHasBody) newPage();
                 place(m_groupHeader[g], m_row);

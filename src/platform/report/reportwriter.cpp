@@ -110,9 +110,11 @@ RunResult ReportWriter::run(const QString& layoutName, Cursor& rows, PrintMode m
     }
     preparePrinter(printer, doc);
     if (mode != PrintMode::PrintStraight && !host().printerDialog(printer)) return result;
-    if (!host().print(doc, printer))
-        throw Error(QStringLiteral("The report %1 could not be printed on %2.")
-                        .arg(doc.title, printer.printerName().isEmpty() ? QStringLiteral("the printer") : printer.printerName()));
+    if (!host().print(doc, printer)) {
+        if (printer.printerName().isEmpty())
+            throw Error(QStringLiteral("The report %1 was not printed: no printer is set up.").arg(doc.title));
+        throw Error(QStringLiteral("The report %1 could not be printed on %2.").arg(doc.title, printer.printerName()));
+    }
     result.printed = true;
     return result;
 }

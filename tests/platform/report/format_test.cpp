@@ -70,3 +70,16 @@ TEST(ReportFormat, ExpressionsReadFieldsValuesAndFunctions) {
         }
     }
 }
+
+TEST(ReportFormat, PassedValuesIgnoreCaseAndLeadingUnderscores) {
+    const ReportVars v = ReportVars::fromVariantMap(
+        {{"_DealerID", QString("D-1")}, {"hide", true}, {"copies", 3}, {"since", QDate(2025, 1, 2)}, {"none", QVariant()}});
+    EXPECT_EQ(v.value("dealerid").toText(), "D-1");
+    EXPECT_EQ(v.value("_DEALERID").toText(), "D-1");
+    EXPECT_TRUE(holds(v.value("_hide")));
+    EXPECT_EQ(v.value("copies").kind(), Value::Kind::Integer);
+    EXPECT_EQ(v.value("since").toDate(), QDate(2025, 1, 2));
+    EXPECT_TRUE(v.contains("none"));
+    EXPECT_TRUE(v.value("none").isNull());
+    EXPECT_FALSE(v.contains("other"));
+}

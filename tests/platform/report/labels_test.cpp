@@ -99,6 +99,7 @@ TEST(ReportLabels, OffsetMovesEverySheetAndIsSavedPerLayout) {
     o.labelOffsetMm = QPointF(0, 0);
     s.w.renderToPdf("avery5160", rows, moved, {}, o);
     EXPECT_NEAR(findWords(pdfWords(moved), "Alpha").value(0).box.left(), a.left(), 0.05);
+    ReportWriter::setLabelOffset("avery5160", QPointF(0, 0));
 }
 
 TEST(ReportLabels, Avery5524IsTwoAcrossThreeDown) {

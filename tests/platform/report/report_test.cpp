@@ -214,7 +214,9 @@ TEST(ReportRender, OneRecordPerPage) {
 TEST(ReportRender, PicturesFitTheirFrameAndAMissingFileLeavesItEmpty) {
     LayoutFolder lf;
     lf.write("pictures", R"J({"unit": "in", "page": {"margins": {"left": 1, "top": 1, "right": 1, "bottom": 1}},
-      "bands": {"detail": {"height": 2.2, "items": [
+      "bands": {
+       "title": {"height": 0.5, "items": [{"type": "picture", "expr": "_logo", "x": 6, "y": 0, "w": 0.5, "h": 0.5}]},
+       "detail": {"height": 2.2, "items": [
         {"type": "field", "expr": "name", "x": 0, "y": 0, "w": 4, "h": 0.2},
         {"type": "box", "x": 0, "y": 0.2, "w": 3, "h": 1.5, "lineWidth": 0.5},
         {"type": "picture", "expr": "image1", "x": 0, "y": 0.2, "w": 3, "h": 1.5}]}}})J");
@@ -229,14 +231,16 @@ TEST(ReportRender, PicturesFitTheirFrameAndAMissingFileLeavesItEmpty) {
     t.go(2);
     t.set("image1", Value(lf.tf.path("pictures/gone.jpg")));
     ReportWriter w = lf.writer();
-    const Document doc = w.render("pictures", t);
+    // The title's picture comes from a value passed in: 0.5" square frame, 0.5" x 0.125" picture.
+    const Document doc = w.render("pictures", t, {{"logo", Value(file)}});
     QList<QRectF> pictures;
     for (const Op& op : doc.pages[0].ops)
         if (op.kind == Op::Image) pictures << op.rect;
-    ASSERT_EQ(pictures.size(), 1);
-    EXPECT_NEAR(pictures[0].width(), 216, 0.01);
-    EXPECT_NEAR(pictures[0].height(), 54, 0.01);
-    EXPECT_NEAR(pictures[0].top(), 72 + 0.2 * 72 + 27, 0.01);
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_EQ(pictures[0], QRectF(72 + 6 * 72, 72 + 13.5, 36, 9));
+    EXPECT_NEAR(pictures[1].width(), 216, 0.01);
+    EXPECT_NEAR(pictures[1].height(), 54, 0.01);
+    EXPECT_NEAR(pictures[1].top(), 72 + 36 + 0.2 * 72 + 27, 0.01);
 
     t.goTop();
     const QString pdf = lf.pdf("pictures");
@@ -245,9 +249,9 @@ TEST(ReportRender, PicturesFitTheirFrameAndAMissingFileLeavesItEmpty) {
     // At 50 dpi the first frame shows red (grey ~76), the second and third stay white inside.
     const QImage page = pdfPageImage(pdf, 1, 50);
     auto grey = [&](double xin, double yin) { return qGray(page.pixel(int(xin * 50), int(yin * 50))); };
-    EXPECT_LT(grey(2.5, 1.95), 120);
-    EXPECT_GT(grey(2.5, 1.0 + 2.2 + 0.95), 250);
-    EXPECT_GT(grey(2.5, 1.0 + 4.4 + 0.95), 250);
+    EXPECT_LT(grey(2.5, 1.5 + 0.95), 120);
+    EXPECT_GT(grey(2.5, 1.5 + 2.2 + 0.95), 250);
+    EXPECT_GT(grey(2.5, 1.5 + 4.4 + 0.95), 250);
 }
 
 TEST(ReportRender, BarCodeIsZintsCode128OfThePlainNumber) {
@@ -300,4 +304,24 @@ TEST(ReportRender, BarCodeIsZintsCode128OfThePlainNumber) {
     EXPECT_EQ(got, want);
     // The second row's frame (zero) stays white.
     for (int x = x0; x < x1; x += 5) ASSERT_GT(qGray(page.pixel(x, int(2.5 * dpi))), 250);
+}
+
+TEST(ReportRender, AGroupHeaderDoesNotStandAloneAtTheFootOfAPage) {
+    // Body 9": title 0.25", header 0.5" and 15 rows of 0.5" leave 0.75": room for the next
+    // header alone, not for the header with its first row.
+    LayoutFolder lf;
+    lf.write("orphans", R"J({"unit": "in", "page": {"margins": {"left": 1, "top": 1, "right": 1, "bottom": 1}},
+      "bands": {
+        "title": {"height": 0.25, "items": [{"type": "text", "text": "Stock", "x": 0, "y": 0, "w": 2, "h": 0.2}]},
+        "detail": {"height": 0.5, "items": [{"type": "field", "expr": "name", "x": 0.2, "y": 0, "w": 3, "h": 0.2}]}},
+      "groups": [{"by": "category", "header": {"height": 0.5, "items": [
+        {"type": "field", "expr": "'Group ' + trim(category)", "x": 0, "y": 0, "w": 3, "h": 0.2}]}}]})J");
+    QList<std::tuple<QString, QString, qint64, qint64>> rows;
+    for (int i = 1; i <= 15; ++i) rows.append({"A", QString("A row %1").arg(i), 1, 1});
+    rows.append({"B", "B row 1", 1, 1});
+    MemTable t = items(rows);
+    const QString pdf = lf.pdf("orphans");
+    ASSERT_EQ(lf.writer().renderToPdf("orphans", t, pdf).pages, 2);
+    EXPECT_EQ(lines(pdfText(pdf, 1)).last(), "A row 15");
+    EXPECT_EQ(lines(pdfText(pdf, 2)), (QStringList{"Group B", "B row 1"}));
 }

@@ -1,6 +1,10 @@
 // Finding layouts, bad layouts, and what each print mode shows.
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTimer>
 #include "fixtures.h"
 #include "pdfcheck.h"
 #include "platform/core/dates.h"
@@ -68,6 +72,7 @@ TEST(ReportWriter, BadLayoutsAndMissingNamesGiveAClearMessage) {
     lf.write("broken", "{ \"bands\": ");
     lf.write("oddtype", R"J({"bands": {"detail": {"height": 5, "items": [{"type": "script", "x": 0}]}}})J");
     lf.write("nofield", R"J({"bands": {"detail": {"height": 5, "items": [{"type": "field", "expr": "price", "w": 20, "h": 5}]}}})J");
+    lf.write("typo", R"J({"bands": {"detail": {"height": 5, "items": [{"type": "text", "text": "Cost", "printwhen": "_showcost"}]}}})J");
     lf.write("nobody", R"J({"unit": "in", "bands": {"pageHeader": {"height": 6}, "pageFooter": {"height": 6}}})J");
     ReportWriter w = lf.writer();
     MemTable t = names({"Vase"});
@@ -78,6 +83,7 @@ TEST(ReportWriter, BadLayoutsAndMissingNamesGiveAClearMessage) {
              {"broken", "The layout broken cannot be used: "},
              {"oddtype", "The layout oddtype cannot be used: the item type \"script\" is unknown."},
              {"nofield", "The layout nofield cannot be used: in \"price\", price is neither a field of the rows nor a value passed in."},
+             {"typo", "The layout typo cannot be used: an item has an unknown key \"printwhen\"."},
              {"nobody", "The layout nobody cannot be used: the page header and footer leave no room for the body of the page."}}) {
         try {
             w.renderToPdf(c.layout, t, pdf);
@@ -143,4 +149,58 @@ TEST(ReportWriter, ErrorLogLayoutListsTheLog) {
                                 QString("User said: Opening the Sample collection"), QString("1 error(s) logged"),
                                 QString("Page 1 of 1")})
         EXPECT_TRUE(text.contains(want)) << want.toStdString() << "\n" << text.toStdString();
+}
+
+TEST(ReportWriter, SwitchesDecideWhatPrintsAndAnEmptySetStillGivesAPage) {
+    LayoutFolder lf;
+    lf.write("switches", R"J({"unit": "in", "page": {"margins": {"left": 1, "top": 1, "right": 1, "bottom": 1}},
+      "bands": {
+        "title": {"height": 0.3, "printWhen": "_showtitle", "items": [{"type": "text", "text": "Price list", "x": 0, "y": 0, "w": 3, "h": 0.2}]},
+        "detail": {"height": 0.3, "items": [
+          {"type": "field", "expr": "name", "x": 0, "y": 0, "w": 2, "h": 0.2},
+          {"type": "text", "text": "cost shown", "printWhen": "!_hide", "x": 3, "y": 0, "w": 2, "h": 0.2}]},
+        "summary": {"height": 0.3, "items": [
+          {"type": "field", "aggregate": "count", "x": 0, "y": 0, "w": 1, "h": 0.2},
+          {"type": "text", "text": "items", "x": 1, "y": 0, "w": 1, "h": 0.2}]}}})J");
+    ReportWriter w = lf.writer();
+    struct Case { ReportVars vars; QStringList rows; QStringList want; };
+    for (const Case& c : QList<Case>{
+             {{{"showtitle", Value(true)}, {"hide", Value(false)}}, {"Vase"}, {"Price list", "Vase", "cost shown", "1", "items"}},
+             {{{"showtitle", Value(false)}, {"hide", Value(true)}}, {"Vase"}, {"Vase", "1", "items"}},
+             {{}, {"Vase"}, {"Vase", "cost shown", "1", "items"}},  // a switch not passed does not hold
+             {{{"showtitle", Value("Y")}}, {}, {"Price list", "0", "items"}}}) {
+        MemTable t = names(c.rows);
+        const Document doc = w.render("switches", t, c.vars);
+        ASSERT_EQ(doc.pageCount(), 1);
+        EXPECT_EQ(doc.texts(0), c.want);
+    }
+    // An empty label run is one empty sheet.
+    TempFolders tf;
+    ASSERT_TRUE(tf.copyProgramFiles());
+    w.setLayoutFolder(tf.programDir() + "layouts");
+    MemTable none({FieldDef::C("name", 25), FieldDef::C("id", 10), FieldDef::C("desc", 50), FieldDef::Y("sellprice"),
+                   FieldDef::C("location", 15), FieldDef::N("barcode", 6)});
+    const Document sheet = w.render("avery5160", none);
+    ASSERT_EQ(sheet.pageCount(), 1);
+    EXPECT_TRUE(sheet.pages[0].ops.isEmpty());
+}
+
+TEST(ReportWriter, QtPreviewShowsEveryPage) {
+    LayoutFolder lf;
+    lf.write("list", kList);
+    QStringList many;
+    for (int i = 0; i < 60; ++i) many << QString("Item %1").arg(i);
+    MemTable t = names(many);
+    const Document doc = lf.writer().render("list", t);
+    ASSERT_EQ(doc.pageCount(), 3);
+    int shown = -1;
+    QTimer::singleShot(100, [&shown] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QPrintPreviewDialog*>(top)) {
+                if (auto* pw = d->findChild<QPrintPreviewWidget*>()) shown = pw->pageCount();
+                d->reject();
+            }
+    });
+    QtPrintHost().preview(doc);
+    EXPECT_EQ(shown, 3);
 }
