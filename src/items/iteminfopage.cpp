@@ -135,7 +135,10 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
 
     // Entry controls.
     auto* name = addBox("txtName", "Enter the item name");
+    name->setProperty("helpContextId", 1000);
+    name->setProperty("whatsThisHelpId", 1003);
     auto* id = addBox("txtId", "Enter the item " + idCap + "-Double click to find item");
+    id->setProperty("whatsThisHelpId", 1002);
     auto* desc = addBox("txtDesc", "Enter the description of the item");
     auto* cat = addList("cboCategory", "Select a " + lowerTip("category", "category") + " from the list");
     auto* sub = addList("cboSubcat", "Select a " + lowerTip("subcat", "subcategory") + " from the list");
@@ -480,19 +483,31 @@ void ItemInfoPage::bindAll() {
 void ItemInfoPage::fillLists() {
     for (const auto& [boxName, table, field] : kLookups) {
         QComboBox* c = list(boxName);
-        const QSignalBlocker block(c);
-        c->clear();
         WorkArea* wa = itemScreen()->workspace().find(table);
         if (!wa) continue;
         const int fi = wa->fieldIndex(field);
         if (fi < 0) continue;
-        // Read the list without the lookup table visibly moving.
-        const QSignalBlocker quiet(wa);
-        const qint64 keep = wa->eof() ? 0 : wa->recno();
         QStringList entries;
-        for (wa->goTop(); !wa->eof(); wa->skip()) entries << wa->value(fi).toText().trimmed();
-        if (keep > 0) wa->go(keep);
+        {
+            // Read the list without the lookup table visibly moving.
+            const QSignalBlocker quiet(wa);
+            const qint64 keep = wa->eof() ? 0 : wa->recno();
+            for (wa->goTop(); !wa->eof(); wa->skip()) entries << wa->value(fi).toText().trimmed();
+            if (keep > 0) wa->go(keep);
+        }
+        QStringList shown;
+        for (int i = 0; i < c->count(); ++i) shown << c->itemText(i);
+        if (shown == entries) continue;
+        const QSignalBlocker block(c);
+        const QString was = c->currentText();
+        c->clear();
         c->addItems(entries);
+        int i = c->findText(was);
+        if (i < 0 && !was.isEmpty()) {
+            c->insertItem(0, was);
+            i = 0;
+        }
+        c->setCurrentIndex(i);
     }
 }
 
@@ -555,8 +570,12 @@ void ItemInfoPage::setHideZero(bool hide) {
 }
 
 void ItemInfoPage::refresh() {
+    fillLists();
     WorkArea* v = itemScreen()->workspace().find(kV);
-    if (m_grid->gridModel()->table() != v) m_grid->setTable(v);
+    if (m_grid->gridModel()->table() != v)
+        m_grid->setTable(v);
+    else
+        m_grid->followTable();
     m_sortNote->setText(itemScreen()->state().sort_items);
     const bool hidden = itemScreen()->records().hideZero();
     {

@@ -194,7 +194,12 @@ void ItemScreen::build() {
             showItem();
         });
     });
-    connect(m_close, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+    });
     connect(m_items, &QTabWidget::currentChanged, this, &ItemScreen::itemTabChanged);
     connect(m_top, &QTabWidget::currentChanged, this, &ItemScreen::topTabChanged);
     resize(1180, 760);
@@ -293,8 +298,9 @@ void ItemScreen::showItem() {
 }
 
 void ItemScreen::redisplay() {
-    m_binder->refresh(true);
+    // The pages first: the item tab fills its lists again, then every control shows its field.
     for (auto* p : pages()) p->refresh();
+    m_binder->refresh(true);
     updateCommands();
 }
 

@@ -12,6 +12,7 @@
 #include "items/iteminfopage.h"
 #include "items/itemscreen.h"
 #include "items/picturebox.h"
+#include "items/showpict.h"
 #include "itemfixture.h"
 #include "platform/forms/browsegrid.h"
 #include "platform/forms/focuscolors.h"
@@ -463,6 +464,67 @@ private slots:
         s->close();
         company.goTop();
         QCOMPARE(company.value("itemftop").toInt(), qint64(120));
+    }
+    void aToolAddsALookupEntryAndTheListShowsIt() {
+        open();
+        bar("Command1")->click();
+        QVERIFY(!info()->command("cmdQuickCategory")->isEnabled());
+        // What a quick-add screen does: a new row in the lookup table, taken by the item.
+        s->setTool("cmdQuickCategory", [this] {
+            WorkArea& cat = c->ws["category"];
+            cat.appendBlank();
+            cat.put("category", Value("Clocks"));
+            v().put("category", Value(cat.trimmed("category")));
+        });
+        QVERIFY(info()->command("cmdQuickCategory")->isEnabled());
+        info()->command("cmdQuickCategory")->click();
+        QComboBox* list = info()->list("cboCategory");
+        QCOMPARE(list->currentText(), QString("Clocks"));
+        QVERIFY(list->findText("Clocks") >= 0);
+        QCOMPARE(v().trimmed("category"), QString("Clocks"));
+        // Choosing an entry writes it and puts the lookup table on its row.
+        const int lighting = list->findText("Lighting");
+        QVERIFY(lighting >= 0);
+        list->setCurrentIndex(lighting);
+        emit list->activated(lighting);
+        QCOMPARE(v().trimmed("category"), QString("Lighting"));
+        QCOMPARE(c->ws["category"].trimmed("category"), QString("Lighting"));
+    }
+
+    void theSellTabHidesTheBarAndTakesTheSoldTable() {
+        open();
+        auto* sell = new ItemPage(s);
+        s->installItemPage("pgSellItem", sell);
+        c->st.sale.saledate = QDate();
+        s->activateItemTab("pgSellItem");
+        QVERIFY(s->recordBar()->isHidden());
+        QCOMPARE(c->ws.selected(), QString("disposed"));
+        QCOMPARE(c->st.sale.saledate, QDate::currentDate());
+        // A locked date stays.
+        s->activateItemTab("pgItems");
+        QVERIFY(!s->recordBar()->isHidden());
+        QCOMPARE(c->ws.selected(), QString("vaultix"));
+        c->st.sale.lockdate = true;
+        c->st.sale.saledate = QDate(2024, 5, 1);
+        s->activateItemTab("pgSellItem");
+        QCOMPARE(c->st.sale.saledate, QDate(2024, 5, 1));
+    }
+
+    void viewersOpenSideBySideAndCloseOnAClick() {
+        test::TempFolders tmp;
+        const QString f = tmp.path("pics/one.png");
+        QVERIFY(patterned(800, 600).save(f, "PNG"));
+        QPointer<ShowPict> one = ShowPict::open(f);
+        QPointer<ShowPict> two = ShowPict::open(QString());
+        QCOMPARE(one->windowTitle(), QString("Show Picture-Click anywhere to close"));
+        QVERIFY(one->minimumWidth() >= 500 && one->minimumHeight() >= 350);
+        QVERIFY(!one->picture()->image().isNull());
+        QVERIFY(two->picture()->image().isNull());
+        QTest::mouseClick(one->picture(), Qt::LeftButton);
+        QTRY_VERIFY(one.isNull());
+        QVERIFY(!two.isNull());
+        QTest::mouseClick(two, Qt::LeftButton, {}, QPoint(50, 50));
+        QTRY_VERIFY(two.isNull());
     }
 };
 

@@ -274,6 +274,7 @@ bool FormBinder::commit(QWidget* w) {
     m_committing = true;
     const bool ok = write(*b);
     m_committing = false;
+    m_refused = ok ? nullptr : b->w;
     if (!ok) {
         QPointer<QWidget> target = b->w;
         QTimer::singleShot(0, this, [target] {
@@ -284,6 +285,11 @@ bool FormBinder::commit(QWidget* w) {
 }
 
 bool FormBinder::commitFocus() {
+    if (m_refused) {
+        Binding* r = find(m_refused);
+        if (r && controlText(*r) != r->shown) return commit(m_refused);
+        m_refused = nullptr;
+    }
     QWidget* f = QApplication::focusWidget();
     while (f && !isBound(f)) f = f->parentWidget();
     return f ? commit(f) : true;

@@ -105,6 +105,9 @@ private:
     QList<QPointer<QObject>> m_watched;
     bool m_writing = false;
     bool m_committing = false;
+    // The control whose last write was refused, while it keeps its unsaved text: a command
+    // started by a click that took the focus away must not run past it.
+    QPointer<QWidget> m_refused;
 };
 
 } // namespace hl

@@ -158,6 +158,7 @@ BrowseGrid::BrowseGrid(WorkArea* table, QList<GridColumn> columns, QWidget* pare
         emit rowChosen(r);
     });
     connectTable();
+    followTable();
 }
 
 void BrowseGrid::setTable(WorkArea* table) {

@@ -1,0 +1,23 @@
+// Opens the item screen on a fresh copy of the Sample collection, with the pictures
+// given on the command line attached to the first items, for looking at the screen by
+// hand (under Xvfb for a screenshot). Needs HL_PROGRAM_DIR like the tests.
+#include <QApplication>
+#include <QTimer>
+#include "items/itemscreen.h"
+#include "itemfixture.h"
+#include "platform/ui/qtui.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    hl::test::OpenSample c;
+    if (!c.ok) return 1;
+    hl::WorkArea& v = c.v();
+    v.goTop();
+    for (int i = 1; i < argc && !v.eof(); ++i, v.skip()) v.put("image1", hl::Value(QString::fromLocal8Bit(argv[i])));
+    hl::QtUi ui;
+    auto* screen = hl::openMainWindow(c.ws, c.st, ui);
+    ui.setParent(screen);
+    screen->resize(1280, 800);
+    screen->move(0, 0);
+    return app.exec();
+}

@@ -1,0 +1,170 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+#include "platform/forms/autocomplete.h"
+#include "platform/forms/binding.h"
+#include "platform/forms/browsegrid.h"
+#include "platform/table/workspace.h"
+#include "platform/ui/scriptedui.h"
+#include "support/tempfolders.h"
+
+using namespace hl;
+
+namespace {
+const TableLayout kItems{"items",
+                         {FieldDef::C("name", 10), FieldDef::N("qty", 4), FieldDef::Y("cost"), FieldDef::D("bought")},
+                         {},
+                         false};
+
+// A table of `rows` rows named "row 1", "row 2", ... with qty = row number % 3.
+WorkArea& makeTable(Workspace& ws, const test::TempFolders& tmp, int rows) {
+    const QString path = tmp.path("data/items.dbf");
+    WorkArea::create(path, kItems);
+    WorkArea& wa = ws.open(path, OpenMode::Exclusive, "items");
+    for (int i = 1; i <= rows; ++i) {
+        wa.appendBlank();
+        wa.put("name", Value(QStringLiteral("row %1").arg(i)));
+        wa.put("qty", Value(qint64(i % 3)));
+    }
+    wa.goTop();
+    return wa;
+}
+} // namespace
+
+class FormsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void boundControlsFollowTheSharedRowEverywhere() {
+        test::TempFolders tmp;
+        Workspace ws;
+        ScriptedUi ui;
+        WorkArea& wa = makeTable(ws, tmp, 3);
+        FormBinder one(ws, ui), two(ws, ui);
+        QLineEdit a, b;
+        one.bindText(&a, "items", "name");
+        two.bindText(&b, "items", "name");
+        QCOMPARE(a.text(), QString("row 1"));
+        wa.skip(1);
+        QCOMPARE(a.text(), QString("row 2"));
+        QCOMPARE(b.text(), QString("row 2"));
+        // A write through one window shows in the other.
+        a.setText("changed");
+        QVERIFY(one.commit(&a));
+        QCOMPARE(wa.trimmed("name"), QString("changed"));
+        QCOMPARE(b.text(), QString("changed"));
+        QCOMPARE(a.maxLength(), 10);
+    }
+
+    void aRefusedWriteKeepsTheTextAndWritesNothing_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("text the code page cannot hold") << "name" << QString::fromUtf8("\u041c\u043e\u0441\u043a\u0432\u0430") << "Entry not saved";
+        QTest::newRow("text too long") << "name" << "eleven chars" << "Entry not saved";
+        QTest::newRow("number too wide") << "qty" << "123456" << "Entry not saved";
+        QTest::newRow("no amount") << "cost" << "12,3x" << "Entry not saved";
+        QTest::newRow("no date") << "bought" << "the 5th" << "Entry not saved";
+    }
+    void aRefusedWriteKeepsTheTextAndWritesNothing() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, title);
+        test::TempFolders tmp;
+        Workspace ws;
+        ScriptedUi ui;
+        WorkArea& wa = makeTable(ws, tmp, 1);
+        FormBinder binder(ws, ui);
+        QLineEdit box;
+        BindOptions o;
+        o.maxLength = 100;   // let the table itself judge the width
+        o.digits = 9;
+        if (field == "name") binder.bindText(&box, "items", field, o);
+        if (field == "qty") binder.bindNumber(&box, "items", field, o);
+        if (field == "cost") binder.bindMoney(&box, "items", field, o);
+        if (field == "bought") binder.bindDate(&box, "items", field, o);
+        const Value before = wa.value(field);
+        box.setText(typed);
+        QVERIFY(!binder.commit(&box));
+        QCOMPARE(ui.last().title, title);
+        // A command started while the refused text stands (its click took the focus away)
+        // stops at it again.
+        QVERIFY(!binder.commitFocus());
+        QCOMPARE(box.text(), typed);
+        QVERIFY(wa.value(field) == before);
+        // A value that fits goes in and the box shows it as stored.
+        const QMap<QString, QString> good{{"name", "ok"}, {"qty", "42"}, {"cost", "12.5"}, {"bought", "2024-03-05"}};
+        box.setText(good[field]);
+        QVERIFY(binder.commit(&box));
+        QVERIFY(wa.value(field) != before);
+    }
+
+    void theGridReadsLazilyAndNeverMovesTheTable() {
+        test::TempFolders tmp;
+        Workspace ws;
+        ScriptedUi ui;
+        WorkArea& wa = makeTable(ws, tmp, 100000);
+        wa.go(1500);
+        QSignalSpy moved(&wa, &WorkArea::moved);
+        QElapsedTimer t;
+        t.start();
+        BrowseGrid grid(&wa, {{"name", "Name", 0}, {"qty", "Qty", 0}});
+        grid.resize(300, 400);
+        grid.show();
+        QApplication::processEvents();
+        WorkAreaModel* m = grid.gridModel();
+        // The highlight needs the current row: rows are found up to it, not beyond.
+        QVERIFY(m->fetched() < 3000);
+        qInfo("grid over 100000 rows, current row 1500: %lld ms", static_cast<long long>(t.elapsed()));
+        QVERIFY(!m->complete());
+        QCOMPARE(m->data(m->index(0, 0), Qt::DisplayRole).toString(), QString("row 1"));
+        QCOMPARE(m->recnoAt(grid.currentIndex().row()), qint64(1500));
+        QCOMPARE(wa.recno(), qint64(1500));
+        QCOMPARE(moved.count(), 0);
+        // A click moves the table for everyone.
+        const QModelIndex third = m->index(2, 0);
+        QSignalSpy chosen(&grid, &BrowseGrid::rowChosen);
+        emit grid.clicked(third);
+        QCOMPARE(wa.recno(), qint64(3));
+        QCOMPARE(chosen.count(), 1);
+        // A filter leaves out rows; after a reload the grid walks the filtered table.
+        const int qf = wa.fieldIndex("qty");
+        wa.setFilter([qf](const WorkArea& w) { return w.value(qf).toInt() == 0; });
+        wa.goTop();
+        grid.reload();
+        QCOMPARE(m->data(m->index(0, 0), Qt::DisplayRole).toString(), QString("row 3"));
+        QCOMPARE(m->rowOf(6), 1);
+        QCOMPARE(m->rowOf(7), -1);
+        
+    }
+
+    void rememberedEntriesComeMostUsedOrMostRecentFirst() {
+        test::TempFolders tmp;
+        const TableLayout layout{"autocomp",
+                                 {FieldDef::C("source", 20), FieldDef::C("entry", 100), FieldDef::I("uses"), FieldDef::T("lastused")},
+                                 {},
+                                 false};
+        AutoCompleteStore store(tmp.path("shared/autocomp.dbf"), layout);
+        QVERIFY(store.entries("color", AutoCompleteStore::Order::MostUsed).isEmpty());
+        for (const char* e : {"red", "blue", "blue", "green", "blue", "red"}) {
+            store.remember("color", e);
+            QTest::qWait(2);
+        }
+        store.remember("circa", "1920s");
+        store.remember("color", "   ");
+        QCOMPARE(store.entries("color", AutoCompleteStore::Order::MostUsed), QStringList({"blue", "red", "green"}));
+        QCOMPARE(store.entries("color", AutoCompleteStore::Order::MostRecent), QStringList({"red", "blue", "green"}));
+        QCOMPARE(store.entries("circa", AutoCompleteStore::Order::MostUsed), QStringList({"1920s"}));
+        // A text box offers them as the user types.
+        QLineEdit box;
+        auto* ac = AutoComplete::attach(&box, &store, "color");
+        ac->completer()->setCompletionPrefix("b");
+        QCOMPARE(ac->completer()->currentCompletion(), QString("blue"));
+    }
+};
+
+QTEST_MAIN(FormsTest)
+#include "forms_test.moc"
