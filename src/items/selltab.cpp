@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -83,7 +84,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::FocusIn && o->property(kSelectOnEntry).toBool())
             if (auto* edit = qobject_cast<QLineEdit*>(o)) QTimer::singleShot(0, edit, &QLineEdit::selectAll);
-        if (e->type() == QEvent::FocusOut && left) left(o);
+        // A list's own drop-down taking the focus is no leaving of the box.
+        if (e->type() == QEvent::FocusOut && left && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+            left(o);
         return false;
     }
 };
