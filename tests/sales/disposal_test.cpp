@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QDateTime>
+#include <QProcess>
 #include "sales/disposal.h"
 #include "sales/disprompt.h"
 #include "sales/saleamounts.h"
@@ -111,6 +112,29 @@ TEST_F(SaleTest, TheSaleEntryLandsInItsSoldFields) {
     EXPECT_TRUE(s.custid.isEmpty() && s.name.isEmpty() && s.address2.isEmpty() && s.taxcode.isEmpty());
     EXPECT_TRUE(s.shipping.isZero() && s.taxcollected.isZero());
     EXPECT_EQ(s.saledate, QDate(2024, 3, 5));
+}
+
+// The sold row as a reader nobody here wrote sees it in the files.
+TEST_F(SaleTest, TheSoldRowReadsBackWithDbfread) {
+    w.addItem(5, dollars("10.00"));
+    enterPending(2, dollars("10.00"));
+    w.items().put("disposmemo", QStringLiteral("Paid by cheque"));
+    w.state.sale.name = "Pat Sample";
+    w.state.sale.taxcollected = dollars("1.65");
+    w.state.sale.saledate = QDate(2024, 3, 5);
+    ASSERT_TRUE(Disposal(w.ws, w.state, w.ui).run());
+    const QString script = QStringLiteral(
+        "import dbfread, sys\n"
+        "rows = list(dbfread.DBF(sys.argv[1], char_decode_errors='strict', encoding='cp1252'))\n"
+        "r = rows[-1]\n"
+        "print('|'.join(str(x) for x in [r['SERIALNO'], r['QUANTITY'], r['QTY_SOLD'], r['SOLDFOR'], "
+        "r['TAX_COLLEC'], r['SOLDNAME'], r['DISPDATE'], r['DISPOSMEMO'], r['SALEDATE'] is not None]))\n");
+    QProcess p;
+    p.start("/usr/bin/python3", {"-c", script, w.sold().path()});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString(),
+              "900|3|2|10|1.65|Pat Sample|2024-03-05|Paid by cheque|True");
 }
 
 TEST_F(SaleTest, TwoSalesOfOneItemGiveTwoRowsWithOneSerialNumber) {
