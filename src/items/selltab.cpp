@@ -208,6 +208,7 @@ SellTab::SellTab(ItemScreen* screen, Hooks hooks, QWidget* parent)
     : ItemPage(screen, parent), m_ws(screen->workspace()), m_state(screen->state()), m_ui(screen->ui()),
       m_hooks(std::move(hooks)), m_session(m_ws, m_state, m_ui) {
     setObjectName(QStringLiteral("pgSellItem"));
+    setProperty("helpTopic", kHelpTopic);
     if (!m_hooks.pickDate) m_hooks.pickDate = [screen](const QDate& start) { return screen->pickDate(start); };
     build();
     if (WorkArea* items = m_ws.find(kItems)) connect(items, &WorkArea::moved, this, [this] { refresh(); });
@@ -582,6 +583,19 @@ void SellTab::fillCustomers() {
         row->setData(0, Qt::UserRole, c->recno());
     }
     if (at > 0) c->go(at);
+}
+
+void SellTab::setEditMenu(std::function<void(QWidget*, const QPoint&)> menu) {
+    for (const Binding& b : std::as_const(m_bindings)) {
+        QWidget* box = b.widget;
+        if (box == m_tax) continue;  // the computed tax amount has no edit menu
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        disconnect(box, &QWidget::customContextMenuRequested, this, nullptr);
+        connect(box, &QWidget::customContextMenuRequested, this, [this, box, menu](const QPoint& at) {
+            ErrorTrap::guard(QStringLiteral("edtshort"), [&] { menu(box, box->mapToGlobal(at)); });
+            refresh();
+        });
+    }
 }
 
 void SellTab::disableOtherPages() {

@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QContextMenuEvent>
 #include <QtTest>
 #include "items/itemscreen.h"
 #include "items/selltab.h"
@@ -238,6 +239,19 @@ private slots:
         QVERIFY(!w->ui.shown().isEmpty());
         QCOMPARE(w->ui.last().title, QStringLiteral("Entry not saved"));
         QCOMPARE(find<QLineEdit>("HOWDISP1")->text(), QStringLiteral("sold"));
+        click("cmdClose");
+    }
+
+    void theTextBoxesOfferTheEditMenu() {
+        QStringList asked;
+        tab->setEditMenu([&](QWidget* box, const QPoint&) { asked << box->objectName(); });
+        click("Command1");
+        for (const char* name : {"HOWDISP1", "SOLDNAME1", "txtTracking", "Text1"}) {
+            QWidget* box = find(name);
+            QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(box, &e);
+        }
+        QCOMPARE(asked, QStringList({"HOWDISP1", "SOLDNAME1", "txtTracking"}));
         click("cmdClose");
     }
 
