@@ -114,6 +114,7 @@ struct WorkArea::Impl {
 
     std::vector<std::unique_ptr<IndexTag>> tags;
     int order = -1;
+    qint64 lastPos = -1;  // where in the order the last walk step stopped
 
     std::set<qint64> lockedRecords;
     bool tableLocked = false;
@@ -584,7 +585,10 @@ struct WorkArea::Impl {
         }
         const int s = step(dir);
         for (qint64 p = startPos; p >= 0 && p < t->size(); p += s)
-            if (!t->hiddenByUnique(p) && visible(t->recnoAt(p))) return t->recnoAt(p);
+            if (!t->hiddenByUnique(p) && visible(t->recnoAt(p))) {
+                lastPos = p;
+                return t->recnoAt(p);
+            }
         return 0;
     }
 
@@ -599,7 +603,8 @@ struct WorkArea::Impl {
         IndexTag* t = tag();
         if (!t) return scanFrom(from + dir, dir);
         const int s = step(dir);
-        qint64 p = t->positionOf(quint32(from));
+        // The position found last time is checked first: a walk needs no search per step.
+        qint64 p = lastPos >= 0 && lastPos < t->size() && t->recnoAt(lastPos) == quint32(from) ? lastPos : t->positionOf(quint32(from));
         if (p >= 0) return scanFrom(p + s, dir);
         // The current row is not in the tag (its FOR condition fails): start where it would be.
         const QByteArray k(t->keyOf(quint32(from)), t->keyLength());
