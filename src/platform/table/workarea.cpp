@@ -1,5 +1,6 @@
 #include "platform/table/workarea.h"
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -406,11 +407,7 @@ struct WorkArea::Impl {
         return decodeField(h, f, row(r));
     }
 
-    int fieldIndex(const QString& name) const {
-        for (int i = 0; i < h.fields.size(); ++i)
-            if (h.fields[i].def.name.compare(name, Qt::CaseInsensitive) == 0) return i;
-        return -1;
-    }
+    int fieldIndex(const QString& name) const { return q->Cursor::fieldIndex(name); }
     int needField(const QString& name) const {
         const int i = fieldIndex(name);
         if (i < 0) throw TableError(QStringLiteral("The table %1 has no field named %2.").arg(alias, name));
@@ -704,6 +701,8 @@ void WorkArea::create(const QString& dbfPath, const TableLayout& layout) {
     // Check the tags before anything is written.
     for (const TagDef& t : layout.tags) IndexTag(t, h, name);
     if (QFileInfo::exists(dbfPath)) throw TableError(QStringLiteral("The table %1 already exists.").arg(dbfPath));
+    if (!QFileInfo(dbfPath).dir().exists())
+        throw TableError(QStringLiteral("The table %1 cannot be made: its folder does not exist.").arg(dbfPath));
     const QString memoPath = memoPathFor(dbfPath);
     const bool hasMemo = layout.hasMemo();
     if (hasMemo && QFileInfo::exists(memoPath)) throw TableError(QStringLiteral("The memo file %1 already exists.").arg(memoPath));
