@@ -218,6 +218,7 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
     m_dayStepper = new Stepper(this);
     m_dayStepper->setObjectName("spnDay");
     m_dayStepper->setToolTip("Click the up arrow to increment the date, down arrow to decrement the date");
+    m_dayStepper->setAccessibleName("Acquisition date one day later or earlier");
     m_currentOnly << m_dayStepper;
     m_stepper = new Stepper(this);
     m_stepper->setObjectName("spnRecord");
