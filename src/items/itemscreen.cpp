@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -191,6 +192,7 @@ void ItemScreen::build() {
     connect(m_bar->button(QStringLiteral("Command10")), &QPushButton::clicked, this, [this] {
         run(QStringLiteral("Command10.Click"), [this] {
             if (auto f = m_tools.value(QStringLiteral("Command10"))) f();
+            reloadItemList();  // the browse window may have changed rows
             showItem();
         });
     });
@@ -323,9 +325,21 @@ void ItemScreen::setTool(const QString& objectName, std::function<void()> action
     if (auto* b = m_info->command(objectName)) {
         disconnect(b, &QAbstractButton::clicked, this, nullptr);
         connect(b, &QAbstractButton::clicked, this, [this, objectName, action, showItemAfter] {
-            run(objectName, [this, action, showItemAfter] {
+            run(objectName, [this, objectName, action, showItemAfter] {
                 action();
-                if (showItemAfter) showItem();
+                // Search answers with a serial number (state.sn), not by moving the table.
+                if (objectName == QLatin1String("cmdSearch")) m_records->goToSearchResult();
+                if (showItemAfter) {
+                    reloadItemList();  // a tool may have added, changed or hidden rows
+                    showItem();
+                }
+                // A quick-add list is shown again and takes the focus.
+                static const QHash<QString, QString> quickList{{"cmdQuickCategory", "cboCategory"},
+                                                               {"cmdQuickSubcat", "cboSubcat"},
+                                                               {"cmdQuickManuf", "cboManuf"},
+                                                               {"cmdQuickPattern", "cboPattern"},
+                                                               {"cmdQuickLocation", "cboLocation"}};
+                if (quickList.contains(objectName)) m_info->list(quickList[objectName])->setFocus();
             });
         });
     }

@@ -95,7 +95,11 @@ public:
     // command), then runs `command` under the error trap.
     bool commitFocus();
     void run(const QString& name, const std::function<void()>& command);
-    // A tool of the Item Information tab (or a top page) connected by its own screen.
+    // A tool of the Item Information tab connected by its own screen: the button is enabled
+    // (subject to the edit state and the current item) and runs `action`, then shows the
+    // item. For "cmdSearch" the action answers through state.sn (-1: nothing chosen) and
+    // the window goes to that item; a quick-add list takes the focus afterwards.
+    // "Command10" is Browse Items of the record bar; "lblsolditems" the sold-items link.
     void setTool(const QString& objectName, std::function<void()> action, bool showItemAfter = true);
     bool hasTool(const QString& objectName) const { return m_tools.contains(objectName); }
 

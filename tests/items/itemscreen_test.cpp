@@ -510,6 +510,20 @@ private slots:
         QCOMPARE(c->st.sale.saledate, QDate(2024, 5, 1));
     }
 
+    void searchAnswersWithASerialNumber() {
+        open();
+        bar("Command2")->click();
+        const qint64 wanted = v().value("serialno").toInt();
+        bar("Command1")->click();
+        s->setTool("cmdSearch", [this, wanted] { c->st.sn = wanted; });
+        info()->command("cmdSearch")->click();
+        QCOMPARE(box("txtName")->text(), QString("Walnut Mantel Clock"));
+        QCOMPARE(c->st.sn, qint64(-1));
+        s->setTool("cmdSearch", [] {});   // closed without a choice
+        info()->command("cmdSearch")->click();
+        QCOMPARE(box("txtName")->text(), QString("Brass Student Lamp"));
+    }
+
     void viewersOpenSideBySideAndCloseOnAClick() {
         test::TempFolders tmp;
         const QString f = tmp.path("pics/one.png");
