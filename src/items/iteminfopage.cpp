@@ -218,6 +218,7 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
     m_dayStepper = new Stepper(this);
     m_dayStepper->setObjectName("spnDay");
     m_dayStepper->setToolTip("Click the up arrow to increment the date, down arrow to decrement the date");
+    m_dayStepper->setAccessibleName("Acquisition date one day later or earlier");
     m_currentOnly << m_dayStepper;
     m_stepper = new Stepper(this);
     m_stepper->setObjectName("spnRecord");
@@ -228,12 +229,15 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
     m_picture->setAccessibleName("Main picture");
     m_picture->setMinimumSize(260, 210);
     m_currentOnly << m_picture;
-    m_missing = new QLineEdit("There is an image linked but the image file cannot be found on your system.  Click on the Add Picture button to correct.", this);
+    m_missing = new QLabel("There is an image linked but the image file cannot be found on your system.  Click on the Add Picture button to correct.", this);
     m_missing->setObjectName("txtMissing");
-    m_missing->setReadOnly(true);
+    m_missing->setWordWrap(true);
+    m_missing->setAlignment(Qt::AlignCenter);
+    m_missing->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_missing->setMinimumHeight(210);
+    m_missing->setMargin(16);
     m_missing->setVisible(false);
-    m_missing->setStyleSheet("QLineEdit { color: rgb(180,0,0); }");
-    m_missing->setCursorPosition(0);
+    m_missing->setStyleSheet("QLabel { color: rgb(170,0,0); background: rgb(255,246,246); border: 1px solid rgb(220,160,160); }");
 
     m_grid = new BrowseGrid(screen->workspace().find(kV), {{"id", "ID", 0}, {"desc", "Desc", 25}}, this);
     m_grid->setObjectName("grdItems");
@@ -372,7 +376,7 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
     auto* picFrame = new QGroupBox("Main Picture", this);
     auto* pv = new QVBoxLayout(picFrame);
     pv->addWidget(m_picture, 1);
-    pv->addWidget(m_missing);
+    pv->addWidget(m_missing, 1);
     pv->addLayout(picButtons);
     auto* listBox = new QVBoxLayout;
     auto* gridHead = new QHBoxLayout;

@@ -32,7 +32,7 @@ public:
     QComboBox* list(const QString& objectName) const;
     QAbstractButton* command(const QString& objectName) const;
     PictureBox* mainPicture() const { return m_picture; }
-    QLineEdit* missingNotice() const { return m_missing; }
+    QLabel* missingNotice() const { return m_missing; }
     BrowseGrid* itemList() const { return m_grid; }
     Stepper* recordStepper() const { return m_stepper; }
     QCheckBox* hideZero() const { return m_hideZero; }
@@ -60,7 +60,7 @@ private:
 
     QHash<QString, QWidget*> m_controls;
     PictureBox* m_picture = nullptr;
-    QLineEdit* m_missing = nullptr;
+    QLabel* m_missing = nullptr;
     BrowseGrid* m_grid = nullptr;
     Stepper* m_stepper = nullptr;
     Stepper* m_dayStepper = nullptr;

@@ -192,6 +192,7 @@ void ItemScreen::build() {
     connect(m_bar->button(QStringLiteral("Command10")), &QPushButton::clicked, this, [this] {
         run(QStringLiteral("Command10.Click"), [this] {
             if (auto f = m_tools.value(QStringLiteral("Command10"))) f();
+            reloadItemList();  // the browse window may have changed rows
             showItem();
         });
     });
@@ -328,7 +329,10 @@ void ItemScreen::setTool(const QString& objectName, std::function<void()> action
                 action();
                 // Search answers with a serial number (state.sn), not by moving the table.
                 if (objectName == QLatin1String("cmdSearch")) m_records->goToSearchResult();
-                if (showItemAfter) showItem();
+                if (showItemAfter) {
+                    reloadItemList();  // a tool may have added, changed or hidden rows
+                    showItem();
+                }
                 // A quick-add list is shown again and takes the focus.
                 static const QHash<QString, QString> quickList{{"cmdQuickCategory", "cboCategory"},
                                                                {"cmdQuickSubcat", "cboSubcat"},

@@ -10,7 +10,7 @@ namespace hl {
 // The sale being entered on the sell tab: created by Start Sale, consumed when the sale
 // is recorded.
 struct SaleEntry {
-    QString custid, company, name, address, city, state, zip;
+    QString custid, company, name, address, address2, city, state, zip;
     Money shipping;
     QString shiptype, tracking, taxcode;
     Money taxcollected;

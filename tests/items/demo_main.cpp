@@ -13,11 +13,21 @@ int main(int argc, char** argv) {
     if (!c.ok) return 1;
     hl::WorkArea& v = c.v();
     v.goTop();
-    for (int i = 1; i < argc && !v.eof(); ++i, v.skip()) v.put("image1", hl::Value(QString::fromLocal8Bit(argv[i])));
+    int row = 0;  // --row=N shows the N-th item (0 the first)
+    for (int i = 1; i < argc && !v.eof(); ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.startsWith("--row=")) {
+            row = a.mid(6).toInt();
+            continue;
+        }
+        v.put("image1", hl::Value(a));
+        v.skip();
+    }
     hl::QtUi ui;
     auto* screen = hl::openMainWindow(c.ws, c.st, ui);
     ui.setParent(screen);
     screen->resize(1280, 800);
     screen->move(0, 0);
+    for (int i = 0; i < row; ++i) screen->nextItem();
     return app.exec();
 }

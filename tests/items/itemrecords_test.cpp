@@ -146,6 +146,23 @@ TEST(ItemRecords, DeletingMovesOnOrBackAndTheOnlyItemLeavesNone) {
     EXPECT_EQ(c.v().recCount(), 6);
 }
 
+TEST(ItemRecords, DeletingAnItemAnotherDesktopEditsIsRefusedWithAMessage) {
+    OpenSample c(true);
+    ASSERT_TRUE(c.ok);
+    ItemRecords r(c.ws, c.st, c.ui);
+    r.first();
+    auto other = WorkArea::open(c.table("vaultix"), OpenMode::Shared);
+    ASSERT_TRUE(other->lockRecord(c.v().recno(), 1));
+    EXPECT_FALSE(r.deleteCurrent());
+    ASSERT_FALSE(c.ui.shown().isEmpty());
+    EXPECT_EQ(c.ui.last().text, itemtext::deleteRefused);
+    EXPECT_EQ(c.v().count(), 6);
+    EXPECT_FALSE(c.v().isDeleted());
+    other->unlockAll();
+    EXPECT_TRUE(r.deleteCurrent());
+    EXPECT_EQ(c.v().count(), 5);
+}
+
 TEST(ItemRecords, CloneCopiesEverythingButSerialQuantityAndDate) {
     OpenSample c;
     ASSERT_TRUE(c.ok);

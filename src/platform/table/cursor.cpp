@@ -5,6 +5,10 @@ namespace hl {
 
 int Cursor::fieldIndex(const QString& name) const {
     const auto& f = fields();
+    // Field names are kept in lower case and most callers write them so: an exact match
+    // first is cheap.
+    for (int i = 0; i < f.size(); ++i)
+        if (f[i].name == name) return i;
     for (int i = 0; i < f.size(); ++i)
         if (f[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;

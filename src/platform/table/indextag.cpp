@@ -5,6 +5,56 @@
 
 namespace hl::table {
 
+void ChunkedOrder::assign(const std::vector<quint32>& sorted) {
+    m_chunks.clear();
+    for (size_t i = 0; i < sorted.size(); i += kChunk)
+        m_chunks.emplace_back(sorted.begin() + qint64(i), sorted.begin() + qint64(std::min(sorted.size(), i + kChunk)));
+    restart();
+}
+
+void ChunkedOrder::restart() {
+    m_starts.resize(m_chunks.size());
+    qint64 at = 0;
+    for (size_t c = 0; c < m_chunks.size(); ++c) {
+        m_starts[c] = at;
+        at += qint64(m_chunks[c].size());
+    }
+    m_size = at;
+}
+
+void ChunkedOrder::insert(qint64 pos, quint32 recno) {
+    if (m_chunks.empty()) {
+        m_chunks.push_back({recno});
+        restart();
+        return;
+    }
+    size_t c = pos >= m_size ? m_chunks.size() - 1 : chunkOf(pos);
+    auto& ch = m_chunks[c];
+    ch.insert(ch.begin() + (pos - m_starts[c]), recno);
+    if (ch.size() > 2 * kChunk) {
+        std::vector<quint32> tail(ch.begin() + qint64(kChunk), ch.end());
+        ch.resize(kChunk);
+        m_chunks.insert(m_chunks.begin() + qint64(c) + 1, std::move(tail));
+        restart();
+        return;
+    }
+    for (size_t k = c + 1; k < m_starts.size(); ++k) ++m_starts[k];
+    ++m_size;
+}
+
+void ChunkedOrder::erase(qint64 pos) {
+    const size_t c = chunkOf(pos);
+    auto& ch = m_chunks[c];
+    ch.erase(ch.begin() + (pos - m_starts[c]));
+    if (ch.empty()) {
+        m_chunks.erase(m_chunks.begin() + qint64(c));
+        restart();
+        return;
+    }
+    for (size_t k = c + 1; k < m_starts.size(); ++k) --m_starts[k];
+    --m_size;
+}
+
 IndexTag::IndexTag(const TagDef& def, const DbfHeader& header, const QString& table)
     : m_def(def), m_key(def.key, header, QStringLiteral("tag %1 of %2").arg(def.name, table)) {
     if (!def.forExpr.trimmed().isEmpty()) {
@@ -25,24 +75,25 @@ void IndexTag::rebuild(const char* records, qint64 count, int recordLen) {
     const size_t kl = size_t(keyLength());
     m_keys.assign(size_t(count) * kl, '\0');
     m_in.assign(size_t(count), 0);
-    m_order.clear();
-    m_order.reserve(size_t(count));
+    std::vector<quint32> order;
+    order.reserve(size_t(count));
     for (qint64 i = 0; i < count; ++i) {
         const char* rec = records + i * recordLen;
         m_key.key(rec, m_keys.data() + size_t(i) * kl);
         if (holds(rec)) {
             m_in[size_t(i)] = 1;
-            m_order.push_back(quint32(i + 1));
+            order.push_back(quint32(i + 1));
         }
     }
-    std::sort(m_order.begin(), m_order.end(), [this](quint32 a, quint32 b) { return less(a, b); });
+    std::sort(order.begin(), order.end(), [this](quint32 a, quint32 b) { return less(a, b); });
+    m_order.assign(order);
 }
 
 qint64 IndexTag::positionOf(quint32 recno) const {
     if (recno == 0 || recno > m_in.size() || !m_in[recno - 1]) return -1;
-    const auto it = std::lower_bound(m_order.begin(), m_order.end(), recno, [this](quint32 a, quint32 b) { return less(a, b); });
-    if (it == m_order.end() || *it != recno) return -1;
-    return qint64(it - m_order.begin());
+    const qint64 pos = m_order.partitionPoint([this, recno](quint32 r) { return less(r, recno); });
+    if (pos >= m_order.size() || m_order.at(pos) != recno) return -1;
+    return pos;
 }
 
 void IndexTag::update(quint32 recno, const char* record) {
@@ -58,37 +109,30 @@ void IndexTag::update(quint32 recno, const char* record) {
     if (bool(m_in[recno - 1]) == in && std::memcmp(stored, fresh.data(), kl) == 0) return;
     if (m_in[recno - 1]) {
         const qint64 pos = positionOf(recno);
-        if (pos >= 0) m_order.erase(m_order.begin() + pos);
+        if (pos >= 0) m_order.erase(pos);
     }
     std::memcpy(stored, fresh.data(), kl);
     m_in[recno - 1] = in;
     if (in) {
-        const auto it = std::lower_bound(m_order.begin(), m_order.end(), recno, [this](quint32 a, quint32 b) { return less(a, b); });
-        m_order.insert(it, recno);
+        m_order.insert(m_order.partitionPoint([this, recno](quint32 r) { return less(r, recno); }), recno);
     }
 }
 
 void IndexTag::truncate(qint64 count) {
     if (count >= qint64(m_in.size())) return;
-    m_order.erase(std::remove_if(m_order.begin(), m_order.end(), [count](quint32 r) { return qint64(r) > count; }), m_order.end());
+    m_order.filter([count](quint32 r) { return qint64(r) <= count; });
     m_in.resize(size_t(count));
     m_keys.resize(size_t(count) * size_t(keyLength()));
 }
 
 qint64 IndexTag::lowerBound(const QByteArray& key) const {
     const size_t n = size_t(qMin<qsizetype>(key.size(), keyLength()));
-    const auto it = std::lower_bound(m_order.begin(), m_order.end(), key, [this, n](quint32 r, const QByteArray& k) {
-        return std::memcmp(keyOf(r), k.constData(), n) < 0;
-    });
-    return qint64(it - m_order.begin());
+    return m_order.partitionPoint([&](quint32 r) { return std::memcmp(keyOf(r), key.constData(), n) < 0; });
 }
 
 qint64 IndexTag::upperBound(const QByteArray& key) const {
     const size_t n = size_t(qMin<qsizetype>(key.size(), keyLength()));
-    const auto it = std::upper_bound(m_order.begin(), m_order.end(), key, [this, n](const QByteArray& k, quint32 r) {
-        return std::memcmp(k.constData(), keyOf(r), n) < 0;
-    });
-    return qint64(it - m_order.begin());
+    return m_order.partitionPoint([&](quint32 r) { return std::memcmp(keyOf(r), key.constData(), n) <= 0; });
 }
 
 bool IndexTag::keyStartsWith(qint64 pos, const QByteArray& key) const {

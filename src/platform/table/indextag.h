@@ -1,11 +1,55 @@
 #pragma once
 #include <QByteArray>
+#include <algorithm>
 #include <memory>
 #include <vector>
 #include "platform/table/keyexpr.h"
 #include "platform/table/layout.h"
 
 namespace hl::table {
+
+// Record numbers in an order, kept in chunks so that an insert or an erase moves a few
+// kilobytes, not the whole order.
+class ChunkedOrder {
+public:
+    void assign(const std::vector<quint32>& sorted);
+    qint64 size() const { return m_size; }
+    quint32 at(qint64 pos) const {
+        const size_t c = chunkOf(pos);
+        return m_chunks[c][size_t(pos - m_starts[c])];
+    }
+    // The first position whose record fails `pred`, for a predicate that holds for a
+    // leading part of the order only.
+    template <class Pred>
+    qint64 partitionPoint(Pred pred) const {
+        const auto c = std::partition_point(m_chunks.begin(), m_chunks.end(), [&](const std::vector<quint32>& ch) { return pred(ch.back()); });
+        if (c == m_chunks.end()) return m_size;
+        const size_t ci = size_t(c - m_chunks.begin());
+        return m_starts[ci] + qint64(std::partition_point(c->begin(), c->end(), pred) - c->begin());
+    }
+    void insert(qint64 pos, quint32 recno);
+    void erase(qint64 pos);
+    // Keeps only the records for which `keep` holds.
+    template <class Pred>
+    void filter(Pred keep) {
+        std::vector<quint32> all;
+        all.reserve(size_t(m_size));
+        for (const auto& ch : m_chunks)
+            for (quint32 r : ch)
+                if (keep(r)) all.push_back(r);
+        assign(all);
+    }
+
+private:
+    static constexpr size_t kChunk = 1024;
+    size_t chunkOf(qint64 pos) const {
+        return size_t(std::upper_bound(m_starts.begin(), m_starts.end(), pos) - m_starts.begin()) - 1;
+    }
+    void restart();
+    std::vector<std::vector<quint32>> m_chunks;  // never an empty chunk
+    std::vector<qint64> m_starts;                // the position of each chunk's first record
+    qint64 m_size = 0;
+};
 
 // One index tag kept in memory: every record's key bytes, and the record numbers of
 // the records the tag holds in key order (memcmp of the keys, then record number),
@@ -25,8 +69,8 @@ public:
     // The table holds only `count` records now.
     void truncate(qint64 count);
 
-    qint64 size() const { return qint64(m_order.size()); }
-    quint32 recnoAt(qint64 pos) const { return m_order[size_t(pos)]; }
+    qint64 size() const { return m_order.size(); }
+    quint32 recnoAt(qint64 pos) const { return m_order.at(pos); }
     const char* keyOf(quint32 recno) const { return m_keys.data() + size_t(recno - 1) * size_t(keyLength()); }
     // The position of a record in the order, or -1 when the tag does not hold it.
     qint64 positionOf(quint32 recno) const;
@@ -46,7 +90,7 @@ private:
     std::unique_ptr<KeyExpr> m_for;
     std::vector<char> m_keys;     // keyLength() bytes per record, record 1 first
     std::vector<quint8> m_in;     // 1 when the record is in the tag (its FOR condition holds)
-    std::vector<quint32> m_order;
+    ChunkedOrder m_order;
 };
 
 } // namespace hl::table

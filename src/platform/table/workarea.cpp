@@ -1,5 +1,6 @@
 #include "platform/table/workarea.h"
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -114,6 +115,7 @@ struct WorkArea::Impl {
 
     std::vector<std::unique_ptr<IndexTag>> tags;
     int order = -1;
+    qint64 lastPos = -1;  // where in the order the last walk step stopped
 
     std::set<qint64> lockedRecords;
     bool tableLocked = false;
@@ -405,11 +407,7 @@ struct WorkArea::Impl {
         return decodeField(h, f, row(r));
     }
 
-    int fieldIndex(const QString& name) const {
-        for (int i = 0; i < h.fields.size(); ++i)
-            if (h.fields[i].def.name.compare(name, Qt::CaseInsensitive) == 0) return i;
-        return -1;
-    }
+    int fieldIndex(const QString& name) const { return q->Cursor::fieldIndex(name); }
     int needField(const QString& name) const {
         const int i = fieldIndex(name);
         if (i < 0) throw TableError(QStringLiteral("The table %1 has no field named %2.").arg(alias, name));
@@ -584,7 +582,10 @@ struct WorkArea::Impl {
         }
         const int s = step(dir);
         for (qint64 p = startPos; p >= 0 && p < t->size(); p += s)
-            if (!t->hiddenByUnique(p) && visible(t->recnoAt(p))) return t->recnoAt(p);
+            if (!t->hiddenByUnique(p) && visible(t->recnoAt(p))) {
+                lastPos = p;
+                return t->recnoAt(p);
+            }
         return 0;
     }
 
@@ -599,7 +600,8 @@ struct WorkArea::Impl {
         IndexTag* t = tag();
         if (!t) return scanFrom(from + dir, dir);
         const int s = step(dir);
-        qint64 p = t->positionOf(quint32(from));
+        // The position found last time is checked first: a walk needs no search per step.
+        qint64 p = lastPos >= 0 && lastPos < t->size() && t->recnoAt(lastPos) == quint32(from) ? lastPos : t->positionOf(quint32(from));
         if (p >= 0) return scanFrom(p + s, dir);
         // The current row is not in the tag (its FOR condition fails): start where it would be.
         const QByteArray k(t->keyOf(quint32(from)), t->keyLength());
@@ -699,6 +701,8 @@ void WorkArea::create(const QString& dbfPath, const TableLayout& layout) {
     // Check the tags before anything is written.
     for (const TagDef& t : layout.tags) IndexTag(t, h, name);
     if (QFileInfo::exists(dbfPath)) throw TableError(QStringLiteral("The table %1 already exists.").arg(dbfPath));
+    if (!QFileInfo(dbfPath).dir().exists())
+        throw TableError(QStringLiteral("The table %1 cannot be made: its folder does not exist.").arg(dbfPath));
     const QString memoPath = memoPathFor(dbfPath);
     const bool hasMemo = layout.hasMemo();
     if (hasMemo && QFileInfo::exists(memoPath)) throw TableError(QStringLiteral("The memo file %1 already exists.").arg(memoPath));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "platform/table/dbfformat.h"
+#include <random>
 #include "platform/table/indexkey.h"
+#include "platform/table/indextag.h"
 #include "platform/table/keyexpr.h"
 #include "platform/table/workarea.h"
 
@@ -70,4 +72,50 @@ TEST(KeyExpr, EveryTagExpressionEvaluates) {
     EXPECT_FALSE(KeyExpr("!DELETED()", h, "t").test(rec.constData()));
     for (const char* bad : {"nosuch", "UPPER(serialno)", "name +", "STR(name)", "FOO(name)", "'unclosed", "name = 1"})
         EXPECT_THROW(KeyExpr(bad, h, "t"), TableError) << bad;
+}
+
+TEST(IndexTag, StaysInKeyOrderThroughManyChanges) {
+    const DbfHeader h = headerFor({FieldDef::C("name", 4), FieldDef::N("n", 5)}, "t");
+    const int rl = h.recordLen;
+    std::mt19937 rng(5);
+    // Keys crowd into a few places so that chunks of the order split and empty.
+    const auto fill = [&](char* rec, int spread = 300) {
+        rec[0] = rng() % 10 == 0 ? '*' : ' ';
+        encodeField(h.fields[0], Value(QString::number(rng() % spread)), rec, "x");
+        encodeField(h.fields[1], Value(qint64(rng() % 100)), rec, "x");
+    };
+    QByteArray rows(6000 * rl, ' ');
+    for (int i = 0; i < 6000; ++i) fill(rows.data() + i * rl);
+    IndexTag tag(TagDef("t", "name", "!DELETED()"), h, "t");
+    tag.rebuild(rows.constData(), 6000, rl);
+    qint64 count = 6000;
+    for (int step = 0; step < 6000; ++step) {
+        if (step % 3 == 0) {  // append
+            rows.append(QByteArray(rl, ' '));
+            fill(rows.data() + count * rl, 3);
+            ++count;
+            tag.update(quint32(count), rows.constData() + (count - 1) * rl);
+        } else {
+            const qint64 r = 1 + qint64(rng() % count);
+            fill(rows.data() + (r - 1) * rl, step % 2 ? 1 : 300);
+            tag.update(quint32(r), rows.constData() + (r - 1) * rl);
+        }
+    }
+    std::vector<quint32> want;
+    for (qint64 r = 1; r <= count; ++r)
+        if (rows[(r - 1) * rl] != '*') want.push_back(quint32(r));
+    std::stable_sort(want.begin(), want.end(), [&](quint32 a, quint32 b) {
+        return std::memcmp(rows.constData() + (a - 1) * rl + 1, rows.constData() + (b - 1) * rl + 1, 4) < 0;
+    });
+    ASSERT_EQ(tag.size(), qint64(want.size()));
+    for (qint64 p = 0; p < tag.size(); ++p) {
+        ASSERT_EQ(tag.recnoAt(p), want[size_t(p)]) << p;
+        ASSERT_EQ(tag.positionOf(want[size_t(p)]), p);
+    }
+    const QByteArray k = QByteArray(rows.constData() + (want[100] - 1) * rl + 1, 2);
+    const qint64 lo = tag.lowerBound(k), hi = tag.upperBound(k);
+    EXPECT_LT(lo, hi);
+    for (qint64 p = 0; p < tag.size(); ++p) EXPECT_EQ(tag.keyStartsWith(p, k), p >= lo && p < hi);
+    tag.truncate(100);
+    for (qint64 p = 0; p < tag.size(); ++p) EXPECT_LE(tag.recnoAt(p), 100u);
 }

@@ -1,0 +1,786 @@
+#include "items/selltab.h"
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QSyntaxHighlighter>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QUrl>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include "platform/core/dates.h"
+#include "items/itemscreen.h"
+#include "platform/core/guard.h"
+#include "platform/forms/autocomplete.h"
+#include "platform/forms/focuscolors.h"
+#include "platform/forms/tabframe.h"
+#include "platform/table/workspace.h"
+#include "platform/ui/ui.h"
+#include "sales/fieldvalues.h"
+#include "sales/salereport.h"
+#include "tables/state.h"
+
+namespace hl {
+
+namespace {
+
+const QString kItems = QStringLiteral("vaultix");
+const char* kSelectOnEntry = "hlSelectOnEntry";
+const char* kFocusColours = "hlFocusColours";
+
+// The money masks of the tab: 99,999,999.99 and, for the tax, 99,999.99.
+const Money kMaxAmount = Money::fromCents(9999999999);
+const Money kMaxTax = Money::fromCents(9999999);
+
+QString moneyText(Money m) { return m.toDisplay(QStringLiteral("$")); }
+
+// An amount typed into a money box; the box keeps its old amount when the text is no
+// amount or passes the mask's largest value.
+bool readMoney(const QLineEdit* box, Money max, Money* out) {
+    Money m;
+    if (!Money::tryParse(box->text(), &m) || m > max || m < Money()) return false;
+    *out = m.roundedToCents();
+    return true;
+}
+
+QString percentText(double p) { return QString::number(p, 'f', 2) + QLatin1Char('%'); }
+
+double readPercent(const QLineEdit* box, double fallback) {
+    QString t = box->text().trimmed();
+    t.remove(QLatin1Char('%'));
+    bool ok = false;
+    const double p = t.isEmpty() ? 0 : t.toDouble(&ok);
+    return (t.isEmpty() || ok) && p >= 0 && p <= 99.99 ? p : fallback;
+}
+
+// The contents selected on entering a box that asks for it, and leaving a box reported.
+class EntryFilter : public QObject {
+public:
+    explicit EntryFilter(QObject* parent) : QObject(parent) {}
+    std::function<void(QObject*)> left;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn && o->property(kSelectOnEntry).toBool())
+            if (auto* edit = qobject_cast<QLineEdit*>(o)) QTimer::singleShot(0, edit, &QLineEdit::selectAll);
+        // A list's own drop-down taking the focus is no leaving of the box.
+        if (e->type() == QEvent::FocusOut && left && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+            left(o);
+        return false;
+    }
+};
+
+// Web addresses in a memo, shown as links.
+const QRegularExpression kLink(QStringLiteral("\\b(?:https?://|www\\.)[^\\s<>\"]+"),
+                               QRegularExpression::CaseInsensitiveOption);
+
+class LinkHighlighter : public QSyntaxHighlighter {
+public:
+    explicit LinkHighlighter(QTextDocument* doc) : QSyntaxHighlighter(doc) {}
+
+protected:
+    void highlightBlock(const QString& text) override {
+        QTextCharFormat link;
+        link.setForeground(QColor(0, 0, 238));
+        link.setFontUnderline(true);
+        for (auto it = kLink.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            setFormat(int(m.capturedStart()), int(m.capturedLength()), link);
+        }
+    }
+};
+
+// A double click on the memo opens its editing window; a Ctrl+click on a link opens it.
+class MemoMouse : public QObject {
+public:
+    MemoMouse(QObject* parent, std::function<void()> dblClick, std::function<void(const QPoint&)> ctrlClick)
+        : QObject(parent), m_dbl(std::move(dblClick)), m_ctrl(std::move(ctrlClick)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonDblClick) {
+            m_dbl();
+            return true;
+        }
+        if (e->type() == QEvent::MouseButtonRelease) {
+            auto* me = static_cast<QMouseEvent*>(e);
+            if (me->modifiers() & Qt::ControlModifier) m_ctrl(me->position().toPoint());
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_dbl;
+    std::function<void(const QPoint&)> m_ctrl;
+};
+
+bool memoWindow(QWidget* parent, QString* text) {
+    QDialog dlg(parent);
+    dlg.setWindowTitle(QStringLiteral("Sale Memo"));
+    auto* edit = new QPlainTextEdit(*text, &dlg);
+    edit->setObjectName(QStringLiteral("memoEdit"));
+    edit->setAccessibleName(QStringLiteral("Sale Memo"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    auto* lay = new QVBoxLayout(&dlg);
+    lay->addWidget(edit);
+    lay->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    dlg.resize(640, 420);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    *text = edit->toPlainText();
+    return true;
+}
+
+QLineEdit* textBox(const QString& name, int maxLength, const QString& tip) {
+    auto* e = new QLineEdit;
+    e->setObjectName(name);
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    e->setToolTip(tip);
+    e->setProperty(kFocusColours, true);
+    return e;
+}
+
+QLineEdit* moneyBox(const QString& name, const QString& tip, bool small = false) {
+    auto* e = textBox(name, small ? 10 : 14, tip);
+    e->setAlignment(Qt::AlignRight);
+    e->setMaximumWidth(small ? 110 : 140);
+    e->setProperty(kSelectOnEntry, true);
+    // 99,999,999.99 or 99,999.99: the digits and their separators, two decimals.
+    const int places = small ? 5 + 1 : 8 + 2;
+    e->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\$?[0-9,]{0,%1}(\\.[0-9]{0,2})?").arg(places)), e));
+    return e;
+}
+
+QComboBox* listBox(const QString& name, const QString& tip, const QStringList& headers) {
+    auto* c = new QComboBox;
+    c->setObjectName(name);
+    c->setToolTip(tip);
+    auto* model = new QStandardItemModel(0, headers.size(), c);
+    model->setHorizontalHeaderLabels(headers);
+    c->setModel(model);
+    auto* view = new QTreeView;
+    view->setRootIsDecorated(false);
+    view->header()->setStretchLastSection(true);
+    c->setView(view);
+    c->setMinimumContentsLength(14);
+    return c;
+}
+
+QLabel* caption(const QString& text, QWidget* buddy) {
+    auto* l = new QLabel(text);
+    l->setBuddy(buddy);
+    buddy->setAccessibleName(text);
+    return l;
+}
+
+} // namespace
+
+struct SellTab::Binding {
+    QWidget* widget;
+    std::function<void()> load;
+    std::function<void()> save;
+};
+
+SellTab::SellTab(ItemScreen* screen, Hooks hooks, QWidget* parent)
+    : ItemPage(screen, parent), m_ws(screen->workspace()), m_state(screen->state()), m_ui(screen->ui()),
+      m_hooks(std::move(hooks)), m_session(m_ws, m_state, m_ui) {
+    setObjectName(QStringLiteral("pgSellItem"));
+    setProperty("helpTopic", kHelpTopic);
+    if (!m_hooks.pickDate) m_hooks.pickDate = [screen](const QDate& start) { return screen->pickDate(start); };
+    build();
+    if (WorkArea* items = m_ws.find(kItems)) connect(items, &WorkArea::moved, this, [this] { refresh(); });
+    fillSellers();
+    fillTaxCodes();
+    fillCustomers();
+    setEntryEnabled(false);
+    refresh();
+}
+
+SellTab::~SellTab() = default;
+
+SellTab* installSellTab(ItemScreen& screen, SellTab::Hooks hooks) {
+    auto* tab = new SellTab(&screen, std::move(hooks));
+    screen.installItemPage(QStringLiteral("pgSellItem"), tab);
+    return tab;
+}
+
+void SellTab::bind(QWidget* w, std::function<void()> load, std::function<void()> save) {
+    m_bindings.append({w, std::move(load), std::move(save)});
+    w->setProperty("helpTopic", kHelpTopic);
+    m_entry.append(w);
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        connect(edit, &QLineEdit::editingFinished, this, guarded(w->objectName(), [this, edit] {
+                    if (!m_loading && m_session.active()) commitWidget(edit);
+                }));
+}
+
+void SellTab::build() {
+    auto* filter = new EntryFilter(this);
+    auto item = [this]() -> WorkArea& { return m_ws[kItems]; };
+    auto pending = [this, item](const QString& f, const Value& v) {
+        if (sales::hasCurrentRow(item())) sales::putField(item(), f, v);
+    };
+    auto itemValue = [this, item](const QString& f) -> Value {
+        return sales::hasCurrentRow(item()) ? item().value(f) : Value();
+    };
+
+    // Sale date, how and where sold.
+    m_date = textBox(QStringLiteral("DISPDATE1"), 0, QStringLiteral("Enter the date sold"));
+    m_date->setMaximumWidth(140);
+    bind(m_date, [this] { m_date->setText(dates::format(m_state.sale.saledate)); },
+         [this] { m_state.sale.saledate = dates::parse(m_date->text()); m_date->setText(dates::format(m_state.sale.saledate)); });
+    m_calendar = new QPushButton(QStringLiteral("..."));
+    m_calendar->setObjectName(QStringLiteral("Command8"));
+    m_calendar->setFixedWidth(32);
+    m_calendar->setToolTip(QStringLiteral("Click here to select date from a calendar"));
+    m_calendar->setAccessibleName(QStringLiteral("Calendar"));
+    m_calendar->setProperty("helpTopic", kHelpTopic);
+    m_entry.append(m_calendar);
+    connect(m_calendar, &QPushButton::clicked, this, guarded(QStringLiteral("Command8"), [this](bool) { pickDate(); }));
+    m_lockDate = new QCheckBox(QStringLiteral("Lock Date"));
+    m_lockDate->setObjectName(QStringLiteral("Check1"));
+    m_lockDate->setProperty("helpTopic", kHelpTopic);
+    connect(m_lockDate, &QCheckBox::toggled, this, guarded(QStringLiteral("Check1"), [this](bool on) {
+                if (m_loading) return;
+                m_session.setLockDate(on);
+                m_date->setText(dates::format(m_state.sale.saledate));
+            }));
+
+    auto* howSold = textBox(QStringLiteral("HOWDISP1"), 10, QStringLiteral("Enter how the item was disposed (sold,traded, etc.)"));
+    howSold->setProperty("autocomplete", QStringLiteral("howsold"));
+    bind(howSold, [=] { howSold->setText(itemValue("howdisp").toText().trimmed()); },
+         [=] { pending("howdisp", howSold->text()); });
+
+    m_seller = listBox(QStringLiteral("Combo3"), QString(), {QStringLiteral("Seller"), QStringLiteral("Premium %")});
+    m_seller->setProperty("helpTopic", kHelpTopic);
+    m_entry.append(m_seller);
+    connect(m_seller, &QComboBox::activated, this, guarded(QStringLiteral("Combo3"), [this](int) { sellerChosen(); }));
+    m_seller->installEventFilter(filter);
+    m_quickAdd = new QPushButton(QStringLiteral("Quick Add"));
+    m_quickAdd->setObjectName(QStringLiteral("cmdQuickAddSeller"));
+    m_quickAdd->setProperty("helpTopic", kHelpTopic);
+    m_quickAdd->setEnabled(false);  // the seller quick-add dialog is not part of the program yet
+
+    auto* saleCode = textBox(QStringLiteral("SALECODE1"), 3, QStringLiteral("Enter a user defined sales code"));
+    saleCode->setProperty("autocomplete", QStringLiteral("salecode"));
+    bind(saleCode, [=] { saleCode->setText(itemValue("salecode").toText().trimmed()); },
+         [=] { pending("salecode", saleCode->text()); });
+
+    m_premium = moneyBox(QStringLiteral("sellersprem"), QString());
+    bind(m_premium, [=, this] { m_premium->setText(moneyText(itemValue("sprem").toMoney())); },
+         [=, this] {
+             Money m;
+             if (readMoney(m_premium, kMaxAmount, &m)) pending("sprem", m);
+             m_premium->setText(moneyText(itemValue("sprem").toMoney()));
+         });
+    m_percent = textBox(QStringLiteral("sellerspremperc"), 6, QString());
+    m_percent->setProperty(kSelectOnEntry, true);
+    m_percent->setAlignment(Qt::AlignRight);
+    m_percent->setMaximumWidth(80);
+    m_percent->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}(\\.[0-9]{0,2})?%?")), m_percent));
+    bind(m_percent, [=, this] { m_percent->setText(percentText(itemValue("spremperc").toDouble())); },
+         [=, this] {
+             pending("spremperc", readPercent(m_percent, itemValue("spremperc").toDouble()));
+             m_session.recomputePremium();
+             refresh();
+         });
+
+    // Quantity and price.
+    m_qty = textBox(QStringLiteral("QTY_SOLD1"), 4, QStringLiteral("Enter the quantity sold"));
+    m_qty->setAlignment(Qt::AlignRight);
+    m_qty->setMaximumWidth(70);
+    m_qty->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), m_qty));
+    bind(m_qty, [=, this] { m_qty->setText(QString::number(itemValue("qty_sold").toInt())); },
+         [=, this] {
+             pending("qty_sold", m_qty->text().toLongLong());
+             m_session.recomputePremium();
+             m_session.recomputeTax();
+             refresh();
+         });
+    m_soldFor = moneyBox(QStringLiteral("SOLDFOR1"), QStringLiteral("Enter the each sold for price"));
+    bind(m_soldFor, [=, this] { m_soldFor->setText(moneyText(itemValue("soldfor").toMoney())); },
+         [=, this] {
+             Money m;
+             if (readMoney(m_soldFor, kMaxAmount, &m)) pending("soldfor", m);
+             m_session.recomputePremium();
+             m_session.recomputeTax();
+             refresh();
+         });
+
+    // Sales tax and shipping.
+    m_taxCode = listBox(QStringLiteral("Combo1"), QStringLiteral("Select the tax code"),
+                        {QStringLiteral("Code"), QStringLiteral("Rate")});
+    m_taxCode->setProperty("helpTopic", kHelpTopic);
+    m_entry.append(m_taxCode);
+    connect(m_taxCode, &QComboBox::activated, this,
+            guarded(QStringLiteral("Combo1"), [this](int i) { taxCodeChosen(i); }));
+    m_tax = moneyBox(QStringLiteral("Text1"), QStringLiteral("This is the calculated tax amount"), true);
+    m_tax->setProperty(kFocusColours, false);
+    m_tax->setProperty(kSelectOnEntry, false);
+    bind(m_tax, [this] { m_tax->setText(moneyText(m_state.sale.taxcollected)); },
+         [this] {
+             Money m;
+             if (readMoney(m_tax, kMaxTax, &m)) m_state.sale.taxcollected = m;
+             m_tax->setText(moneyText(m_state.sale.taxcollected));
+         });
+    m_shipping = moneyBox(QStringLiteral("txtOutShipping"), QStringLiteral("Enter shipping amount"));
+    bind(m_shipping, [this] { m_shipping->setText(moneyText(m_state.sale.shipping)); },
+         [this] {
+             Money m;
+             if (readMoney(m_shipping, kMaxAmount, &m)) m_state.sale.shipping = m;
+             m_shipping->setText(moneyText(m_state.sale.shipping));
+         });
+
+    // The buyer and shipping texts of the sale entry.
+    auto entryBox = [this](const QString& name, int maxLength, const QString& tip, QString SaleEntry::*member) {
+        auto* e = textBox(name, maxLength, tip);
+        bind(e, [=, this] { e->setText(m_state.sale.*member); }, [=, this] { m_state.sale.*member = e->text(); });
+        return e;
+    };
+    auto* shipVia = entryBox(QStringLiteral("txtShipVia"), 20, QStringLiteral("Enter the shipping carrier"), &SaleEntry::shiptype);
+    shipVia->setProperty("autocomplete", QStringLiteral("shipvia"));
+    auto* tracking = entryBox(QStringLiteral("txtTracking"), 40, QStringLiteral("Enter the shipping tracking number"), &SaleEntry::tracking);
+    // The customer ID goes into `disposed.soldid`, which keeps 15 characters.
+    auto* custId = entryBox(QStringLiteral("CUSTOMERID"), 15, QStringLiteral("Enter the customer ID or select from the list"), &SaleEntry::custid);
+    auto* company = entryBox(QStringLiteral("COMPANY"), 30, QStringLiteral("Enter the company name or select from the list"), &SaleEntry::company);
+    auto* soldTo = entryBox(QStringLiteral("SOLDNAME1"), 30, QStringLiteral("Enter the name of who purchased this item"), &SaleEntry::name);
+    auto* address = entryBox(QStringLiteral("SOLDADDR1"), 30, QStringLiteral("Enter the address"), &SaleEntry::address);
+    auto* address2 = entryBox(QStringLiteral("SOLDADDR11"), 30, QStringLiteral("Enter the address line 2"), &SaleEntry::address2);
+    auto* city = entryBox(QStringLiteral("SOLDCITY1"), 30, QStringLiteral("Enter the city"), &SaleEntry::city);
+    auto* stateBox = entryBox(QStringLiteral("SOLDSTATE1"), 30, QStringLiteral("Enter the state"), &SaleEntry::state);
+    auto* zip = entryBox(QStringLiteral("SOLDZIP1"), 10, QStringLiteral("Enter the zip code"), &SaleEntry::zip);
+
+    m_customers = new QTreeWidget;
+    m_customers->setObjectName(QStringLiteral("List1"));
+    m_customers->setToolTip(QStringLiteral("Double click on the customer you sold the item to"));
+    m_customers->setAccessibleName(QStringLiteral("Customers"));
+    m_customers->setColumnCount(3);
+    m_customers->setHeaderLabels({QStringLiteral("Customer ID"), QStringLiteral("First Name"), QStringLiteral("Last Name")});
+    m_customers->setRootIsDecorated(false);
+    m_customers->setProperty("helpTopic", kHelpTopic);
+    m_entry.append(m_customers);
+    connect(m_customers, &QTreeWidget::itemActivated, this,
+            guarded(QStringLiteral("List1"), [this](QTreeWidgetItem*, int) { takeCustomer(); }));
+
+    m_memo = new QTextEdit;
+    m_memo->setObjectName(QStringLiteral("DISPOSMEMO1"));
+    m_memo->setToolTip(QStringLiteral("Enter a disposal memo"));
+    m_memo->setAcceptRichText(false);
+    m_memo->setTabChangesFocus(true);
+    m_memo->setProperty(kFocusColours, true);
+    m_memo->installEventFilter(filter);
+    new LinkHighlighter(m_memo->document());
+    m_memo->viewport()->installEventFilter(new MemoMouse(
+        this, [this] { ErrorTrap::guard(QStringLiteral("DISPOSMEMO1.DblClick"), [this] { editMemo(); }); },
+        [this](const QPoint& at) { memoLinkClicked(at); }));
+    bind(m_memo,
+         [=, this] {
+             m_memo->setPlainText(itemValue("disposmemo").toText());
+             m_memo->document()->setModified(false);
+         },
+         [=, this] {
+             if (m_memo->document()->isModified()) pending("disposmemo", m_memo->toPlainText());
+             m_memo->document()->setModified(false);
+         });
+
+    // Leaving the seller box takes the seller's premium again; leaving the memo writes it.
+    filter->left = [this](QObject* o) {
+        ErrorTrap::guard(o->objectName(), [&] {
+            if (m_loading || !m_session.active()) return;
+            if (o == m_seller) sellerChosen();
+            else if (o == m_memo) commitWidget(m_memo);
+        });
+    };
+    for (const Binding& b : std::as_const(m_bindings)) {
+        b.widget->installEventFilter(filter);
+        if (b.widget->property(kFocusColours).toBool()) FocusColors::install(b.widget, m_state.bcget, m_state.bclost);
+    }
+    // Entries typed before are offered again in the boxes that remember them.
+    for (QLineEdit* box : {howSold, saleCode, shipVia})
+        AutoComplete::attach(box, &itemScreen()->autocomplete(), box->property("autocomplete").toString());
+
+    // Item name and ID, read-only.
+    m_itemName = new QLineEdit;
+    m_itemName->setReadOnly(true);
+    m_itemName->setFocusPolicy(Qt::NoFocus);
+    m_itemId = new QLineEdit;
+    m_itemId->setReadOnly(true);
+    m_itemId->setFocusPolicy(Qt::NoFocus);
+    m_idCaption = caption(QStringLiteral("ID#"), m_itemId);
+
+    m_start = new QPushButton(QStringLiteral("S&tart Sale"));
+    m_start->setObjectName(QStringLiteral("Command1"));
+    m_start->setToolTip(QStringLiteral("Click here to start a new sale"));
+    m_record = new QPushButton(QStringLiteral("&Record Sale"));
+    m_record->setObjectName(QStringLiteral("cmdContinue"));
+    m_record->setToolTip(QStringLiteral("Click here to record this sale"));
+    m_cancel = new QPushButton(QStringLiteral("&Cancel"));
+    m_cancel->setObjectName(QStringLiteral("cmdClose"));
+    m_cancel->setToolTip(QStringLiteral("Click here to cancel and not sell this item"));
+    for (QPushButton* b : {m_start, m_record, m_cancel}) b->setProperty("helpTopic", kHelpTopic);
+    connect(m_start, &QPushButton::clicked, this, guarded(QStringLiteral("Command1"), [this](bool) { startSale(); }));
+    connect(m_record, &QPushButton::clicked, this, guarded(QStringLiteral("cmdContinue"), [this](bool) { recordSale(); }));
+    connect(m_cancel, &QPushButton::clicked, this, guarded(QStringLiteral("cmdClose"), [this](bool) { cancelSale(); }));
+
+    auto* howWorks = new QLabel(QStringLiteral("<a href=\"#\">How selling items works</a>"));
+    howWorks->setObjectName(QStringLiteral("lblHowSelling"));
+    howWorks->setCursor(Qt::PointingHandCursor);
+    howWorks->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(howWorks, &QLabel::linkActivated, this, [this] {
+        if (m_hooks.openHelp) m_hooks.openHelp(kHowSellingWorksTopic);
+    });
+
+    // Layout: the sale on the left, the buyer in the middle, the customer list on the right.
+    auto* sale = new QGridLayout;
+    int r = 0;
+    auto dateRow = new QHBoxLayout;
+    dateRow->addWidget(m_date);
+    dateRow->addWidget(m_calendar);
+    dateRow->addWidget(m_lockDate);
+    dateRow->addStretch();
+    sale->addWidget(caption(QStringLiteral("Date Sold"), m_date), r, 0);
+    sale->addLayout(dateRow, r++, 1, 1, 3);
+    sale->addWidget(caption(QStringLiteral("How Sold"), howSold), r, 0);
+    sale->addWidget(howSold, r, 1);
+    sale->addWidget(new QLabel(QStringLiteral("Enter your own user-defined how sold code")), r++, 2, 1, 2);
+    sale->addWidget(caption(QStringLiteral("Where Sold"), m_seller), r, 0);
+    sale->addWidget(m_seller, r, 1);
+    sale->addWidget(m_quickAdd, r++, 2);
+    sale->addWidget(caption(QStringLiteral("Sales Code"), saleCode), r, 0);
+    sale->addWidget(saleCode, r, 1);
+    sale->addWidget(new QLabel(QStringLiteral("Enter your own user-defined sale code")), r++, 2, 1, 2);
+    sale->addWidget(caption(QStringLiteral("Sellers Premium Each"), m_premium), r, 0);
+    sale->addWidget(m_premium, r, 1);
+    sale->addWidget(caption(QStringLiteral("Sellers Premium %"), m_percent), r, 2);
+    sale->addWidget(m_percent, r++, 3);
+    sale->addWidget(caption(QStringLiteral("Quantity Sold"), m_qty), r, 0);
+    sale->addWidget(m_qty, r, 1);
+    sale->addWidget(caption(QStringLiteral("Sold for Each"), m_soldFor), r, 2);
+    sale->addWidget(m_soldFor, r++, 3);
+    auto* taxBox = new QGroupBox(QStringLiteral("Sales Tax"));
+    auto* taxGrid = new QGridLayout(taxBox);
+    taxGrid->addWidget(caption(QStringLiteral("Tax Code 1"), m_taxCode), 0, 0);
+    taxGrid->addWidget(m_taxCode, 0, 1);
+    taxGrid->addWidget(caption(QStringLiteral("Amount"), m_tax), 0, 2);
+    taxGrid->addWidget(m_tax, 0, 3);
+    sale->addWidget(taxBox, r++, 0, 1, 4);
+    sale->addWidget(caption(QStringLiteral("Outbound Shipping Amount"), m_shipping), r, 0);
+    sale->addWidget(m_shipping, r++, 1);
+    sale->addWidget(caption(QStringLiteral("Shipped Via"), shipVia), r, 0);
+    sale->addWidget(shipVia, r, 1);
+    sale->addWidget(caption(QStringLiteral("Tracking #"), tracking), r, 2);
+    sale->addWidget(tracking, r++, 3);
+    sale->addWidget(caption(QStringLiteral("Sale Memo"), m_memo), r, 0, Qt::AlignTop);
+    sale->addWidget(m_memo, r++, 1, 1, 3);
+
+    auto* buyer = new QGridLayout;
+    auto* buyerNote = new QLabel(QStringLiteral(
+        "Select customer by clicking on their name in the list to the right, or enter the information."));
+    buyerNote->setWordWrap(true);
+    buyer->addWidget(buyerNote, 0, 0, 1, 2);
+    int b = 1;
+    for (QLineEdit* e : {custId, company, soldTo, address, address2, city, stateBox, zip}) {
+        static const QStringList captions = {"Customer ID", "Company", "Sold To", "Address", "Address 2",
+                                             "City", "State/Provenance", "Postal Code"};
+        buyer->addWidget(caption(captions[b - 1], e), b, 0);
+        buyer->addWidget(e, b++, 1);
+    }
+    buyer->setRowStretch(b, 1);
+
+    auto* list = new QVBoxLayout;
+    list->addWidget(new QLabel(QStringLiteral("Double click in list below to select customer")));
+    list->addWidget(m_customers, 1);
+
+    auto* itemRow = new QHBoxLayout;
+    itemRow->addWidget(caption(QStringLiteral("Item Name"), m_itemName));
+    itemRow->addWidget(m_itemName, 2);
+    itemRow->addWidget(m_idCaption);
+    itemRow->addWidget(m_itemId, 1);
+
+    auto* buttons = new QHBoxLayout;
+    auto* help = new QLabel(QStringLiteral(
+        "Click Start Sale to begin recording a sale.  After entering the information above, click on the Record "
+        "Sale button to record this sale."));
+    help->setWordWrap(true);
+    buttons->addWidget(help, 1);
+    buttons->addWidget(m_start);
+    buttons->addWidget(m_record);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(howWorks);
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(sale, 3);
+    columns->addLayout(buyer, 2);
+    columns->addLayout(list, 2);
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(itemRow);
+    top->addLayout(columns, 1);
+    top->addLayout(buttons);
+}
+
+namespace {
+
+// A drop-down list of a table's rows in their open order: a name and a value column, each
+// row remembering its record number.
+void fillList(QComboBox* box, WorkArea* table, const QString& nameField, const QString& valueField,
+              const QString& suffix) {
+    auto* model = static_cast<QStandardItemModel*>(box->model());
+    model->removeRows(0, model->rowCount());
+    if (!table) return;
+    for (table->goTop(); !table->eof(); table->skip()) {
+        auto* name = new QStandardItem(table->trimmed(nameField));
+        name->setData(table->recno(), Qt::UserRole);
+        auto* value = new QStandardItem(QString::number(table->number(valueField), 'f', 2) + suffix);
+        model->appendRow({name, value});
+    }
+}
+
+} // namespace
+
+void SellTab::fillSellers() {
+    fillList(m_seller, m_ws.find(QStringLiteral("sellers")), QStringLiteral("sellername"), QStringLiteral("spremium"),
+             QString());
+}
+
+void SellTab::fillTaxCodes() {
+    fillList(m_taxCode, m_ws.find(QStringLiteral("taxcodes")), QStringLiteral("taxcode"), QStringLiteral("rate"),
+             QStringLiteral("%"));
+}
+
+void SellTab::fillCustomers() {
+    m_customers->clear();
+    WorkArea* c = m_ws.find(QStringLiteral("customer"));
+    if (!c) return;
+    const qint64 at = c->recno();
+    for (c->goTop(); !c->eof(); c->skip()) {
+        auto* row = new QTreeWidgetItem(m_customers, {c->trimmed(QStringLiteral("customerid")),
+                                                      c->trimmed(QStringLiteral("firstname")),
+                                                      c->trimmed(QStringLiteral("lastname"))});
+        row->setData(0, Qt::UserRole, c->recno());
+    }
+    if (at > 0) c->go(at);
+}
+
+void SellTab::setEditMenu(std::function<void(QWidget*, const QPoint&)> menu) {
+    for (const Binding& b : std::as_const(m_bindings)) {
+        QWidget* box = b.widget;
+        if (box == m_tax) continue;  // the computed tax amount has no edit menu
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        disconnect(box, &QWidget::customContextMenuRequested, this, nullptr);
+        connect(box, &QWidget::customContextMenuRequested, this, [this, box, menu](const QPoint& at) {
+            ErrorTrap::guard(QStringLiteral("edtshort"), [&] { menu(box, box->mapToGlobal(at)); });
+            refresh();
+        });
+    }
+}
+
+void SellTab::disableOtherPages() {
+    m_otherPages.clear();
+    m_pagesWereEnabled.clear();
+    QTabWidget* items = itemScreen()->itemTabs();
+    for (int i = 0; i < items->count(); ++i)
+        if (items->widget(i) != this) m_otherPages.append({items, i});
+    QTabWidget* top = itemScreen()->topTabs();
+    for (int i = 0; i < top->count(); ++i)
+        if (!top->widget(i)->isAncestorOf(this)) m_otherPages.append({top, i});
+    for (const auto& [tabs, index] : std::as_const(m_otherPages)) {
+        m_pagesWereEnabled.append(tabs->isTabEnabled(index));
+        tabs->setTabEnabled(index, false);
+    }
+}
+
+void SellTab::restoreOtherPages() {
+    for (int i = 0; i < m_otherPages.size() && i < m_pagesWereEnabled.size(); ++i)
+        m_otherPages[i].first->setTabEnabled(m_otherPages[i].second, m_pagesWereEnabled[i]);
+    m_otherPages.clear();
+    m_pagesWereEnabled.clear();
+}
+
+void SellTab::setEntryEnabled(bool on) {
+    for (QWidget* w : std::as_const(m_entry)) w->setEnabled(on);
+    m_quickAdd->setEnabled(false);
+    m_start->setEnabled(!on);
+    m_record->setEnabled(on);
+    m_cancel->setEnabled(on);
+}
+
+void SellTab::showSeller() {
+    const QString where = sales::hasCurrentRow(m_ws[kItems]) ? m_ws[kItems].trimmed(QStringLiteral("wheredisp")) : QString();
+    const int i = m_seller->findText(where, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    m_seller->setCurrentIndex(where.isEmpty() ? -1 : i);
+    m_seller->setPlaceholderText(i < 0 ? where : QString());
+}
+
+void SellTab::showTaxCode() {
+    const QString code = m_state.sale.taxcode.trimmed();
+    m_taxCode->setCurrentIndex(code.isEmpty() ? -1 : m_taxCode->findText(code, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+}
+
+void SellTab::refresh() {
+    m_loading = true;
+    WorkArea* items = m_ws.find(kItems);
+    const bool haveItem = items && sales::hasCurrentRow(*items);
+    m_itemName->setText(haveItem ? items->trimmed(QStringLiteral("name")).left(25) : QString());
+    m_itemId->setText(haveItem ? items->trimmed(QStringLiteral("id")) : QString());
+    QString idCaption;
+    if (WorkArea* label = m_ws.find(QStringLiteral("label")); label && sales::hasCurrentRow(*label))
+        idCaption = label->trimmed(QStringLiteral("id"));
+    m_idCaption->setText(idCaption.isEmpty() ? QStringLiteral("ID#") : idCaption);
+    m_lockDate->setChecked(m_state.sale.lockdate);
+    for (const Binding& b : std::as_const(m_bindings)) b.load();
+    showSeller();
+    showTaxCode();
+    m_loading = false;
+}
+
+void SellTab::enterTab() {
+    m_session.enterTab();
+    refresh();
+}
+
+void SellTab::commitWidget(QWidget* w) {
+    for (const Binding& b : std::as_const(m_bindings)) {
+        if (!w || (b.widget != w && !b.widget->isAncestorOf(w))) continue;
+        try {
+            b.save();
+        } catch (const Error& e) {
+            // A value the item table refuses (too long, a character outside the code page):
+            // said, and the row keeps what it had.
+            m_ui.message(e.message(), QStringLiteral("Entry not saved"), Icon::Warning);
+            refresh();
+        }
+    }
+}
+
+void SellTab::commitFocused() { commitWidget(QApplication::focusWidget()); }
+
+void SellTab::startSale() {
+    if (m_session.active()) return;
+    fillSellers();
+    fillTaxCodes();
+    fillCustomers();
+    if (!m_session.start()) return;
+    disableOtherPages();
+    setEntryEnabled(true);
+    refresh();
+    m_date->setFocus();
+    emit saleStateChanged(true);
+}
+
+void SellTab::recordSale() {
+    if (!m_session.active()) return;
+    commitFocused();
+    sales::SaleReportRun report = m_hooks.saleReport;
+    if (!report)
+        report = [this](Cursor& salerep, const QString& image) {
+            report::ReportWriter writer;
+            writer.setLayoutFolder(m_state.programdir + QStringLiteral("layouts"));
+            try {
+                sales::runSaleReport(writer, m_ws, salerep, image, m_state.programdir);
+            } catch (const Error& e) {
+                // A missing or damaged layout, a failed print: said, and the prompt goes on.
+                m_ui.message(e.message(), QStringLiteral("Print Sale Report"), Icon::Warning);
+            }
+        };
+    const bool recorded = m_session.record(report);
+    endSale();
+    if (recorded) emit stockChanged();
+}
+
+void SellTab::cancelSale() {
+    if (!m_session.active()) return;
+    m_session.cancel();
+    endSale();
+}
+
+void SellTab::endSale() {
+    setEntryEnabled(false);
+    m_start->setFocus();
+    restoreOtherPages();
+    itemScreen()->redisplay();  // the stock on the Item Information tab, and this tab
+    emit saleStateChanged(false);
+}
+
+void SellTab::takeCustomer() {
+    QTreeWidgetItem* row = m_customers->currentItem();
+    if (!row || !m_session.active()) return;
+    m_session.takeCustomer(row->data(0, Qt::UserRole).toLongLong());
+    refresh();
+    m_qty->setFocus();
+}
+
+void SellTab::sellerChosen() {
+    if (!m_session.active() || m_seller->currentIndex() < 0) return;
+    m_session.chooseSeller(m_seller->currentData(Qt::UserRole).toLongLong());
+    refresh();
+}
+
+void SellTab::taxCodeChosen(int index) {
+    if (!m_session.active() || index < 0) return;
+    m_state.sale.taxcode = m_taxCode->itemText(index);
+    if (WorkArea* codes = m_ws.find(QStringLiteral("taxcodes")))
+        codes->go(m_taxCode->itemData(index, Qt::UserRole).toLongLong());
+    m_session.recomputeTax();
+    refresh();
+}
+
+void SellTab::editMemo() {
+    if (!m_session.active()) return;
+    QString text = m_memo->toPlainText();
+    const bool kept = m_hooks.editMemo ? m_hooks.editMemo(&text) : memoWindow(this, &text);
+    if (!kept) return;
+    m_memo->setPlainText(text);
+    m_memo->document()->setModified(true);
+    commitWidget(m_memo);
+}
+
+void SellTab::memoLinkClicked(const QPoint& at) {
+    QTextCursor c = m_memo->cursorForPosition(at);
+    const QString line = c.block().text();
+    const int pos = c.positionInBlock();
+    for (auto it = kLink.globalMatch(line); it.hasNext();) {
+        const auto m = it.next();
+        if (pos < m.capturedStart() || pos > m.capturedEnd()) continue;
+        QString address = m.captured();
+        if (address.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) address.prepend(QLatin1String("http://"));
+        const QUrl url(address, QUrl::StrictMode);
+        if (!url.isValid()) return;
+        if (m_hooks.openUrl) m_hooks.openUrl(url);
+        else QDesktopServices::openUrl(url);
+        return;
+    }
+}
+
+void SellTab::pickDate() {
+    if (m_hooks.pickDate) {
+        const QDate picked = m_hooks.pickDate(m_state.sale.saledate);
+        if (picked.isValid()) m_state.sale.saledate = picked;
+    }
+    refresh();
+}
+
+} // namespace hl

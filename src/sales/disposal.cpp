@@ -1,0 +1,194 @@
+#include "sales/disposal.h"
+#include <QDateTime>
+#include <QList>
+#include "platform/table/workspace.h"
+#include "platform/ui/ui.h"
+#include "sales/fieldvalues.h"
+
+namespace hl::sales {
+
+namespace {
+
+const QString kItems = QStringLiteral("vaultix");
+const QString kSold = QStringLiteral("disposed");
+
+// A field of the new sold row, with the caption of the box the value came from.
+struct SaleField {
+    QString field;
+    QString caption;
+    Value value;
+};
+
+// The sale fields of the new sold row: the item's pending sale and the sale entry values.
+QList<SaleField> saleFields(const WorkArea& item, const SaleEntry& s) {
+    auto pending = [&item](const char* f) { return item.value(QLatin1String(f)); };
+    return {
+        {"qty_sold", "Quantity Sold", pending("qty_sold")},
+        {"soldfor", "Sold for Each", pending("soldfor")},
+        {"dispdate", "Date Sold", s.saledate},
+        {"howdisp", "How Sold", pending("howdisp")},
+        {"wheredisp", "Where Sold", pending("wheredisp")},
+        {"salecode", "Sales Code", pending("salecode")},
+        {"sprem", "Sellers Premium Each", pending("sprem").toMoney().roundedToCents()},
+        {"spremperc", "Sellers Premium %", pending("spremperc")},
+        {"soldid", "Customer ID", s.custid},
+        {"soldcomp", "Company", s.company},
+        {"soldname", "Sold To", s.name},
+        {"soldaddr", "Address", s.address},
+        {"soldaddr1", "Address 2", s.address2},
+        {"soldcity", "City", s.city},
+        {"soldstate", "State/Provenance", s.state},
+        {"soldzip", "Postal Code", s.zip},
+        {"tax_collec", "the sales tax Amount", s.taxcollected.roundedToCents()},
+        {"disposmemo", "Sale Memo", pending("disposmemo")},
+        {"ctaxcode", "Tax Code 1", s.taxcode},
+        {"shipping", "Outbound Shipping Amount", s.shipping},
+        {"shiptype", "Shipped Via", s.shiptype},
+        {"tracking", "Tracking #", s.tracking},
+    };
+}
+
+// The item's pending sale fields that the posting clears; the last three wait for Record
+// Sale, after the prompt.
+const QStringList kPendingCleared = {"soldid",  "soldcomp", "soldname", "soldaddr", "soldaddr1", "soldcity",
+                                     "soldzip", "soldstate", "howdisp", "wheredisp", "salecode",  "dispdate",
+                                     "soldfor", "qty_sold",  "disposmemo"};
+const QStringList kPendingKept = {"sprem", "spremperc", "tax_collec"};
+
+QString missingField(const WorkArea& t, const QString& name) {
+    return t.field(name) ? QString()
+                         : QStringLiteral("The sale was not recorded: the table %1 has no field %2.").arg(t.alias(), name);
+}
+
+} // namespace
+
+void flushAll(Workspace& ws) {
+    for (const QString& alias : ws.aliases()) ws[alias].flush();
+}
+
+void clearSaleEntry(SaleEntry& sale) {
+    const QDate date = sale.saledate;
+    const bool lock = sale.lockdate;
+    sale = SaleEntry();
+    sale.saledate = date;
+    sale.lockdate = lock;
+}
+
+void clearPendingSale(WorkArea& vaultix, bool keepPremiumAndTax) {
+    QStringList fields = kPendingCleared;
+    if (!keepPremiumAndTax) fields += kPendingKept;
+    for (const QString& f : fields) vaultix.put(f, blankValue(*vaultix.field(f)));
+}
+
+QString Disposal::check() const {
+    const WorkArea& item = m_ws[kItems];
+    const WorkArea& sold = m_ws[kSold];
+
+    for (const QStringList& names : {kPendingCleared, kPendingKept, QStringList{"quantity"}})
+        for (const QString& f : names)
+            if (QString why = missingField(item, f); !why.isEmpty()) return why;
+
+    const qint64 left = item.value(QStringLiteral("quantity")).toInt() - item.value(QStringLiteral("qty_sold")).toInt();
+    if (QString why = refusal(*item.field("quantity"), asFieldValue(*item.field("quantity"), left),
+                              QStringLiteral("the quantity left in stock"));
+        !why.isEmpty())
+        return why;
+
+    // The snapshot of the item row, with its lowered stock, field by field.
+    const auto& itemFields = item.fields();
+    for (int i = 0; i < itemFields.size(); ++i) {
+        const FieldDef* target = sold.field(itemFields[i].name);
+        if (!target) continue;
+        const Value v = itemFields[i].name.compare(QLatin1String("quantity"), Qt::CaseInsensitive) == 0
+                            ? Value(left)
+                            : item.value(i);
+        if (QString why = refusal(*target, asFieldValue(*target, v), QStringLiteral("the item's ") + itemFields[i].name);
+            !why.isEmpty())
+            return why;
+    }
+
+    for (const SaleField& f : saleFields(item, m_state.sale)) {
+        if (QString why = missingField(sold, f.field); !why.isEmpty()) return why;
+        const FieldDef& def = *sold.field(f.field);
+        if (QString why = refusal(def, asFieldValue(def, f.value), f.caption); !why.isEmpty()) return why;
+    }
+    if (QString why = missingField(sold, QStringLiteral("saledate")); !why.isEmpty()) return why;
+    return {};
+}
+
+bool Disposal::run() {
+    WorkArea& item = m_ws[kItems];
+    if (!hasCurrentRow(item)) return false;
+
+    const qint64 rec = item.recno();
+    // In multi-user mode the stock is read and lowered under the item's record lock, so two
+    // desktops selling from one stock both count. The sell tab may hold it since Start Sale.
+    const bool shared = item.mode() == OpenMode::Shared;
+    const bool lockedHere = shared && !item.isRecordLocked(rec);
+    if (lockedHere && !item.lockRecord(rec, kLockAttempts)) {
+        m_ui.message(QStringLiteral("Item is being edited by another user try later...."),
+                     QStringLiteral("Object in Edit Mode"), Icon::Warning);
+        return false;
+    }
+    struct Unlock {
+        WorkArea& t;
+        qint64 rec;
+        bool on;
+        ~Unlock() {
+            if (on) t.unlockRecord(rec);
+        }
+    } unlock{item, rec, lockedHere};
+
+    item.go(rec);  // the stored row, as it is under the lock
+    if (const QString why = check(); !why.isEmpty()) {
+        m_ui.message(why, QStringLiteral("Record Sale"), Icon::Warning);
+        return false;
+    }
+    post();
+    return true;
+}
+
+void Disposal::post() {
+    WorkArea& item = m_ws[kItems];
+    WorkArea& sold = m_ws[kSold];
+    const qint64 rec = item.recno();
+    const qint64 qtySold = item.value(QStringLiteral("qty_sold")).toInt();
+    bool lowered = false;
+    qint64 newRow = 0;
+
+    flushAll(m_ws);
+    try {
+        putField(item, QStringLiteral("quantity"), item.value(QStringLiteral("quantity")).toInt() - qtySold);
+        lowered = true;
+        flushAll(m_ws);
+        sold.appendFrom(item);
+        newRow = sold.recno();
+        flushAll(m_ws);
+        for (const SaleField& f : saleFields(item, m_state.sale)) putField(sold, f.field, f.value);
+        putField(sold, QStringLiteral("saledate"), QDateTime::currentDateTime());
+        flushAll(m_ws);
+    } catch (...) {
+        // Give back what was written, so a failed posting leaves no half-recorded sale.
+        try {
+            if (newRow > 0) {
+                sold.go(newRow);
+                sold.markDeleted();
+            }
+            if (lowered) {
+                item.go(rec);
+                putField(item, QStringLiteral("quantity"), item.value(QStringLiteral("quantity")).toInt() + qtySold);
+            }
+            flushAll(m_ws);
+        } catch (...) {
+        }
+        throw;
+    }
+
+    clearPendingSale(item, true);
+    clearSaleEntry(m_state.sale);
+    flushAll(m_ws);
+    m_ui.note(QStringLiteral("Sale Recorded........"), 2000);
+    sold.go(newRow);
+}
+
+} // namespace hl::sales

@@ -1,0 +1,114 @@
+// The sale report as the dealer hands it over: the sold row laid out by `salereport`, written
+// to a PDF and read back with poppler's tools.
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QProcess>
+#include "platform/report/pdfcheck.h"  // tests/platform/report
+#include "sales/disposal.h"
+#include "sales/disprompt.h"
+#include "sales/salereport.h"
+#include "salefixture.h"
+
+using namespace hl;
+
+namespace {
+
+int pdfImageCount(const QString& pdf) {
+    QProcess p;
+    p.start("pdfimages", {"-list", pdf});
+    p.waitForFinished(30000);
+    // Two heading lines, then one line per image.
+    return int(QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size()) - 2;
+}
+
+class SaleReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString why;
+        ASSERT_TRUE(w.build(&why)) << why.toStdString();
+        WorkArea& c = w.ws["company"];
+        c.goTop();
+        c.put("orgname", QStringLiteral("Riverside Antiques"));
+        c.put("address", QStringLiteral("4 Mill Lane"));
+        c.put("city", QStringLiteral("Hudson"));
+        c.put("state", QStringLiteral("NY"));
+        c.put("postalcode", QStringLiteral("12534"));
+        c.put("workphone", QStringLiteral("(518) 555-0142"));
+    }
+
+    // Records a sale of two clocks and writes its report to a PDF; answers the PDF's path.
+    QString sellAndRender(const QString& picture) {
+        w.addItem(5, Money::fromUnits(10), picture);
+        WorkArea& item = w.items();
+        item.put("desc", QStringLiteral("Walnut mantel clock with a painted dial and brass bezel"));
+        item.put("qty_sold", qint64(2));
+        item.put("soldfor", Money::fromUnits(10));
+        item.put("wheredisp", QStringLiteral("Online Auction"));
+        item.put("spremperc", 10.0);
+        item.put("sprem", Money::fromUnits(1));
+        item.put("disposmemo", QStringLiteral("Paid in full by cheque."));
+        SaleEntry& s = w.state.sale;
+        s.name = "Pat Sample";
+        s.company = "Elm Street Interiors";
+        s.address = "12 Elm Street";
+        s.city = "Springfield";
+        s.state = "IL";
+        s.zip = "62701";
+        s.custid = "C0001";
+        s.taxcode = "NY";
+        s.taxcollected = Money::fromCents(165);
+        s.shipping = Money::fromCents(750);
+        s.shiptype = "Parcel post";
+        s.tracking = "1Z999AA10123456784";
+        s.saledate = QDate(2024, 3, 5);
+        EXPECT_TRUE(sales::Disposal(w.ws, w.state, w.ui).run());
+
+        const QString pdf = w.folders.path("out/salereport.pdf");
+        report::ReportWriter writer;
+        writer.setLayoutFolder(w.folders.programDir() + "layouts");
+        w.ui.clear();
+        w.ui.answer(0);  // Yes, then the reprint question goes unanswered (Esc)
+        int runs = 0;
+        sales::Disprompt(w.ws, w.ui, [&](Cursor& rep, const QString& image) {
+            ++runs;
+            const auto vars = sales::saleReportVars(w.ws, rep, image, w.folders.programDir());
+            EXPECT_EQ(writer.renderToPdf("salereport", rep, pdf, vars).pages, 1);
+        }).run();
+        EXPECT_EQ(runs, 1);
+        return pdf;
+    }
+
+    test::SaleWorld w;
+};
+
+TEST_F(SaleReportTest, ShowsTheBuyerTheAmountsAndThePicture) {
+    const QString picture = w.state.datafolder + "sample/lamp1.jpg";
+    ASSERT_TRUE(QFile::exists(picture));
+    const QString pdf = sellAndRender(picture);
+    const QString text = test::pdfText(pdf);
+    for (const char* s : {"Riverside Antiques", "4 Mill Lane", "Hudson, NY 12534", "SALE RECEIPT", "Pat Sample",
+                          "Elm Street Interiors", "12 Elm Street", "IL 62701", "C0001", "Mantel Clock",
+                          "Parcel post", "1Z999AA10123456784", "Sales Tax (NY)", "$1.65", "$7.50", "$29.15",
+                          "Paid in full by cheque.", "Online Auction", "10.00%", "Thank you for your business."})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+    // Subtotal and line amount: 2 x $10.00.
+    EXPECT_GE(text.count("$20.00"), 2) << text.toStdString();
+    EXPECT_FALSE(text.contains("No picture"));
+    EXPECT_EQ(pdfImageCount(pdf), 1);
+}
+
+TEST_F(SaleReportTest, WithoutAPictureItSaysSo) {
+    const QString pdf = sellAndRender(QString());
+    const QString text = test::pdfText(pdf);
+    EXPECT_TRUE(text.contains("No picture")) << text.toStdString();
+    EXPECT_TRUE(text.contains("$29.15"));
+    EXPECT_EQ(pdfImageCount(pdf), 0);
+}
+
+TEST_F(SaleReportTest, APictureThatIsGoneCountsAsNone) {
+    const QString pdf = sellAndRender(w.folders.path("gone/clock.jpg"));
+    EXPECT_TRUE(test::pdfText(pdf).contains("No picture"));
+    EXPECT_EQ(pdfImageCount(pdf), 0);
+}
+
+} // namespace
