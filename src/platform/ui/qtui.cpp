@@ -70,6 +70,10 @@ int QtUi::choose(const QString& text, const QString& title, const QStringList& b
     QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton, parentFor(m_parent));
     QList<QAbstractButton*> made;
     for (const QString& b : buttons) made << box.addButton(b, QMessageBox::ActionRole);
+    // Esc presses a hidden button of its own, so it answers -1 like the window's close box.
+    QAbstractButton* esc = box.addButton(QMessageBox::Cancel);
+    esc->hide();
+    box.setEscapeButton(esc);
     box.exec();
     return int(made.indexOf(box.clickedButton()));
 }

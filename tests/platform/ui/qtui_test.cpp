@@ -66,6 +66,8 @@ private slots:
                 if (b->text() == "Reprint") b->click();
         });
         QCOMPARE(ui.choose("Print?", "Print", {"Yes", "Reprint", "No"}, hl::Icon::Question), 1);
+        whenBoxOpens([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+        QCOMPARE(ui.choose("Print?", "Print", {"Yes", "Reprint", "No"}, hl::Icon::Question), -1);
     }
 };
 
