@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
