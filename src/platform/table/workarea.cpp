@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -459,7 +460,13 @@ struct WorkArea::Impl {
 
     // Whether the file is as this copy last saw it, so that after our own write the new
     // stamp can be taken as seen.
-    bool cleanBeforeWrite() { return !exclusive() && stampUnchanged(true); }
+    bool cleanBeforeWrite() {
+        if (exclusive()) return false;
+        // A look too fresh to trust is made again first, so that a change another copy
+        // made within the same clock tick does not hide behind the stamp of our write.
+        if (stampRacy) refresh();
+        return stampUnchanged(true);
+    }
 
     void commitRow(qint64 r, const char* bytes, bool clean) {
         std::memcpy(rowMut(r), bytes, size_t(h.recordLen));

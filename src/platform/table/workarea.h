@@ -166,7 +166,9 @@ private:
 
 // A query: rows of one table chosen by a predicate, in an order, into a result set that
 // the screens and the report writer walk like a table. It reads the whole table (no
-// record filter applies), rows marked deleted excepted.
+// record filter applies), rows marked deleted excepted. The set holds record numbers and
+// reads their fields from the table as they are now; the table must stay open while the
+// set is used.
 class ResultSet : public Cursor {
 public:
     using Less = std::function<bool(const WorkArea& a, qint64 recA, qint64 recB)>;
