@@ -265,6 +265,9 @@ void ItemScreen::itemTabChanged(int index) {
 }
 
 void ItemScreen::topTabChanged(int index) {
+    if (auto* old = qobject_cast<ItemPage*>(m_top->widget(m_lastTopTab)); old && m_lastTopTab != index)
+        old->deactivated();  // the preferences page runs `configure` when it is left
+    m_lastTopTab = index;
     if (auto* page = qobject_cast<ItemPage*>(m_top->widget(index))) {
         page->refresh();
         page->activated();

@@ -71,6 +71,8 @@ public:
 
     // Tabs.
     void installItemPage(const QString& objectName, ItemPage* page);
+    // A top page ("pgReports", "pgPreferences"); when it is an ItemPage it is told of its
+    // activation and deactivation like the item tabs.
     void installTopPage(const QString& objectName, QWidget* page);
     ItemPage* itemPage(const QString& objectName) const;
     // Makes an item tab active ("pgItems" = Item Information).
@@ -172,6 +174,7 @@ private:
     bool m_editing = false;
     bool m_placed = false;
     int m_lastItemTab = 0;
+    int m_lastTopTab = 0;
     std::function<QDate(const QDate&)> m_datePicker;
     pictures::UrlOpener m_urlOpener;
     std::function<void(const QString&)> m_viewer;

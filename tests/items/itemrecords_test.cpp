@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -263,6 +264,36 @@ TEST(ItemRecords, HideZeroHidesZeroAndBelow) {
     EXPECT_EQ(c.v().trimmed("name"), "Leaded Glass Table Lamp");
     r.setHideZero(false);
     EXPECT_EQ(c.v().count(), 6);
+}
+
+TEST(Pictures, AttachingOpensThePictureFolderAndCancelKeepsThePath) {
+    OpenSample c;
+    ASSERT_TRUE(c.ok);
+    WorkArea& cfg = c.ws["config"];
+    cfg.goTop();
+    c.v().goTop();
+    const QString old = c.v().trimmed("image3");
+    // No folder set, then a folder that is gone: the picker opens at the root folder.
+    for (const QString& folder : {QString(), c.tmp.path("gone")}) {
+        cfg.put("img_loc", Value(folder));
+        c.ui.answer(QString("   "));
+        pictures::addPicture(c.ws, c.ui, 3);
+        ASSERT_GE(c.ui.shown().size(), 2);
+        const auto& picker = c.ui.shown()[c.ui.shown().size() - 2];
+        EXPECT_EQ(picker.kind, ScriptedUi::Kind::Picture);
+        EXPECT_EQ(picker.startDir, QDir::rootPath());
+        EXPECT_EQ(picker.buttons, QStringList({"Select Picture to attach:", "Attach"}));
+        EXPECT_EQ(c.ui.last().text, "Image Add Cancelled....");
+        EXPECT_EQ(c.ui.last().timeoutMs, 1000);
+        EXPECT_EQ(c.v().trimmed("image3"), old);
+    }
+    const QString pics = c.tmp.path("pics");
+    QDir().mkpath(pics);
+    cfg.put("img_loc", Value(pics));
+    c.ui.answer(pics + "/vase.jpg");
+    pictures::addPicture(c.ws, c.ui, 3);
+    EXPECT_EQ(c.ui.last().startDir, pics);
+    EXPECT_EQ(c.v().trimmed("image3"), pics + "/vase.jpg");
 }
 
 TEST(Pictures, RotatingFourTimesGivesThePixelsBackAsPng) {

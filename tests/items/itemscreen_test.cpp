@@ -524,6 +524,24 @@ private slots:
         QCOMPARE(box("txtName")->text(), QString("Brass Student Lamp"));
     }
 
+    void topPagesAreToldWhenTheyAreLeft() {
+        open();
+        struct Prefs : ItemPage {
+            using ItemPage::ItemPage;
+            int left = 0, shown = 0;
+            void activated() override { ++shown; }
+            void deactivated() override { ++left; }
+        };
+        auto* prefs = new Prefs(s);
+        s->installTopPage("pgPreferences", prefs);
+        QVERIFY(s->topTabs()->isTabEnabled(2));
+        QCOMPARE(s->topTabs()->tabText(2), QString("Setup/Preferences"));
+        s->topTabs()->setCurrentIndex(2);
+        QCOMPARE(prefs->shown, 1);
+        s->topTabs()->setCurrentIndex(0);
+        QCOMPARE(prefs->left, 1);
+    }
+
     void viewersOpenSideBySideAndCloseOnAClick() {
         test::TempFolders tmp;
         const QString f = tmp.path("pics/one.png");

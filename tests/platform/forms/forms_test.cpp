@@ -141,6 +141,25 @@ private slots:
         
     }
 
+    void theGridFollowsAnIndexOrderAcrossBatches() {
+        test::TempFolders tmp;
+        Workspace ws;
+        ScriptedUi ui;
+        WorkArea& wa = makeTable(ws, tmp, 1000);
+        wa.addTag(TagDef{"qty", "qty", {}, false, false});
+        wa.setOrder("qty");
+        QList<qint64> walk;
+        for (wa.goTop(); !wa.eof(); wa.skip()) walk << wa.recno();
+        wa.goBottom();
+        BrowseGrid grid(&wa, {{"name", "Name", 0}});
+        WorkAreaModel* m = grid.gridModel();
+        QVERIFY(m->complete());  // the highlight on the last row needed every row
+        QList<qint64> shown;
+        for (int i = 0; i < m->rowCount(); ++i) shown << m->recnoAt(i);
+        QCOMPARE(shown, walk);
+        QCOMPARE(m->recnoAt(grid.currentIndex().row()), walk.last());
+    }
+
     void rememberedEntriesComeMostUsedOrMostRecentFirst() {
         test::TempFolders tmp;
         const TableLayout layout{"autocomp",
