@@ -4,7 +4,11 @@
 #include <QHash>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include "platform/core/cp1252.h"
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace hl::cdx {
 
@@ -271,9 +275,10 @@ void CdxFile::readDirectory() {
 
 bool CdxFile::refresh() {
     char buf[4];
-    if (!m_file.seek(kOffCounter) || m_file.read(buf, 4) != 4)
-        throw damaged(m_file.fileName(), "it is shorter than its header");
-    if (get32be(buf) == m_counter && quint64(m_file.size()) == m_size) return false;
+    if (readAt(kOffCounter, buf, 4) != 4) throw damaged(m_file.fileName(), "it is shorter than its header");
+    // Every write through any handle changes the counter, so an equal counter means
+    // the cached pages are current.
+    if (get32be(buf) == m_counter) return false;
     m_cache.clear();
     m_size = quint64(m_file.size());
     ++m_generation;
@@ -332,6 +337,36 @@ void CdxFile::verify(const std::vector<TagSpec>& expected) {
 // ---------------------------------------------------------------------------------------
 // Pages
 
+qint64 CdxFile::readAt(quint64 offset, char* to, qint64 size) {
+#ifdef Q_OS_UNIX
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(m_file.handle(), to + done, size_t(size - done), off_t(offset + quint64(done)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    return done;
+#else
+    return m_file.seek(qint64(offset)) ? m_file.read(to, size) : -1;
+#endif
+}
+
+qint64 CdxFile::writeAt(quint64 offset, const char* from, qint64 size) {
+#ifdef Q_OS_UNIX
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(m_file.handle(), from + done, size_t(size - done), off_t(offset + quint64(done)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return -1;
+        done += n;
+    }
+    return done;
+#else
+    return m_file.seek(qint64(offset)) ? m_file.write(from, size) : -1;
+#endif
+}
+
 const char* CdxFile::page(quint32 offset) {
     auto it = m_cache.find(offset);
     if (it != m_cache.end()) return it->second.constData();
@@ -339,7 +374,7 @@ const char* CdxFile::page(quint32 offset) {
     if (offset % kPageSize != 0 || quint64(offset) + kPageSize > m_size)
         throw damaged(path, QString("a page pointer (%1) leads outside the file").arg(offset));
     QByteArray b(kPageSize, '\0');
-    if (!m_file.seek(offset) || m_file.read(b.data(), kPageSize) != kPageSize)
+    if (readAt(offset, b.data(), kPageSize) != kPageSize)
         throw damaged(path, QString("the page at %1 cannot be read").arg(offset));
     if (m_cache.size() > 16384) m_cache.clear();
     return m_cache.emplace(offset, std::move(b)).first->second.constData();
@@ -355,8 +390,8 @@ Node CdxFile::node(const Tag& t, quint32 offset) {
 }
 
 void CdxFile::writePage(quint32 offset, const char* bytes) {
-    if (!m_file.seek(offset) || m_file.write(bytes, kPageSize) != kPageSize)
-        throw CdxError(QString("The index file %1 could not be written: %2").arg(m_file.fileName(), m_file.errorString()));
+    if (writeAt(offset, bytes, kPageSize) != kPageSize)
+        throw CdxError(QString("The index file %1 could not be written: %2").arg(m_file.fileName(), qt_error_string(errno)));
     m_cache[offset] = QByteArray(bytes, kPageSize);
     m_size = std::max(m_size, quint64(offset) + kPageSize);
 }
@@ -392,6 +427,35 @@ quint32 CdxFile::allocate() {
     if (quint64(at) + kPageSize >= 0x80000000ull) throw CdxError(QString("The index file %1 is full.").arg(m_file.fileName()));
     writePage(at, zero);
     return at;
+}
+
+void CdxFile::reserve(size_t pages) {
+    try {
+        while (m_reserve.size() < pages) m_reserve.push_back(allocate());
+    } catch (const CdxError&) {
+        releaseReserve();
+        throw;
+    }
+}
+
+quint32 CdxFile::takeReserved() {
+    if (m_reserve.empty()) throw CdxError("An index page was needed that was not reserved.");
+    const quint32 at = m_reserve.back();
+    m_reserve.pop_back();
+    return at;
+}
+
+void CdxFile::close() {
+    if (m_mode != Mode::ReadWrite || m_reserve.empty()) return;
+    refresh();
+    change([&] { releaseReserve(); });
+}
+
+void CdxFile::releaseReserve() {
+    while (!m_reserve.empty()) {
+        release(m_reserve.back());
+        m_reserve.pop_back();
+    }
 }
 
 void CdxFile::release(quint32 offset) {
@@ -493,6 +557,8 @@ std::vector<CdxFile::Step> CdxFile::descend(const Tag& t, const Target& target) 
     for (int depth = 0;; ++depth) {
         if (depth >= kMaxDepth) throw damaged(m_file.fileName(), "a tree is deeper than any index (a loop)");
         Node n = node(t, off);
+        // The tag header says which node is the root, whatever a page's own bit says.
+        n.attributes = quint16(depth == 0 ? n.attributes | kRootBit : n.attributes & ~kRootBit);
         int i = 0;
         const int size = int(n.entries.size());
         while (i < size && before(n.entries[size_t(i)].key, n.entries[size_t(i)].recno, target)) ++i;
@@ -554,13 +620,13 @@ void CdxFile::store(Tag& t, std::vector<Step>& path, int level) {
         right.children.assign(n.children.begin() + qsizetype(cut), n.children.end());
         n.children.resize(cut);
     }
-    const quint32 rightAt = allocate();
+    const quint32 rightAt = takeReserved();
     right.left = s.offset;
     right.right = n.right;
     writeNode(t, rightAt, right);
     if (isLink(n.right)) patchLink(n.right, kOffLeft, rightAt);
     n.right = rightAt;
-    const bool wasRoot = n.isRoot();
+    const bool wasRoot = level == 0;
     n.attributes = quint16(n.attributes & ~kRootBit);
     writeNode(t, s.offset, n);
     if (wasRoot) {
@@ -568,7 +634,7 @@ void CdxFile::store(Tag& t, std::vector<Step>& path, int level) {
         root.attributes = kRootBit;
         root.entries = {n.entries.back(), right.entries.back()};
         root.children = {s.offset, rightAt};
-        const quint32 rootAt = allocate();
+        const quint32 rootAt = takeReserved();
         writeNode(t, rootAt, root);
         setRoot(t, rootAt);
         return;
@@ -619,9 +685,24 @@ bool CdxFile::insert(const QString& tag, const QByteArray& key, quint32 recno) {
                   std::all_of(path.begin(), path.end() - 1,
                               [](const Step& st) { return st.index + 1 == int(st.node.entries.size()); });
     es.insert(es.begin() + leaf.index, Entry{key, recno});
-    store(t, path, int(path.size()) - 1);
-    bumpCounter();
+    change([&] {
+        // Every page a split up to a new root could need is taken before the tree changes,
+        // so a full disk refuses the key and leaves the tree as it was.
+        reserve(path.size() + 1);
+        store(t, path, int(path.size()) - 1);
+    });
     return true;
+}
+
+template <typename F> void CdxFile::change(F&& f) {
+    try {
+        f();
+        bumpCounter();
+    } catch (...) {
+        m_cache.clear();  // what the file holds is the truth now
+        ++m_generation;
+        throw;
+    }
 }
 
 bool CdxFile::remove(const QString& tag, const QByteArray& key, quint32 recno) {
@@ -636,9 +717,14 @@ bool CdxFile::remove(const QString& tag, const QByteArray& key, quint32 recno) {
     es.erase(es.begin() + leaf.index);
     m_appending = false;
     const int level = int(path.size()) - 1;
-    if (es.empty() && level > 0) unlinkEmpty(t, path, level);
-    else store(t, path, level);
-    bumpCounter();
+    change([&] {
+        if (es.empty() && level > 0) {
+            unlinkEmpty(t, path, level);
+        } else {
+            reserve(path.size() + 1);  // re-encoding can, rarely, split a page
+            store(t, path, level);
+        }
+    });
     return true;
 }
 

@@ -112,6 +112,12 @@ public:
     bool insert(const QString& tag, const QByteArray& key, quint32 recno);
     bool remove(const QString& tag, const QByteArray& key, quint32 recno);
 
+    // Gives back the few free pages this handle keeps ready for splits (taken before a
+    // change, so that a full disk refuses a key without harming the tree). Call it before
+    // closing a written file, under the header lock in shared use; without it those pages
+    // stay unused until the file is next built.
+    void close();
+
     // The change counter at offset 8; every write through any handle changes it.
     quint32 changeCounter() const { return m_counter; }
     // Rereads the counter; when another handle changed the file, drops the cached pages
@@ -136,6 +142,9 @@ private:
     CdxFile() = default;
     void readDirectory();
     int tagIndex(const QString& name);
+    // Positioned reads and writes (no shared file position, no user-space buffer).
+    qint64 readAt(quint64 offset, char* to, qint64 size);
+    qint64 writeAt(quint64 offset, const char* from, qint64 size);
     const char* page(quint32 offset);
     Node node(const Tag& t, quint32 offset);
     void writePage(quint32 offset, const char* bytes);
@@ -143,6 +152,11 @@ private:
     void patchLink(quint32 offset, int at, quint32 value);
     quint32 allocate();
     void release(quint32 offset);
+    void reserve(size_t pages);
+    quint32 takeReserved();
+    void releaseReserve();
+    // Runs one change of the tree: the change counter follows; on an error the cache goes.
+    template <typename F> void change(F&& f);
     void setRoot(Tag& t, quint32 root);
     void bumpCounter();
     void requireWritable();
@@ -160,6 +174,7 @@ private:
     bool m_appending = false;  // the insert under way adds at the far right of its tree
     std::vector<Tag> m_tags;
     std::unordered_map<quint32, QByteArray> m_cache;
+    std::vector<quint32> m_reserve;  // free pages taken for the change under way
 };
 
 } // namespace hl::cdx

@@ -37,8 +37,9 @@ void useWholeFile(const QString& path) {
         for (bool ok = c.last(); ok; ok = c.prev()) {
         }
         c.seek("M");
-        f->insert(t.name, QByteArray(t.keyLength, 'M'), 99999);
-        f->remove(t.name, QByteArray(t.keyLength, 'M'), 99999);
+        // Enough new keys to split pages up to the root.
+        for (char k = 'A'; k <= 'z'; ++k) f->insert(t.name, QByteArray(t.keyLength, k), 99999);
+        for (char k = 'A'; k <= 'z'; k += 2) f->remove(t.name, QByteArray(t.keyLength, k), 99999);
     }
 }
 
@@ -47,6 +48,7 @@ struct Layout {
     quint32 tag;        // the NAME tag's header
     quint32 root;       // its root (an interior node)
     quint32 firstLeaf;  // its leftmost leaf
+    quint32 smallRoot;  // the SMALL tag's root, a leaf
     quint32 thirdLeaf;
     int keyLength;
 };
@@ -61,7 +63,8 @@ Layout makeFile(const QString& path) {
     }
     name.entries = sorted(name.entries);
     price.entries = sorted(price.entries);
-    CdxFile::build(path, {name, price});
+    TagBuild small{charTag("SMALL", 20), {{"A                   ", 1}, {"B                   ", 2}}};
+    CdxFile::build(path, {name, price, small});
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     Layout l;
@@ -73,6 +76,7 @@ Layout makeFile(const QString& path) {
     while (!(uchar(l.bytes[n]) & 2)) n = be32(l.bytes, n + 12 + l.keyLength + 4);
     l.firstLeaf = n;
     l.thirdLeaf = le32(l.bytes, le32(l.bytes, n + 8) + 8);
+    l.smallRoot = le32(l.bytes, quint32(l.bytes.indexOf("UPPER(small)") - 0x200));
     return l;
 }
 
@@ -121,6 +125,14 @@ TEST(CdxDamage, EachKindOfDamageIsReported) {
         write(path, b);
         EXPECT_THROW(useWholeFile(path), CdxDamaged) << c.what;
     }
+    // Root bits that disagree with the tag headers: the headers decide, and splits work.
+    QByteArray b = l.bytes;
+    b[l.smallRoot] = 2;
+    b[l.root] = 0;
+    write(path, b);
+    EXPECT_NO_THROW(useWholeFile(path));
+    auto f = CdxFile::open(path, CdxFile::Mode::ReadOnly);
+    EXPECT_EQ(f->count("SMALL"), 2u + 29u);
 }
 
 TEST(CdxDamage, RandomDamageNeverCrashes) {
@@ -151,3 +163,53 @@ TEST(CdxDamage, RandomDamageNeverCrashes) {
     EXPECT_GT(runs, 50);
     EXPECT_GT(refused, 0);
 }
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+
+TEST(CdxDamage, FullDiskRefusesTheKeyAndKeepsTheTree) {
+    // 240-byte keys: two entries to an interior node, so most splits reach up the tree and
+    // need several new pages; the disk fills at each point of such a split in turn.
+    hl::test::TempFolders tmp;
+    const QString path = tmp.path("t.cdx");
+    TagBuild t{charTag("NAME", 240), {}};
+    QRandomGenerator rng(5);
+    for (quint32 r = 1; r <= 200; ++r) t.entries.push_back({nameKey(rng, 240), r});
+    t.entries = sorted(t.entries);
+    CdxFile::build(path, {t});
+    Model model(t.entries.begin(), t.entries.end());
+    auto f = CdxFile::open(path, CdxFile::Mode::ReadWrite);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    quint32 r = 1000;
+    int refused = 0;
+    for (int room = 0; room < 12; ++room) {
+        rlimit small = old;
+        small.rlim_cur = rlim_t(QFileInfo(path).size() + room * kPageSize / 2);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        for (int tries = 0; tries < 40; ++tries) {
+            const Entry e{nameKey(rng, 240), ++r};
+            try {
+                if (f->insert("NAME", e.key, e.recno)) model.insert(e);
+            } catch (const CdxError& err) {
+                ++refused;
+                EXPECT_TRUE(err.message().contains("could not be written")) << err.message().toStdString();
+                break;
+            }
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+    }
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_GT(refused, 5);
+    // Every key taken is there, the refused ones are not, and a seek finds each.
+    auto g = CdxFile::open(path, CdxFile::Mode::ReadOnly);
+    EXPECT_EQ(g->entries("NAME"), std::vector<Entry>(model.begin(), model.end()));
+    TagCursor c = g->cursor("NAME");
+    for (const Entry& e : model) {
+        ASSERT_TRUE(c.seek(e.key, e.recno));
+        ASSERT_EQ(c.recno(), e.recno);
+    }
+}
+#endif
