@@ -136,6 +136,10 @@ quint32 appendTree(QByteArray& out, int keyLength, char fill, const std::vector<
 
 QString normalName(const QString& name) { return name.trimmed().toUpper(); }
 
+CdxError wrongLength(const TagSpec& s) {
+    return CdxError(QString("A key of the index tag %1 is not %2 bytes long.").arg(normalName(s.name)).arg(s.keyLength));
+}
+
 void checkSpec(const TagSpec& s) {
     const QString name = normalName(s.name);
     bool plain = !name.isEmpty() && name.size() <= kDirectoryKeyLength;
@@ -170,7 +174,7 @@ void CdxFile::build(const QString& path, const std::vector<TagBuild>& tags) {
         keys.reserve(tb.entries.size());
         for (const Entry& e : tb.entries) {
             if (e.key.size() != tb.spec.keyLength)
-                throw CdxError(QString("A key of the index tag %1 is not %2 bytes long.").arg(name).arg(tb.spec.keyLength));
+                throw wrongLength(tb.spec);
             if (!keys.empty()) {
                 const int c = compareEntries(keys.back().key, keys.back().recno, e.key, e.recno);
                 if (c >= 0) throw CdxError(QString("The keys of the index tag %1 are not in order.").arg(name));
@@ -316,7 +320,7 @@ void CdxFile::setKeyType(const QString& name, KeyType type) {
     m_tags[size_t(tagIndex(name))].spec.keyType = type;
 }
 
-void CdxFile::verify(const std::vector<TagSpec>& expected) {
+void CdxFile::verify(const std::vector<TagSpec>& expected, const std::vector<quint64>& counts) {
     refresh();
     const QString file = QFileInfo(m_file.fileName()).fileName();
     if (expected.size() != m_tags.size())
@@ -332,6 +336,12 @@ void CdxFile::verify(const std::vector<TagSpec>& expected) {
             throw CdxMismatch(QString("The tag %1 of %2 is not the table's tag.").arg(name, file));
     }
     for (const TagSpec& e : expected) m_tags[size_t(tagIndex(e.name))].spec.keyType = e.keyType;
+    for (size_t i = 0; i < counts.size() && i < expected.size(); ++i) {
+        const quint64 n = count(expected[i].name);
+        if (n != counts[i])
+            throw CdxMismatch(QString("The tag %1 of %2 holds %3 keys instead of %4.")
+                                  .arg(normalName(expected[i].name), file).arg(n).arg(counts[i]));
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -671,8 +681,7 @@ bool CdxFile::insert(const QString& tag, const QByteArray& key, quint32 recno) {
     refresh();
     const int ti = tagIndex(tag);
     Tag& t = m_tags[size_t(ti)];
-    if (key.size() != t.spec.keyLength)
-        throw CdxError(QString("A key of the index tag %1 is not %2 bytes long.").arg(t.spec.name).arg(t.spec.keyLength));
+    if (key.size() != t.spec.keyLength) throw wrongLength(t.spec);
     if (t.spec.unique) {
         TagCursor c(this, ti);
         if (c.seek(key) && c.key() == key) return false;
@@ -709,7 +718,7 @@ bool CdxFile::remove(const QString& tag, const QByteArray& key, quint32 recno) {
     requireWritable();
     refresh();
     Tag& t = m_tags[size_t(tagIndex(tag))];
-    if (key.size() != t.spec.keyLength) return false;
+    if (key.size() != t.spec.keyLength) throw wrongLength(t.spec);
     std::vector<Step> path = descend(t, {key, recno, false});
     Step& leaf = path.back();
     auto& es = leaf.node.entries;

@@ -10,6 +10,21 @@
 // of (key bytes, record number) in MACHINE order (memcmp, then record number), found
 // through a tag directory in the file header. The keys are the bytes the table engine
 // makes (platform/table/indexkey.h); this library knows nothing of tables or expressions.
+//
+// How a table uses it:
+//   create, reindex, pack, zap: CdxFile::build(path, tags) with every tag's sorted keys
+//     (record numbers after the pack); close any open CdxFile of that path first and open
+//     it again afterwards (the new file replaces the old one by rename).
+//   open: auto cdx = CdxFile::open(path, Mode::ReadWrite); cdx->verify(specs, counts);
+//     any CdxError (missing, damaged, other tags, other collation, wrong counts) means:
+//     build it again from the table.
+//   append: insert(tag, key, recno) for each tag (a FOR tag only when its condition holds).
+//   replace: for each tag whose key changed: remove(tag, oldKey, recno), insert(tag, newKey, recno).
+//   delete / recall: nothing (deleted rows stay in the index).
+//   shared use: change the file only while holding the table's header lock; every call
+//     rereads the change counter and drops the cached pages when another copy wrote.
+//   A CdxError from insert or remove (disk full, write error) leaves the index unreliable
+//   only when a page write itself failed; rebuild it once the table is consistent again.
 namespace hl::cdx {
 
 // How a key's trailing bytes are compressed: character keys trail blanks, numeric and
@@ -96,8 +111,10 @@ public:
     void setKeyType(const QString& name, KeyType type);
 
     // Throws CdxMismatch unless the file holds exactly these tags (names, expressions,
-    // key lengths, flags, MACHINE collation); takes their key types.
-    void verify(const std::vector<TagSpec>& expected);
+    // key lengths, flags, MACHINE collation); takes their key types. With `counts` (one
+    // per expected tag, in the same order) each tag's entry count must match as well;
+    // CdxDamaged when a tree cannot be walked.
+    void verify(const std::vector<TagSpec>& expected, const std::vector<quint64>& counts = {});
 
     // The number of entries of a tag (a walk over its leaves). Throws CdxDamaged.
     quint64 count(const QString& tag);

@@ -84,8 +84,9 @@ TEST(CdxFile, VerifyRefusesAnotherLayout) {
     const std::vector<TagSpec> specs = {charTag("NAME", 20), binaryTag("PRICE")};
     CdxFile::build(path, {{specs[0], {}}, {specs[1], {}}});
     auto f = CdxFile::open(path, CdxFile::Mode::ReadOnly);
-    f->verify(specs);
+    f->verify(specs, {0, 0});
     EXPECT_EQ(f->tags()[1].keyType, KeyType::Binary);  // taken from the expected layout
+    EXPECT_THROW(f->verify(specs, {0, 1}), CdxMismatch);  // a row the index does not know
 
     struct Case {
         const char* what;

@@ -127,3 +127,23 @@ TEST(CdxIndexDump, ReadsOurTagsBeforeAndAfterChanges) {
     EXPECT_EQ(g->entries("LONG"), tags[4].entries);
     EXPECT_EQ(g->count("PRICE"), rows + 3000);
 }
+
+TEST(CdxIndexDump, FindsEachOfManyTags) {
+    // More tags than one directory leaf holds: the directory becomes a tree too.
+    hl::test::TempFolders tmp;
+    const QString path = tmp.path("many.cdx");
+    std::vector<TagBuild> tags;
+    for (int i = 0; i < 120; ++i) {
+        TagBuild t{charTag(QString("TAG%1").arg(i), 6), {}};
+        for (quint32 r = 1; r <= 3; ++r) t.entries.push_back({hl::indexkey::character(QString("%1-%2").arg(i).arg(r), 6), r});
+        tags.push_back(t);
+    }
+    CdxFile::build(path, tags);
+    auto f = CdxFile::open(path, CdxFile::Mode::ReadOnly);
+    ASSERT_EQ(f->tags().size(), 120u);
+    for (int i : {0, 57, 119}) {
+        const TagBuild& t = tags[size_t(i)];
+        EXPECT_EQ(f->entries(t.spec.name), t.entries);
+        EXPECT_EQ(indexDump(path, t.spec.name, "char"), expected(t.entries, KeyType::Character)) << i;
+    }
+}
