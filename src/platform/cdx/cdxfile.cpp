@@ -282,11 +282,13 @@ bool CdxFile::refresh() {
     if (readAt(kOffCounter, buf, 4) != 4) throw damaged(m_file.fileName(), "it is shorter than its header");
     // Every write through any handle changes the counter, so an equal counter means
     // the cached pages are current.
-    if (get32be(buf) == m_counter) return false;
+    if (get32be(buf) == m_counter && !m_stale) return false;
     m_cache.clear();
     m_size = quint64(m_file.size());
     ++m_generation;
+    m_stale = true;  // until the directory has been read whole
     readDirectory();
+    m_stale = false;
     return true;
 }
 
@@ -708,8 +710,7 @@ template <typename F> void CdxFile::change(F&& f) {
         f();
         bumpCounter();
     } catch (...) {
-        m_cache.clear();  // what the file holds is the truth now
-        ++m_generation;
+        m_stale = true;  // what the file holds is the truth now: reread it on the next call
         throw;
     }
 }

@@ -23,8 +23,8 @@
 //   delete / recall: nothing (deleted rows stay in the index).
 //   shared use: change the file only while holding the table's header lock; every call
 //     rereads the change counter and drops the cached pages when another copy wrote.
-//   A CdxError from insert or remove (disk full, write error) leaves the index unreliable
-//   only when a page write itself failed; rebuild it once the table is consistent again.
+//   A CdxError from insert or remove (disk full, write error): the file lacks that change;
+//   rebuild it when the table is writable again (the next open's counts catch it too).
 namespace hl::cdx {
 
 // How a key's trailing bytes are compressed: character keys trail blanks, numeric and
@@ -188,6 +188,7 @@ private:
     quint64 m_size = 0;
     quint32 m_counter = 0;
     quint64 m_generation = 1;
+    bool m_stale = false;      // a change failed half way: drop the cache and reread
     bool m_appending = false;  // the insert under way adds at the far right of its tree
     std::vector<Tag> m_tags;
     std::unordered_map<quint32, QByteArray> m_cache;
