@@ -678,6 +678,46 @@ void CdxFile::unlinkEmpty(Tag& t, std::vector<Step>& path, int level) {
     }
 }
 
+bool CdxFile::joinLeaf(Tag& t, std::vector<Step>& path, int level) {
+    Step& s = path[size_t(level)];
+    Step& up = path[size_t(level - 1)];
+    const int siblings = int(up.node.entries.size());
+    Node left, right;
+    quint32 leftAt, rightAt;
+    int leftIndex;
+    if (up.index + 1 < siblings) {
+        leftIndex = up.index;
+        leftAt = s.offset;
+        left = s.node;
+        rightAt = up.node.children[size_t(up.index + 1)];
+        right = node(t, rightAt);
+    } else if (up.index > 0) {
+        leftIndex = up.index - 1;
+        leftAt = up.node.children[size_t(leftIndex)];
+        left = node(t, leftAt);
+        rightAt = s.offset;
+        right = s.node;
+    } else {
+        return false;
+    }
+    if (!left.isLeaf() || !right.isLeaf() || left.right != rightAt || right.left != leftAt) return false;
+    left.entries.insert(left.entries.end(), right.entries.begin(), right.entries.end());
+    if (left.entries.empty() || leafBytes(left.entries.data(), left.entries.data() + left.entries.size(), t.fill()) > kLeafSpace)
+        return false;
+    // The left page takes the right one's keys; the right page goes to the free list.
+    left.attributes = kLeafBit;
+    left.right = right.right;
+    writeNode(t, leftAt, left);
+    if (isLink(right.right)) patchLink(right.right, kOffLeft, leftAt);
+    release(rightAt);
+    up.node.entries[size_t(leftIndex)] = left.entries.back();
+    up.node.entries.erase(up.node.entries.begin() + leftIndex + 1);
+    up.node.children.erase(up.node.children.begin() + leftIndex + 1);
+    up.index = leftIndex;
+    store(t, path, level - 1);
+    return true;
+}
+
 bool CdxFile::insert(const QString& tag, const QByteArray& key, quint32 recno) {
     requireWritable();
     refresh();
@@ -730,7 +770,8 @@ bool CdxFile::remove(const QString& tag, const QByteArray& key, quint32 recno) {
     change([&] {
         if (es.empty() && level > 0) {
             unlinkEmpty(t, path, level);
-        } else {
+        } else if (level == 0 || leafBytes(es.data(), es.data() + es.size(), t.fill()) >= kLeafSpace / 3 ||
+                   !joinLeaf(t, path, level)) {
             reserve(path.size() + 1);  // re-encoding can, rarely, split a page
             store(t, path, level);
         }

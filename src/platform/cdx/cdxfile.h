@@ -123,7 +123,9 @@ public:
     TagCursor cursor(const QString& tag);
 
     // Keep a tag current. insert returns false when the entry is already there (or, in a
-    // unique tag, its key is); remove returns false when the entry is not there. Each
+    // unique tag, its key is); remove returns false when the entry is not there. Full pages
+    // split; a leaf left less than a third full joins a neighbour when both fit one page
+    // (interior nodes are left thin). Each
     // changes the file's change counter. The caller holds the table's header lock in
     // shared use.
     bool insert(const QString& tag, const QByteArray& key, quint32 recno);
@@ -180,6 +182,8 @@ private:
     std::vector<Step> descend(const Tag& t, const Target& target);
     void store(Tag& t, std::vector<Step>& path, int level);
     void unlinkEmpty(Tag& t, std::vector<Step>& path, int level);
+    // Joins a thin leaf with a neighbour under the same parent when both fit one page.
+    bool joinLeaf(Tag& t, std::vector<Step>& path, int level);
     // Walks a tree's leaves left to right; the callback sees each leaf.
     template <typename F> void walkLeaves(const Tag& t, F&& f);
 

@@ -226,6 +226,44 @@ TEST(CdxFile, InsertsAndDeletesKeepAValidTree) {
     }
 }
 
+// The leaves of a tag, counted straight from the file's bytes.
+int leafPages(const QString& path, const QByteArray& keyExpression) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray b = f.readAll();
+    auto le32 = [&](qsizetype at) { return quint32(uchar(b[at])) | (quint32(uchar(b[at + 1])) << 8) | (quint32(uchar(b[at + 2])) << 16) | (quint32(uchar(b[at + 3])) << 24); };
+    auto be32 = [&](qsizetype at) { return (quint32(uchar(b[at])) << 24) | (quint32(uchar(b[at + 1])) << 16) | (quint32(uchar(b[at + 2])) << 8) | quint32(uchar(b[at + 3])); };
+    const qsizetype tag = b.indexOf(keyExpression + '\0') - 0x200;
+    const int keyLength = uchar(b[tag + 12]);
+    quint32 n = le32(tag);
+    while (!(uchar(b[n]) & 2)) n = be32(n + 12 + keyLength + 4);
+    int leaves = 1;
+    for (; le32(n + 8) != 0xFFFFFFFF; n = le32(n + 8)) ++leaves;
+    return leaves;
+}
+
+TEST(CdxFile, ThinLeavesJoin) {
+    hl::test::TempFolders tmp;
+    const QString path = tmp.path("t.cdx");
+    QRandomGenerator rng(4);
+    TagBuild t{charTag("NAME", 16), {}};
+    for (quint32 r = 1; r <= 6000; ++r) t.entries.push_back({nameKey(rng, 16), r});
+    t.entries = sorted(t.entries);
+    CdxFile::build(path, {t});
+    const int before = leafPages(path, "UPPER(name)");
+    std::vector<Entry> live = t.entries;
+    auto f = CdxFile::open(path, CdxFile::Mode::ReadWrite);
+    while (live.size() > 600) {
+        const size_t at = rng.bounded(quint32(live.size()));
+        ASSERT_TRUE(f->remove("NAME", live[at].key, live[at].recno));
+        std::swap(live[at], live.back());
+        live.pop_back();
+    }
+    EXPECT_EQ(f->entries("NAME"), sorted(live));
+    const int after = leafPages(path, "UPPER(name)");
+    EXPECT_LE(after * 10, before * 3) << before << " leaves, then " << after;
+}
+
 TEST(CdxFile, AppendingInOrderFillsPages) {
     hl::test::TempFolders tmp;
     const QString path = tmp.path("t.cdx");
