@@ -140,7 +140,8 @@ public:
     // The change counter at offset 8; every write through any handle changes it.
     quint32 changeCounter() const { return m_counter; }
     // Rereads the counter; when another handle changed the file, drops the cached pages
-    // and rereads the tag directory. True when it did. Every call above does this first.
+    // and rereads the tag directory. True when it did. A file built anew under the same
+    // path (renamed over this one) is opened again. Every call above does this first.
     bool refresh();
 
 private:
@@ -159,6 +160,8 @@ private:
     };
 
     CdxFile() = default;
+    void openFile(const QString& path);
+    bool replacedOnDisk();
     void readDirectory();
     int tagIndex(const QString& name);
     // Positioned reads and writes (no shared file position, no user-space buffer).
