@@ -13,8 +13,9 @@
 //
 // How a table uses it:
 //   create, reindex, pack, zap: CdxFile::build(path, tags) with every tag's sorted keys
-//     (record numbers after the pack); close any open CdxFile of that path first and open
-//     it again afterwards (the new file replaces the old one by rename).
+//     (record numbers after the pack), in exclusive use. The new file replaces the old one
+//     by rename; open handles notice and read the new one (Windows refuses to replace a
+//     file held open: close them first there).
 //   open: auto cdx = CdxFile::open(path, Mode::ReadWrite); cdx->verify(specs, counts);
 //     any CdxError (missing, damaged, other tags, other collation, wrong counts) means:
 //     build it again from the table.
@@ -125,9 +126,9 @@ public:
     // Keep a tag current. insert returns false when the entry is already there (or, in a
     // unique tag, its key is); remove returns false when the entry is not there. Full pages
     // split; a leaf left less than a third full joins a neighbour when both fit one page
-    // (interior nodes are left thin). Each
-    // changes the file's change counter. The caller holds the table's header lock in
-    // shared use.
+    // (interior nodes are left thin). Each changes the file's change counter. The caller
+    // holds the table's header lock in shared use. Removing a unique tag's entry leaves
+    // its key out until the caller inserts another record with it.
     bool insert(const QString& tag, const QByteArray& key, quint32 recno);
     bool remove(const QString& tag, const QByteArray& key, quint32 recno);
 
