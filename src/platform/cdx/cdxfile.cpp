@@ -585,7 +585,7 @@ std::vector<Entry> CdxFile::entries(const QString& tag) {
 
 TagCursor CdxFile::cursor(const QString& tag) {
     refresh();
-    return TagCursor(this, tagIndex(tag));
+    return TagCursor(this, tag, tagIndex(tag));
 }
 
 std::vector<CdxFile::Step> CdxFile::descend(const Tag& t, const Target& target) {
@@ -750,7 +750,7 @@ bool CdxFile::insert(const QString& tag, const QByteArray& key, quint32 recno) {
     Tag& t = m_tags[size_t(ti)];
     if (key.size() != t.spec.keyLength) throw wrongLength(t.spec);
     if (t.spec.unique) {
-        TagCursor c(this, ti);
+        TagCursor c(this, tag, ti);
         if (c.seek(key) && c.key() == key) return false;
     }
     std::vector<Step> path = descend(t, {key, recno, false});
@@ -822,7 +822,7 @@ bool TagCursor::loadLeaf(quint32 offset, int pos) {
 
 bool TagCursor::locate(const Target& target) {
     m_file->refresh();
-    if (m_tag >= int(m_file->m_tags.size())) throw CdxError(QString("The tag of %1 is gone.").arg(m_file->path()));
+    m_tag = m_file->tagIndex(m_name);
     auto path = m_file->descend(m_file->m_tags[size_t(m_tag)], target);
     loadLeaf(path.back().offset, path.back().index);
     if (m_pos < int(m_entries.size())) return true;

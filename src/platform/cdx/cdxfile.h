@@ -72,13 +72,14 @@ public:
 
 private:
     friend class CdxFile;
-    TagCursor(CdxFile* file, int tag) : m_file(file), m_tag(tag) {}
+    TagCursor(CdxFile* file, const QString& name, int tag) : m_file(file), m_name(name), m_tag(tag) {}
     bool loadLeaf(quint32 offset, int pos);
     bool locate(const Target& t);
     bool restore(bool forward);
 
     CdxFile* m_file;
-    int m_tag;
+    QString m_name;
+    int m_tag;  // found again by name whenever the directory was read anew
     quint32 m_leaf = kNoPage;
     quint32 m_right = kNoPage;
     quint32 m_left = kNoPage;
