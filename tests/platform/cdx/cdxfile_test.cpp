@@ -1,6 +1,9 @@
 // Whole index files: building, reading, seeking and keeping tags current.
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include "cdxtestdata.h"
 #include "support/tempfolders.h"
 
