@@ -16,6 +16,7 @@
 #include "items/picturebox.h"
 #include "platform/core/guard.h"
 #include "platform/forms/browsegrid.h"
+#include "platform/forms/listsearch.h"
 #include "platform/forms/stepper.h"
 #include "platform/table/workspace.h"
 
@@ -96,6 +97,7 @@ QComboBox* ItemInfoPage::addList(const QString& name, const QString& tip) {
     c->setMaxVisibleItems(25);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c->setMinimumContentsLength(12);
+    ListSearch::install(c);
     m_controls.insert(name, c);
     m_currentOnly << c;
     return c;

@@ -489,6 +489,13 @@ private slots:
         emit list->activated(lighting);
         QCOMPARE(v().trimmed("category"), QString("Lighting"));
         QCOMPARE(c->ws["category"].trimmed("category"), QString("Lighting"));
+        // A list chosen by typing is written when it is left.
+        QComboBox* loc = info()->list("cboLocation");
+        focus(loc);
+        QTest::keyClicks(loc, "wa");
+        QCOMPARE(loc->currentText(), QString("Warehouse"));
+        focus(box("txtDesc"));
+        QCOMPARE(v().trimmed("location"), QString("Warehouse"));
     }
 
     void theSellTabHidesTheBarAndTakesTheSoldTable() {

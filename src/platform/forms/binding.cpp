@@ -298,7 +298,7 @@ bool FormBinder::commitFocus() {
 bool FormBinder::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         auto* w = static_cast<QWidget*>(watched);
-        if (auto* b = find(w); b && b->kind != Kind::List) commit(w);
+        if (find(w)) commit(w);
     } else if (event->type() == QEvent::FocusIn) {
         if (auto* b = find(static_cast<QWidget*>(watched)); b && b->o.selectAllOnEntry)
             if (auto* le = qobject_cast<QLineEdit*>(b->w)) QTimer::singleShot(0, le, &QLineEdit::selectAll);
