@@ -469,21 +469,20 @@ void ItemInfoPage::bindAll() {
     b.bindList(list("cboPattern"), kV, "pattern", whole);
     b.bindList(list("cboRepknown"), kV, "repknown", plain);
     b.bindList(list("cboLimedition"), kV, "limedition", plain);
-    // A chosen list entry makes its row the current row of the lookup table.
-    for (const auto& [boxName, table, field] : kLookups) {
-        QComboBox* c = list(boxName);
-        const QString t = table, f = field;
-        connect(c, &QComboBox::activated, this, [this, c, t, f] {
-            WorkArea* wa = itemScreen()->workspace().find(t);
+    // A chosen list entry (picked or typed) makes its row the current row of the lookup table.
+    connect(&b, &FormBinder::written, this, [this](QWidget* control) {
+        for (const auto& [boxName, table, field] : kLookups) {
+            QComboBox* c = list(boxName);
+            if (control != c) continue;
+            WorkArea* wa = itemScreen()->workspace().find(table);
             if (!wa) return;
-            ErrorTrap::guard(QStringLiteral("lookup"), [&] {
-                const qint64 keep = wa->eof() ? 0 : wa->recno();
-                for (wa->goTop(); !wa->eof(); wa->skip())
-                    if (wa->trimmed(f) == c->currentText()) return;
-                if (keep > 0) wa->go(keep);
-            });
-        });
-    }
+            const qint64 keep = wa->eof() ? 0 : wa->recno();
+            for (wa->goTop(); !wa->eof(); wa->skip())
+                if (wa->trimmed(field) == c->currentText()) return;
+            if (keep > 0) wa->go(keep);
+            return;
+        }
+    });
 }
 
 void ItemInfoPage::fillLists() {
