@@ -591,15 +591,18 @@ void ItemScreen::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-ItemScreen* openMainWindow(Workspace& ws, State& state, Ui& ui, QWidget* parent) {
-    if (auto* mdi = qobject_cast<QMdiArea*>(parent)) {
-        auto* screen = new ItemScreen(ws, state, ui);
+ItemScreen* openMainWindow(Workspace& ws, State& state, Ui& ui, QWidget* parent,
+                           const QList<ItemScreenExtension>& extensions) {
+    auto* mdi = qobject_cast<QMdiArea*>(parent);
+    auto* screen = new ItemScreen(ws, state, ui, mdi ? nullptr : parent);
+    for (const auto& extend : extensions) extend(*screen);
+    screen->showItem();
+    if (mdi) {
         QMdiSubWindow* sub = mdi->addSubWindow(screen);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->show();
         return screen;
     }
-    auto* screen = new ItemScreen(ws, state, ui, parent);
     if (parent) screen->setWindowFlag(Qt::Window, true);
     screen->show();
     return screen;

@@ -180,8 +180,13 @@ private:
     std::function<void(const QString&)> m_viewer;
 };
 
-// Opens the main window on the open collection. With a QMdiArea as parent it opens as a
-// sub-window of it, else as a window of its own over `parent`.
-ItemScreen* openMainWindow(Workspace& ws, State& state, Ui& ui, QWidget* parent = nullptr);
+// What other screens add to every opened main window (their tabs and tools), in order.
+using ItemScreenExtension = std::function<void(ItemScreen&)>;
+
+// Opens the main window on the open collection, runs the extensions on it, then shows it
+// on the first item. With a QMdiArea as parent it opens as a sub-window of it, else as a
+// window of its own over `parent`.
+ItemScreen* openMainWindow(Workspace& ws, State& state, Ui& ui, QWidget* parent = nullptr,
+                           const QList<ItemScreenExtension>& extensions = {});
 
 } // namespace hl

@@ -549,6 +549,21 @@ private slots:
         QCOMPARE(prefs->left, 1);
     }
 
+    void openMainWindowRunsTheExtensions() {
+        c = std::make_unique<OpenSample>();
+        QVERIFY(c->ok);
+        QStringList ran;
+        ItemScreen* w = openMainWindow(c->ws, c->st, c->ui, nullptr,
+                                       {[&](ItemScreen& sc) { ran << "tabs"; sc.installItemPage("pgUserDef", new ItemPage(&sc)); },
+                                        [&](ItemScreen&) { ran << "tools"; }});
+        s = w;
+        s->setAttribute(Qt::WA_DeleteOnClose, false);
+        QCOMPARE(ran, QStringList({"tabs", "tools"}));
+        QVERIFY(w->isVisible());
+        QVERIFY(w->itemTabs()->isTabEnabled(4));
+        QCOMPARE(w->itemInfo()->box("txtName")->text(), QString("Brass Student Lamp"));
+    }
+
     void viewersOpenSideBySideAndCloseOnAClick() {
         test::TempFolders tmp;
         const QString f = tmp.path("pics/one.png");
