@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include "items/delconfirm.h"
 #include "items/iteminfopage.h"
@@ -116,6 +117,17 @@ ItemScreen::ItemScreen(Workspace& ws, State& state, Ui& ui, QWidget* parent)
     if (QFileInfo(drop).isFile()) PictureBox::setDropHereFile(drop);
     load();
     build();
+    // Another window that moves the item table (a find dialog, the sold-items screen) makes
+    // this window show the new item: its pictures, sold-items link and pages follow once
+    // the event that moved it is done. The window's own commands show the item at once.
+    connect(&m_ws[kV], &WorkArea::moved, this, [this] {
+        if (m_movePending) return;
+        m_movePending = true;
+        QTimer::singleShot(0, this, [this] {
+            if (!m_movePending) return;
+            ErrorTrap::guard(QStringLiteral("heirloft.follow"), [this] { showItem(); });
+        });
+    });
     showItem();
 }
 
@@ -296,6 +308,7 @@ void ItemScreen::calcsalestax() {
 }
 
 void ItemScreen::showItem() {
+    m_movePending = false;
     solditemsexist();
     refreshimages();
     redisplay();

@@ -173,6 +173,7 @@ private:
     QHash<QString, std::function<void()>> m_tools;
     bool m_editing = false;
     bool m_placed = false;
+    bool m_movePending = false;
     int m_lastItemTab = 0;
     int m_lastTopTab = 0;
     std::function<QDate(const QDate&)> m_datePicker;

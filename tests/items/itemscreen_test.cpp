@@ -417,6 +417,11 @@ private slots:
         QCOMPARE(second.itemInfo()->box("txtName")->text(), QString("Walnut Mantel Clock"));
         second.recordBar()->button("Command1")->click();
         QCOMPARE(box("txtName")->text(), QString("Brass Student Lamp"));
+        // A move made elsewhere (a find dialog) also brings the pictures and the list along.
+        v().goBottom();
+        QCOMPARE(box("txtName")->text(), QString("Walnut Mantel Clock"));
+        QTRY_VERIFY(info()->mainPicture()->showsDropHere());
+        QCOMPARE(info()->itemList()->gridModel()->recnoAt(info()->itemList()->currentIndex().row()), v().recno());
     }
 
     void hideZeroShowsTheRealFilterState() {
