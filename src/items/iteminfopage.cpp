@@ -133,7 +133,7 @@ QAbstractButton* ItemInfoPage::command(const QString& n) const { return qobject_
 ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(screen, parent) {
     setObjectName(QStringLiteral("pgItems"));
     const QString idCap = caption(QStringLiteral("id"), QStringLiteral("ID#"));
-    auto lowerTip = [this](const QString& f, const QString& def) { return caption(f, QString()).isEmpty() ? def : caption(f, def); };
+    // Tooltips name the user's caption, or the field in lower case when there is none.
 
     // Entry controls.
     auto* name = addBox("txtName", "Enter the item name");
@@ -142,21 +142,21 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
     auto* id = addBox("txtId", "Enter the item " + idCap + "-Double click to find item");
     id->setProperty("whatsThisHelpId", 1002);
     auto* desc = addBox("txtDesc", "Enter the description of the item");
-    auto* cat = addList("cboCategory", "Select a " + lowerTip("category", "category") + " from the list");
-    auto* sub = addList("cboSubcat", "Select a " + lowerTip("subcat", "subcategory") + " from the list");
-    auto* man = addList("cboManuf", "Select a " + lowerTip("manufactur", "manufacturer") + " from the list");
-    auto* pat = addList("cboPattern", "Select a " + lowerTip("pattern", "pattern") + " from the list");
-    auto* loc = addList("cboLocation", "Select the " + lowerTip("location", "location") + " from the list");
-    auto* color = addBox("txtColor", "Enter the " + lowerTip("color", "color") + " of the item");
+    auto* cat = addList("cboCategory", "Select a " + caption("category", "category") + " from the list");
+    auto* sub = addList("cboSubcat", "Select a " + caption("subcat", "subcategory") + " from the list");
+    auto* man = addList("cboManuf", "Select a " + caption("manufactur", "manufacturer") + " from the list");
+    auto* pat = addList("cboPattern", "Select a " + caption("pattern", "pattern") + " from the list");
+    auto* loc = addList("cboLocation", "Select the " + caption("location", "location") + " from the list");
+    auto* color = addBox("txtColor", "Enter the " + caption("color", "color") + " of the item");
     auto* qty = addBox("txtQuantity", "Enter the quantity");
-    auto* acq = addBox("txtAcqDate", "Enter the " + lowerTip("acqdate", "date acquired"));
+    auto* acq = addBox("txtAcqDate", "Enter the " + caption("acqdate", "date acquired"));
     auto* issue = addBox("txtIssueDate", "What is the issue date of this item?");
-    auto* dim = addBox("txtDimension", "Enter the " + lowerTip("dimensions", "dimensions") + " of this item");
+    auto* dim = addBox("txtDimension", "Enter the " + caption("dimensions", "dimensions") + " of this item");
     auto* number = addBox("txtNumber", "Enter series number");
     auto* of = addBox("txtOf", "Enter series total run number");
     auto* material = addBox("txtMaterial", "Enter the material");
     auto* weight = addBox("txtWeight", "Enter the weight");
-    auto* cond = addBox("txtCondition", "Enter the " + lowerTip("condition", "condition") + " of this item");
+    auto* cond = addBox("txtCondition", "Enter the " + caption("condition", "condition") + " of this item");
     auto* circa = addBox("txtCirca", QString());
     auto* rep = addList("cboRepknown", "Are reproductions knows to exist?");
     auto* lim = addList("cboLimedition", "Is this a limited edition item?");

@@ -569,6 +569,24 @@ private slots:
         QCOMPARE(w->itemInfo()->box("txtName")->text(), QString("Brass Student Lamp"));
     }
 
+    void theUsersCaptionsNameTheBoxesAndTheirTips() {
+        c = std::make_unique<OpenSample>();
+        QVERIFY(c->ok);
+        WorkArea& label = c->ws["label"];
+        label.goTop();
+        label.put("id", Value("  Stock # "));
+        label.put("category", Value("Kind"));
+        s = new ItemScreen(c->ws, c->st, c->ui);
+        s->setAttribute(Qt::WA_DeleteOnClose, false);
+        QCOMPARE(box("txtId")->toolTip(), QString("Enter the item Stock #-Double click to find item"));
+        QCOMPARE(box("txtId")->accessibleName(), QString("Stock #"));
+        QCOMPARE(info()->list("cboCategory")->toolTip(), QString("Select a Kind from the list"));
+        QCOMPARE(info()->list("cboSubcat")->toolTip(), QString("Select a subcategory from the list"));
+        QCOMPARE(info()->list("cboLocation")->toolTip(), QString("Select the location from the list"));
+        QCOMPARE(box("txtAcqDate")->toolTip(), QString("Enter the date acquired"));
+        QCOMPARE(info()->command("cmdFindId")->toolTip(), QString("Click here to find an item by Stock #"));
+    }
+
     void viewersOpenSideBySideAndCloseOnAClick() {
         test::TempFolders tmp;
         const QString f = tmp.path("pics/one.png");
