@@ -16,6 +16,7 @@
 #include "items/picturebox.h"
 #include "platform/core/guard.h"
 #include "platform/forms/browsegrid.h"
+#include "platform/forms/listsearch.h"
 #include "platform/forms/stepper.h"
 #include "platform/table/workspace.h"
 
@@ -96,6 +97,7 @@ QComboBox* ItemInfoPage::addList(const QString& name, const QString& tip) {
     c->setMaxVisibleItems(25);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c->setMinimumContentsLength(12);
+    ListSearch::install(c);
     m_controls.insert(name, c);
     m_currentOnly << c;
     return c;
@@ -131,7 +133,7 @@ QAbstractButton* ItemInfoPage::command(const QString& n) const { return qobject_
 ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(screen, parent) {
     setObjectName(QStringLiteral("pgItems"));
     const QString idCap = caption(QStringLiteral("id"), QStringLiteral("ID#"));
-    auto lowerTip = [this](const QString& f, const QString& def) { return caption(f, QString()).isEmpty() ? def : caption(f, def); };
+    // Tooltips name the user's caption, or the field in lower case when there is none.
 
     // Entry controls.
     auto* name = addBox("txtName", "Enter the item name");
@@ -140,21 +142,21 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
     auto* id = addBox("txtId", "Enter the item " + idCap + "-Double click to find item");
     id->setProperty("whatsThisHelpId", 1002);
     auto* desc = addBox("txtDesc", "Enter the description of the item");
-    auto* cat = addList("cboCategory", "Select a " + lowerTip("category", "category") + " from the list");
-    auto* sub = addList("cboSubcat", "Select a " + lowerTip("subcat", "subcategory") + " from the list");
-    auto* man = addList("cboManuf", "Select a " + lowerTip("manufactur", "manufacturer") + " from the list");
-    auto* pat = addList("cboPattern", "Select a " + lowerTip("pattern", "pattern") + " from the list");
-    auto* loc = addList("cboLocation", "Select the " + lowerTip("location", "location") + " from the list");
-    auto* color = addBox("txtColor", "Enter the " + lowerTip("color", "color") + " of the item");
+    auto* cat = addList("cboCategory", "Select a " + caption("category", "category") + " from the list");
+    auto* sub = addList("cboSubcat", "Select a " + caption("subcat", "subcategory") + " from the list");
+    auto* man = addList("cboManuf", "Select a " + caption("manufactur", "manufacturer") + " from the list");
+    auto* pat = addList("cboPattern", "Select a " + caption("pattern", "pattern") + " from the list");
+    auto* loc = addList("cboLocation", "Select the " + caption("location", "location") + " from the list");
+    auto* color = addBox("txtColor", "Enter the " + caption("color", "color") + " of the item");
     auto* qty = addBox("txtQuantity", "Enter the quantity");
-    auto* acq = addBox("txtAcqDate", "Enter the " + lowerTip("acqdate", "date acquired"));
+    auto* acq = addBox("txtAcqDate", "Enter the " + caption("acqdate", "date acquired"));
     auto* issue = addBox("txtIssueDate", "What is the issue date of this item?");
-    auto* dim = addBox("txtDimension", "Enter the " + lowerTip("dimensions", "dimensions") + " of this item");
+    auto* dim = addBox("txtDimension", "Enter the " + caption("dimensions", "dimensions") + " of this item");
     auto* number = addBox("txtNumber", "Enter series number");
     auto* of = addBox("txtOf", "Enter series total run number");
     auto* material = addBox("txtMaterial", "Enter the material");
     auto* weight = addBox("txtWeight", "Enter the weight");
-    auto* cond = addBox("txtCondition", "Enter the " + lowerTip("condition", "condition") + " of this item");
+    auto* cond = addBox("txtCondition", "Enter the " + caption("condition", "condition") + " of this item");
     auto* circa = addBox("txtCirca", QString());
     auto* rep = addList("cboRepknown", "Are reproductions knows to exist?");
     auto* lim = addList("cboLimedition", "Is this a limited edition item?");
@@ -467,21 +469,20 @@ void ItemInfoPage::bindAll() {
     b.bindList(list("cboPattern"), kV, "pattern", whole);
     b.bindList(list("cboRepknown"), kV, "repknown", plain);
     b.bindList(list("cboLimedition"), kV, "limedition", plain);
-    // A chosen list entry makes its row the current row of the lookup table.
-    for (const auto& [boxName, table, field] : kLookups) {
-        QComboBox* c = list(boxName);
-        const QString t = table, f = field;
-        connect(c, &QComboBox::activated, this, [this, c, t, f] {
-            WorkArea* wa = itemScreen()->workspace().find(t);
+    // A chosen list entry (picked or typed) makes its row the current row of the lookup table.
+    connect(&b, &FormBinder::written, this, [this](QWidget* control) {
+        for (const auto& [boxName, table, field] : kLookups) {
+            QComboBox* c = list(boxName);
+            if (control != c) continue;
+            WorkArea* wa = itemScreen()->workspace().find(table);
             if (!wa) return;
-            ErrorTrap::guard(QStringLiteral("lookup"), [&] {
-                const qint64 keep = wa->eof() ? 0 : wa->recno();
-                for (wa->goTop(); !wa->eof(); wa->skip())
-                    if (wa->trimmed(f) == c->currentText()) return;
-                if (keep > 0) wa->go(keep);
-            });
-        });
-    }
+            const qint64 keep = wa->eof() ? 0 : wa->recno();
+            for (wa->goTop(); !wa->eof(); wa->skip())
+                if (wa->trimmed(field) == c->currentText()) return;
+            if (keep > 0) wa->go(keep);
+            return;
+        }
+    });
 }
 
 void ItemInfoPage::fillLists() {

@@ -59,15 +59,22 @@ void ItemRecords::previous() {
 }
 
 std::optional<qint64> ItemRecords::takeCounter(const QString& field) {
+    const auto n = takeCounters({field});
+    return n ? std::optional<qint64>(n->first()) : std::nullopt;
+}
+
+std::optional<QList<qint64>> ItemRecords::takeCounters(const QStringList& fields) {
     WorkArea& cfg = m_ws[QStringLiteral("config")];
     if (m_state.multi && !cfg.lockTable(kConfigRetryMs)) return std::nullopt;
-    std::optional<qint64> out;
+    QList<qint64> out;
     try {
         if (cfg.eof()) cfg.goTop();
-        const qint64 n = cfg.value(field).toInt();
-        cfg.put(field, Value(n + 1));
+        for (const QString& field : fields) {
+            const qint64 n = cfg.value(field).toInt();
+            cfg.put(field, Value(n + 1));
+            out << n;
+        }
         cfg.flush();
-        out = n;
     } catch (...) {
         if (m_state.multi) cfg.unlockAll();
         throw;
@@ -88,17 +95,17 @@ bool ItemRecords::serialno() {
 
 bool ItemRecords::addNew() {
     m_ws.select(kVaultix);
-    // Both numbers first: a refused lock must not leave a blank row behind.
-    const auto serial = takeCounter(QStringLiteral("serialno"));
-    const auto online = serial ? takeCounter(QStringLiteral("itemno")) : std::nullopt;
-    if (!serial || !online) {
+    // Both numbers first, under one lock of the counters: a refused lock must not leave a
+    // blank row behind nor use up a number.
+    const auto numbers = takeCounters({QStringLiteral("serialno"), QStringLiteral("itemno")});
+    if (!numbers) {
         m_ui.message(itemtext::countersBusy, QStringLiteral("Add New Item"), Icon::Warning);
         return false;
     }
     WorkArea& v = vaultix();
     v.appendBlank();
-    v.put(QStringLiteral("serialno"), Value(*serial));
-    v.put(QStringLiteral("onlineid"), Value(*online));
+    v.put(QStringLiteral("serialno"), Value(numbers->at(0)));
+    v.put(QStringLiteral("onlineid"), Value(numbers->at(1)));
     v.put(QStringLiteral("quantity"), Value(qint64(1)));
     v.put(QStringLiteral("acq_date"), Value(QDate::currentDate()));
     return true;

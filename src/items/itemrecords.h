@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <QList>
+#include <QStringList>
 #include <optional>
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
@@ -29,6 +31,8 @@ public:
     // first (retrying for 3 seconds) and released at once. Answers nothing, and changes
     // nothing, when the lock cannot be had.
     std::optional<qint64> takeCounter(const QString& field);
+    // Several counters under one lock, in the order given.
+    std::optional<QList<qint64>> takeCounters(const QStringList& fields);
     // `serialno`: gives the current item the next serial number. False (and a message)
     // when the counter's lock cannot be had.
     bool serialno();

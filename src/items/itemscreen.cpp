@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include "items/delconfirm.h"
 #include "items/iteminfopage.h"
@@ -116,6 +117,17 @@ ItemScreen::ItemScreen(Workspace& ws, State& state, Ui& ui, QWidget* parent)
     if (QFileInfo(drop).isFile()) PictureBox::setDropHereFile(drop);
     load();
     build();
+    // Another window that moves the item table (a find dialog, the sold-items screen) makes
+    // this window show the new item: its pictures, sold-items link and pages follow once
+    // the event that moved it is done. The window's own commands show the item at once.
+    connect(&m_ws[kV], &WorkArea::moved, this, [this] {
+        if (m_movePending) return;
+        m_movePending = true;
+        QTimer::singleShot(0, this, [this] {
+            if (!m_movePending) return;
+            ErrorTrap::guard(QStringLiteral("heirloft.follow"), [this] { showItem(); });
+        });
+    });
     showItem();
 }
 
@@ -296,6 +308,7 @@ void ItemScreen::calcsalestax() {
 }
 
 void ItemScreen::showItem() {
+    m_movePending = false;
     solditemsexist();
     refreshimages();
     redisplay();
@@ -591,15 +604,18 @@ void ItemScreen::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-ItemScreen* openMainWindow(Workspace& ws, State& state, Ui& ui, QWidget* parent) {
-    if (auto* mdi = qobject_cast<QMdiArea*>(parent)) {
-        auto* screen = new ItemScreen(ws, state, ui);
+ItemScreen* openMainWindow(Workspace& ws, State& state, Ui& ui, QWidget* parent,
+                           const QList<ItemScreenExtension>& extensions) {
+    auto* mdi = qobject_cast<QMdiArea*>(parent);
+    auto* screen = new ItemScreen(ws, state, ui, mdi ? nullptr : parent);
+    for (const auto& extend : extensions) extend(*screen);
+    screen->showItem();
+    if (mdi) {
         QMdiSubWindow* sub = mdi->addSubWindow(screen);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->show();
         return screen;
     }
-    auto* screen = new ItemScreen(ws, state, ui, parent);
     if (parent) screen->setWindowFlag(Qt::Window, true);
     screen->show();
     return screen;

@@ -173,6 +173,7 @@ private:
     QHash<QString, std::function<void()>> m_tools;
     bool m_editing = false;
     bool m_placed = false;
+    bool m_movePending = false;
     int m_lastItemTab = 0;
     int m_lastTopTab = 0;
     std::function<QDate(const QDate&)> m_datePicker;
@@ -180,8 +181,13 @@ private:
     std::function<void(const QString&)> m_viewer;
 };
 
-// Opens the main window on the open collection. With a QMdiArea as parent it opens as a
-// sub-window of it, else as a window of its own over `parent`.
-ItemScreen* openMainWindow(Workspace& ws, State& state, Ui& ui, QWidget* parent = nullptr);
+// What other screens add to every opened main window (their tabs and tools), in order.
+using ItemScreenExtension = std::function<void(ItemScreen&)>;
+
+// Opens the main window on the open collection, runs the extensions on it, then shows it
+// on the first item. With a QMdiArea as parent it opens as a sub-window of it, else as a
+// window of its own over `parent`.
+ItemScreen* openMainWindow(Workspace& ws, State& state, Ui& ui, QWidget* parent = nullptr,
+                           const QList<ItemScreenExtension>& extensions = {});
 
 } // namespace hl

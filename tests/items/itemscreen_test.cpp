@@ -417,6 +417,11 @@ private slots:
         QCOMPARE(second.itemInfo()->box("txtName")->text(), QString("Walnut Mantel Clock"));
         second.recordBar()->button("Command1")->click();
         QCOMPARE(box("txtName")->text(), QString("Brass Student Lamp"));
+        // A move made elsewhere (a find dialog) also brings the pictures and the list along.
+        v().goBottom();
+        QCOMPARE(box("txtName")->text(), QString("Walnut Mantel Clock"));
+        QTRY_VERIFY(info()->mainPicture()->showsDropHere());
+        QCOMPARE(info()->itemList()->gridModel()->recnoAt(info()->itemList()->currentIndex().row()), v().recno());
     }
 
     void hideZeroShowsTheRealFilterState() {
@@ -489,6 +494,13 @@ private slots:
         emit list->activated(lighting);
         QCOMPARE(v().trimmed("category"), QString("Lighting"));
         QCOMPARE(c->ws["category"].trimmed("category"), QString("Lighting"));
+        // A list chosen by typing is written when it is left.
+        QComboBox* loc = info()->list("cboLocation");
+        focus(loc);
+        QTest::keyClicks(loc, "wa");
+        QCOMPARE(loc->currentText(), QString("Warehouse"));
+        focus(box("txtDesc"));
+        QCOMPARE(v().trimmed("location"), QString("Warehouse"));
     }
 
     void theSellTabHidesTheBarAndTakesTheSoldTable() {
@@ -540,6 +552,39 @@ private slots:
         QCOMPARE(prefs->shown, 1);
         s->topTabs()->setCurrentIndex(0);
         QCOMPARE(prefs->left, 1);
+    }
+
+    void openMainWindowRunsTheExtensions() {
+        c = std::make_unique<OpenSample>();
+        QVERIFY(c->ok);
+        QStringList ran;
+        ItemScreen* w = openMainWindow(c->ws, c->st, c->ui, nullptr,
+                                       {[&](ItemScreen& sc) { ran << "tabs"; sc.installItemPage("pgUserDef", new ItemPage(&sc)); },
+                                        [&](ItemScreen&) { ran << "tools"; }});
+        s = w;
+        s->setAttribute(Qt::WA_DeleteOnClose, false);
+        QCOMPARE(ran, QStringList({"tabs", "tools"}));
+        QVERIFY(w->isVisible());
+        QVERIFY(w->itemTabs()->isTabEnabled(4));
+        QCOMPARE(w->itemInfo()->box("txtName")->text(), QString("Brass Student Lamp"));
+    }
+
+    void theUsersCaptionsNameTheBoxesAndTheirTips() {
+        c = std::make_unique<OpenSample>();
+        QVERIFY(c->ok);
+        WorkArea& label = c->ws["label"];
+        label.goTop();
+        label.put("id", Value("  Stock # "));
+        label.put("category", Value("Kind"));
+        s = new ItemScreen(c->ws, c->st, c->ui);
+        s->setAttribute(Qt::WA_DeleteOnClose, false);
+        QCOMPARE(box("txtId")->toolTip(), QString("Enter the item Stock #-Double click to find item"));
+        QCOMPARE(box("txtId")->accessibleName(), QString("Stock #"));
+        QCOMPARE(info()->list("cboCategory")->toolTip(), QString("Select a Kind from the list"));
+        QCOMPARE(info()->list("cboSubcat")->toolTip(), QString("Select a subcategory from the list"));
+        QCOMPARE(info()->list("cboLocation")->toolTip(), QString("Select the location from the list"));
+        QCOMPARE(box("txtAcqDate")->toolTip(), QString("Enter the date acquired"));
+        QCOMPARE(info()->command("cmdFindId")->toolTip(), QString("Click here to find an item by Stock #"));
     }
 
     void viewersOpenSideBySideAndCloseOnAClick() {

@@ -8,6 +8,7 @@
 #include <QRegularExpressionValidator>
 #include <QTimer>
 #include "platform/core/dates.h"
+#include "platform/core/guard.h"
 #include "platform/core/money.h"
 #include "platform/core/text.h"
 #include "platform/forms/focuscolors.h"
@@ -261,8 +262,12 @@ bool FormBinder::write(Binding& b) {
         return false;
     }
     show(b);
-    emit written(b.w, b.alias, b.field);
-    if (b.o.afterWrite) b.o.afterWrite();
+    // What follows a write runs inside focus events: an error there reaches the error trap
+    // and ends only that follow-up.
+    ErrorTrap::guard(QStringLiteral("written ") + b.field, [&] {
+        emit written(b.w, b.alias, b.field);
+        if (b.o.afterWrite) b.o.afterWrite();
+    });
     return true;
 }
 
@@ -298,7 +303,7 @@ bool FormBinder::commitFocus() {
 bool FormBinder::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         auto* w = static_cast<QWidget*>(watched);
-        if (auto* b = find(w); b && b->kind != Kind::List) commit(w);
+        if (find(w)) commit(w);
     } else if (event->type() == QEvent::FocusIn) {
         if (auto* b = find(static_cast<QWidget*>(watched)); b && b->o.selectAllOnEntry)
             if (auto* le = qobject_cast<QLineEdit*>(b->w)) QTimer::singleShot(0, le, &QLineEdit::selectAll);

@@ -1,6 +1,7 @@
 #include "platform/forms/browsegrid.h"
 #include <QHeaderView>
 #include <QSignalBlocker>
+#include "platform/core/guard.h"
 #include "platform/core/text.h"
 #include "platform/table/workarea.h"
 
@@ -76,7 +77,9 @@ void WorkAreaModel::fetchMore(const QModelIndex& parent) {
 void WorkAreaModel::fetch(int atLeast) {
     if (m_complete || !m_table) return;
     QList<qint64> more;
-    {
+    // Rows are read inside paint and scroll events: a table that cannot be read ends the
+    // walk there (the error goes to the error trap) instead of leaving the event.
+    ErrorTrap::guard(QStringLiteral("grid"), [&] {
         KeepPosition keep(*m_table);
         if (m_recnos.isEmpty()) {
             m_table->goTop();
@@ -89,8 +92,11 @@ void WorkAreaModel::fetch(int atLeast) {
             m_table->skip(1);
         }
         if (m_table->eof()) m_complete = true;
+    });
+    if (more.isEmpty()) {
+        m_complete = true;
+        return;
     }
-    if (more.isEmpty()) return;
     const int first = int(m_recnos.size());
     beginInsertRows({}, first, first + int(more.size()) - 1);
     for (qint64 r : more) {
@@ -111,6 +117,10 @@ int WorkAreaModel::rowOf(qint64 recno) {
 
 void WorkAreaModel::readRows(int from, int to) const {
     if (!m_table) return;
+    ErrorTrap::guard(QStringLiteral("grid"), [&] { readRowsNow(from, to); });
+}
+
+void WorkAreaModel::readRowsNow(int from, int to) const {
     KeepPosition keep(*m_table);
     for (int row = from; row <= to && row < m_recnos.size(); ++row) {
         const qint64 r = m_recnos[row];
@@ -153,9 +163,9 @@ BrowseGrid::BrowseGrid(WorkArea* table, QList<GridColumn> columns, QWidget* pare
         const qint64 r = m_model->recnoAt(i.row());
         if (!wa || r <= 0) return;
         m_following = true;
-        wa->go(r);
+        const bool moved = ErrorTrap::guard(QStringLiteral("grid"), [&] { wa->go(r); });
         m_following = false;
-        emit rowChosen(r);
+        if (moved) emit rowChosen(r);
     });
     connectTable();
     followTable();

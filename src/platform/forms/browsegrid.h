@@ -51,6 +51,7 @@ public:
 private:
     void fetch(int atLeast);
     void readRows(int from, int to) const;
+    void readRowsNow(int from, int to) const;
     void invalidateValues();
 
     QPointer<WorkArea> m_table;

@@ -8,6 +8,7 @@
 #include "platform/forms/autocomplete.h"
 #include "platform/forms/binding.h"
 #include "platform/forms/browsegrid.h"
+#include "platform/forms/listsearch.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/scriptedui.h"
 #include "support/tempfolders.h"
@@ -158,6 +159,20 @@ private slots:
         for (int i = 0; i < m->rowCount(); ++i) shown << m->recnoAt(i);
         QCOMPARE(shown, walk);
         QCOMPARE(m->recnoAt(grid.currentIndex().row()), walk.last());
+    }
+
+    void listsSearchWhatIsTypedWithinTwoSeconds() {
+        QComboBox list;
+        list.addItems({"Attic", "Basement", "Booth 12", "Booth 7", "Showroom"});
+        ListSearch* search = ListSearch::install(&list);
+        QTest::keyClicks(&list, "bo");
+        QCOMPARE(list.currentText(), QString("Booth 12"));
+        QTest::keyClicks(&list, "oth 7");
+        QCOMPARE(list.currentText(), QString("Booth 7"));
+        QCOMPARE(search->searchText(), QString("booth 7"));
+        QTest::qWait(ListSearch::kIntervalMs + 100);
+        QTest::keyClicks(&list, "s");
+        QCOMPARE(list.currentText(), QString("Showroom"));
     }
 
     void rememberedEntriesComeMostUsedOrMostRecentFirst() {
