@@ -1,10 +1,7 @@
 #include "items/itemscreen.h"
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,6 +19,7 @@
 #include "platform/core/guard.h"
 #include "platform/forms/browsegrid.h"
 #include "platform/forms/tabframe.h"
+#include "shell/calendar.h"
 #include "tables/collection.h"
 #include "tables/layouts.h"
 
@@ -61,20 +59,6 @@ const TabInfo kItemTabs[] = {
     {"pgSellItem", "&Sell this Item", ""},
 };
 
-QDate defaultDatePicker(QWidget* parent, const QDate& start) {
-    QDialog dlg(parent);
-    dlg.setWindowTitle(QStringLiteral("Pick a date"));
-    auto* cal = new QCalendarWidget(&dlg);
-    cal->setSelectedDate(start.isValid() ? start : QDate::currentDate());
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    auto* lay = new QVBoxLayout(&dlg);
-    lay->addWidget(cal);
-    lay->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    QObject::connect(cal, &QCalendarWidget::activated, &dlg, &QDialog::accept);
-    return dlg.exec() == QDialog::Accepted ? cal->selectedDate() : QDate();
-}
 } // namespace
 
 RecordBar::RecordBar(QWidget* parent) : QWidget(parent) {
@@ -568,7 +552,7 @@ void ItemScreen::showSlot(int slot, PictureBox* box, QWidget* notice) {
 }
 
 QDate ItemScreen::pickDate(const QDate& start) {
-    return m_datePicker ? m_datePicker(start) : defaultDatePicker(this, start);
+    return m_datePicker ? m_datePicker(start) : DatePicker::pick(this, start);
 }
 
 void ItemScreen::showEvent(QShowEvent* e) {

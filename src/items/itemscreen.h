@@ -129,7 +129,7 @@ public:
     // an empty slot, the picture when its file exists, else the notice instead.
     void showSlot(int slot, PictureBox* box, QWidget* notice);
 
-    // Platform services that tests and the shell can replace.
+    // Platform services that tests can replace (the date picker is `cal` of the shell).
     void setDatePicker(std::function<QDate(const QDate&)> picker) { m_datePicker = std::move(picker); }
     QDate pickDate(const QDate& start);
     void setUrlOpener(pictures::UrlOpener opener) { m_urlOpener = std::move(opener); }

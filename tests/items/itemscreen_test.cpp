@@ -587,6 +587,27 @@ private slots:
         QCOMPARE(info()->command("cmdFindId")->toolTip(), QString("Click here to find an item by Stock #"));
     }
 
+    void calendarsAndTheDaySpinner() {
+        open();
+        bar("Command1")->click();
+        QDate offered;
+        QDate answer(2023, 7, 14);
+        s->setDatePicker([&](const QDate& start) { offered = start; return answer; });
+        info()->command("cmdCalIssue")->click();
+        QCOMPARE(v().date("issuedate"), QDate(2023, 7, 14));
+        answer = QDate();  // Esc
+        info()->command("cmdCalIssue")->click();
+        QCOMPARE(offered, QDate(2023, 7, 14));
+        QCOMPARE(v().date("issuedate"), QDate(2023, 7, 14));
+        const QDate acq = v().date("acq_date");
+        emit info()->findChild<Stepper*>("spnDay")->up();
+        QCOMPARE(v().date("acq_date"), acq.addDays(1));
+        emit info()->findChild<Stepper*>("spnDay")->down();
+        emit info()->findChild<Stepper*>("spnDay")->down();
+        QCOMPARE(v().date("acq_date"), acq.addDays(-1));
+        QCOMPARE(box("txtAcqDate")->text(), FormBinder::display(FormBinder::Kind::Date, Value(acq.addDays(-1))));
+    }
+
     void viewersOpenSideBySideAndCloseOnAClick() {
         test::TempFolders tmp;
         const QString f = tmp.path("pics/one.png");
