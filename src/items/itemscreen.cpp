@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -564,8 +565,25 @@ void ItemScreen::showEvent(QShowEvent* e) {
                                                                   company->fieldIndex(QStringLiteral("itemftop")) >= 0)
         top = int(company->value(QStringLiteral("itemftop")).toInt());
     if (top <= 1) top = 1;
-    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-    frame->move(frame->x(), top);
+    QWidget* frame = placedFrame();
+    const QPoint origin = placementOrigin();
+    frame->move(frame == this && parentWidget() ? origin.x() : frame->x(), origin.y() + top);
+}
+
+QWidget* ItemScreen::placedFrame() {
+    return qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+}
+
+QPoint ItemScreen::placementOrigin() const {
+    // Over the application window the top counts from its client area; inside a
+    // sub-window area (or alone) from the top of that area (or of the screen).
+    if (isWindow() && parentWidget()) {
+        const QWidget* host = parentWidget()->window();
+        if (auto* mw = qobject_cast<const QMainWindow*>(host); mw && mw->centralWidget())
+            return mw->centralWidget()->mapToGlobal(QPoint(0, 0));
+        return host->mapToGlobal(QPoint(0, 0));
+    }
+    return QPoint(0, 0);
 }
 
 void ItemScreen::closeEvent(QCloseEvent* e) {
@@ -579,8 +597,8 @@ void ItemScreen::closeEvent(QCloseEvent* e) {
         m_cache.clear();
         if (WorkArea* company = m_ws.find(QStringLiteral("company")); company && !company->eof() &&
                                                                       company->fieldIndex(QStringLiteral("itemftop")) >= 0) {
-            QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-            company->put(QStringLiteral("itemftop"), Value(qint64(qMax(0, frame->y()))));
+            const int top = placedFrame()->y() - placementOrigin().y();
+            company->put(QStringLiteral("itemftop"), Value(qint64(qMax(0, top))));
             company->flush();
         }
     });

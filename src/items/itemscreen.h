@@ -156,6 +156,8 @@ private:
     void itemTabChanged(int index);
     void topTabChanged(int index);
     QList<ItemPage*> pages() const;
+    QWidget* placedFrame();
+    QPoint placementOrigin() const;
 
     Workspace& m_ws;
     State& m_state;

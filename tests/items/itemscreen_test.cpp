@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
@@ -606,6 +607,29 @@ private slots:
         emit info()->findChild<Stepper*>("spnDay")->down();
         QCOMPARE(v().date("acq_date"), acq.addDays(-1));
         QCOMPARE(box("txtAcqDate")->text(), FormBinder::display(FormBinder::Kind::Date, Value(acq.addDays(-1))));
+    }
+
+    void overTheApplicationWindowTheTopCountsFromItsClientArea() {
+        c = std::make_unique<OpenSample>();
+        QVERIFY(c->ok);
+        QMainWindow app;
+        app.setCentralWidget(new QLabel("background"));
+        app.setGeometry(100, 80, 1200, 900);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        WorkArea& company = c->ws["company"];
+        company.goTop();
+        company.put("itemftop", Value(qint64(40)));
+        ItemScreen* w = openMainWindow(c->ws, c->st, c->ui, &app);
+        s = w;
+        s->setAttribute(Qt::WA_DeleteOnClose, false);
+        const QPoint client = app.centralWidget()->mapToGlobal(QPoint(0, 0));
+        QCOMPARE(w->y(), client.y() + 40);
+        QCOMPARE(w->x(), client.x());
+        w->move(w->x(), client.y() + 90);
+        w->close();
+        company.goTop();
+        QCOMPARE(company.value("itemftop").toInt(), qint64(90));
     }
 
     void viewersOpenSideBySideAndCloseOnAClick() {
