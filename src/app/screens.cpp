@@ -6,6 +6,7 @@
 #include "items/itemscreen.h"
 #include "items/selltab.h"
 #include "itemtools/itemscreentools.h"
+#include "itemtools/quickadd.h"
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
 #include "platform/report/reportwriter.h"
@@ -145,6 +146,9 @@ void AppScreens::openMainWindow() {
             // A missing or damaged layout, a failed print: said, and the prompt goes on.
             m_s.ui.message(e.message(), QStringLiteral("Print Sale Report"), Icon::Warning);
         }
+    };
+    sell.quickAddSeller = [this, screen] {
+        return QuickAddDialog::run(m_s.ws, m_s.state, m_s.ui, QuickAddList::Seller, screen);
     };
     m_sell = installSellTab(*screen, sell);
     screen->showItem();

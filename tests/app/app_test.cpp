@@ -3,6 +3,7 @@
 // for a person are replaced: the print preview writes a PDF and the printer dialog is
 // cancelled; message boxes are answered by the scripted ui.
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -219,6 +220,21 @@ private slots:
             QTest::keyClick(w, Qt::Key_Escape);
         });
         p.click(QStringLiteral("pgSellItem/Command8"));
+        // The seller's Quick Add: the saved seller becomes the sale's seller, with its premium.
+        onModal([](QWidget* w) {
+            QCOMPARE(w->objectName(), QStringLiteral("frmQuickAddSeller"));
+            auto* name = w->findChild<QLineEdit*>(QStringLiteral("txtName"));
+            name->setFocus();
+            QTest::keyClicks(name, QStringLiteral("Estate Sale"));
+            auto* premium = w->findChild<QLineEdit*>(QStringLiteral("txtPremium"));
+            premium->setFocus();
+            premium->selectAll();
+            QTest::keyClicks(premium, QStringLiteral("12.5"));
+            w->findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
+        });
+        p.click(QStringLiteral("pgSellItem/cmdQuickAddSeller"));
+        QCOMPARE(p.find<QComboBox>(QStringLiteral("pgSellItem/Combo3"))->currentText(), QStringLiteral("Estate Sale"));
+        QCOMPARE(p.find<QLineEdit>(QStringLiteral("pgSellItem/sellerspremperc"))->text(), QStringLiteral("12.50%"));
         p.type(QStringLiteral("pgSellItem/QTY_SOLD1"), QStringLiteral("2"));
         QCOMPARE(p.shell->help().topic(), SellTab::kHelpTopic);
         p.type(QStringLiteral("pgSellItem/SOLDFOR1"), QStringLiteral("45.50"));
@@ -242,6 +258,8 @@ private slots:
         QCOMPARE(row[QStringLiteral("soldfor")].toString(), QStringLiteral("45.5"));
         QCOMPARE(row[QStringLiteral("shipping")].toString(), QStringLiteral("7.25"));
         QCOMPARE(row[QStringLiteral("soldname")].toString().trimmed(), QStringLiteral("Pat Buyer"));
+        QCOMPARE(row[QStringLiteral("wheredisp")].toString().trimmed(), QStringLiteral("Estate Sale"));
+        QCOMPARE(row[QStringLiteral("sprem")].toString(), QStringLiteral("5.69"));  // 45.50 x 12.5 %, to the cent
 
         // The sale report went through the real writer: one preview, then the printer
         // dialog (cancelled here).
