@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     hl::Shell::Options options;
     options.windowReady = [&ui](QWidget* window) { ui.setParent(window); };
     // The screens of the other parts of the program give their commands here.
-    hl::AppScreens screens({workspace, state, ui, mail, *log});
+    hl::AppScreens screens({workspace, state, ui, mail, *log, desktop});
     options.screens = [&screens](hl::Shell& shell) { screens.install(shell); };
     hl::Shell shell(state, {ui, *tables, *log, desktop, mail}, std::move(options));
     return shell.start();

@@ -10,6 +10,7 @@
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
 #include "platform/report/reportwriter.h"
+#include "platform/shell/desktop.h"
 #include "platform/shell/help.h"
 #include "platform/table/memtable.h"
 #include "platform/table/workspace.h"
@@ -126,6 +127,7 @@ void AppScreens::openMainWindow() {
     });
 
     screen->setDatePicker([screen](const QDate& start) { return DatePicker::pick(screen, start); });
+    screen->setUrlOpener([this](const QUrl& url) { return m_s.desktop.openUrl(url); });
 
     ToolHooks tools;
     tools.setHelpTopic = [this](int topic) {
@@ -139,6 +141,7 @@ void AppScreens::openMainWindow() {
     SellTab::Hooks sell;
     sell.pickDate = [screen](const QDate& start) { return screen->pickDate(start); };
     sell.openHelp = [this](int topic) { m_shell->help().open(topic); };
+    sell.openUrl = [this](const QUrl& url) { m_s.desktop.openUrl(url); };
     sell.saleReport = [this](Cursor& salerep, const QString& image) {
         try {
             sales::runSaleReport(writer(), m_s.ws, salerep, image, m_s.state.programdir);

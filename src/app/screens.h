@@ -4,6 +4,7 @@
 
 namespace hl {
 
+class Desktop;
 class ErrorLog;
 class ItemScreen;
 class MailService;
@@ -30,6 +31,8 @@ public:
         Ui& ui;
         MailService& mail;
         ErrorLog& log;
+        // Opens pictures in their program and web addresses of the sale memo.
+        Desktop& desktop;
         // The windows of a print run; null: the Qt preview and printer dialogs.
         report::PrintHost* printHost = nullptr;
     };

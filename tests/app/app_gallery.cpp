@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     hl::XdgMail mail;
     PdfPreview host;
     host.path = sale;
-    hl::AppScreens screens({workspace, state, ui, mail, *log, sale.isEmpty() ? nullptr : &host});
+    hl::AppScreens screens({workspace, state, ui, mail, *log, desktop, sale.isEmpty() ? nullptr : &host});
     hl::Shell::Options options;
     options.splashMs = 0;
     options.singleInstance = false;

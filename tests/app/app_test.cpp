@@ -101,7 +101,7 @@ struct Program {
         QDir().mkpath(host.folder);
         tables = makeWorkspaceTables(ws);
         log = makeErrorLogTable(ws, state);
-        screens = std::make_unique<AppScreens>(AppScreens::Services{ws, state, ui, mail, *log, &host});
+        screens = std::make_unique<AppScreens>(AppScreens::Services{ws, state, ui, mail, *log, desktop, &host});
         Shell::Options o;
         o.splashMs = 0;
         o.noteMs = 0;
