@@ -3,6 +3,8 @@
 // for a person are replaced: the print preview writes a PDF and the printer dialog is
 // cancelled; message boxes are answered by the scripted ui.
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenuBar>
 #include <QComboBox>
 #include <QDir>
 #include <QJsonArray>
@@ -180,6 +182,9 @@ private slots:
 
         // The toolbar's "Collection Screen" brings the open window forward, and opens it
         // again once it was closed; closing every window closes it too.
+        // The File menu's entry is enabled with it.
+        auto* entry = p.shell->window()->menuBar()->findChild<QAction*>(QStringLiteral("heirloft"));
+        QVERIFY(entry && entry->isEnabled());
         QAbstractButton* open = p.toolbarButton(QStringLiteral("Collection Screen"));
         QVERIFY(open && open->isEnabled());
         open->click();
@@ -189,7 +194,7 @@ private slots:
         p.shell->closeWindows();
         QTRY_VERIFY(!p.screen());
         QVERIFY(p.shell->window()->clientArea()->subWindowList().isEmpty());
-        open->click();
+        entry->trigger();
         QVERIFY(p.screen() && p.screen() != screen);
         QVERIFY(!p.screen()->isEditing());
     }
