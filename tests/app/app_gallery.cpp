@@ -1,7 +1,8 @@
 // Not a test: the program as main.cpp builds it, with the collection screen on a chosen
 // tab, for looking at it under Xvfb (import -window root). `--tab=pgMore` picks the item
 // tab, `--top=pgReports` a top page; `--sale=out.pdf` sells the first item on the Sell tab
-// and writes the sale report's preview to that PDF instead of showing it.
+// and writes the sale report's preview to that PDF instead of showing it (`--sale=preview`
+// shows the real preview); `--start` leaves the sale entered but not recorded.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,10 +33,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QString tab, top, sale;
+    bool startOnly = false;
     for (const QString& a : QApplication::arguments().mid(1)) {
         if (a.startsWith("--tab=")) tab = a.mid(6);
         if (a.startsWith("--top=")) top = a.mid(6);
         if (a.startsWith("--sale=")) sale = a.mid(7);
+        if (a == "--start") startOnly = true;
     }
     hl::State state;
     state.programdir = QApplication::applicationDirPath() + u'/';
@@ -45,14 +48,14 @@ int main(int argc, char** argv) {
     hl::ScriptedUi scripted;  // a sale answers the print prompt: Yes, then no reprint
     scripted.answer(0);
     scripted.answer(1);
-    hl::Ui& ui = sale.isEmpty() ? static_cast<hl::Ui&>(qtUi) : scripted;
+    hl::Ui& ui = sale.isEmpty() && !startOnly ? static_cast<hl::Ui&>(qtUi) : scripted;
     const auto tables = hl::makeWorkspaceTables(workspace);
     const auto log = hl::makeErrorLogTable(workspace, state);
     hl::QtDesktop desktop;
     hl::XdgMail mail;
     PdfPreview host;
     host.path = sale;
-    hl::AppScreens screens({workspace, state, ui, mail, *log, desktop, sale.isEmpty() ? nullptr : &host});
+    hl::AppScreens screens({workspace, state, ui, mail, *log, desktop, sale.isEmpty() || sale == "preview" ? nullptr : &host});
     hl::Shell::Options options;
     options.splashMs = 0;
     options.singleInstance = false;
@@ -68,7 +71,7 @@ int main(int argc, char** argv) {
             if (screen->topTabs()->widget(i)->objectName() == top) screen->topTabs()->setCurrentIndex(i);
     }
     if (!tab.isEmpty()) screen->activateItemTab(tab);
-    if (!sale.isEmpty()) {
+    if (!sale.isEmpty() || startOnly) {
         screen->activateItemTab(QStringLiteral("pgSellItem"));
         hl::SellTab* sell = screens.sellTab();
         sell->startSale();
@@ -84,7 +87,7 @@ int main(int argc, char** argv) {
         set("SOLDFOR1", QStringLiteral("125.00"));
         set("txtOutShipping", QStringLiteral("12.50"));
         sell->findChild<QLineEdit*>(QStringLiteral("SOLDNAME1"))->setFocus();
-        QTimer::singleShot(0, [sell] { sell->recordSale(); });
+        if (!startOnly) QTimer::singleShot(0, [sell] { sell->recordSale(); });
     }
     return QApplication::exec();
 }
