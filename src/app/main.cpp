@@ -1,5 +1,6 @@
 // start: the program's entry point.
 #include <QApplication>
+#include "app/screens.h"
 #include "hl_version.h"
 #include "platform/shell/desktop.h"
 #include "platform/table/workspace.h"
@@ -27,7 +28,8 @@ int main(int argc, char** argv) {
     hl::Shell::Options options;
     options.windowReady = [&ui](QWidget* window) { ui.setParent(window); };
     // The screens of the other parts of the program give their commands here.
-    options.screens = [](hl::Shell&) {};
+    hl::AppScreens screens({workspace, state, ui, mail, *log, desktop});
+    options.screens = [&screens](hl::Shell& shell) { screens.install(shell); };
     hl::Shell shell(state, {ui, *tables, *log, desktop, mail}, std::move(options));
     return shell.start();
 }

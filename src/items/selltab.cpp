@@ -282,7 +282,9 @@ void SellTab::build() {
     m_quickAdd = new QPushButton(QStringLiteral("Quick Add"));
     m_quickAdd->setObjectName(QStringLiteral("cmdQuickAddSeller"));
     m_quickAdd->setProperty("helpTopic", kHelpTopic);
-    m_quickAdd->setEnabled(false);  // the seller quick-add dialog is not part of the program yet
+    m_quickAdd->setEnabled(false);  // only while a sale is entered, and when the dialog is given
+    connect(m_quickAdd, &QPushButton::clicked, this,
+            guarded(QStringLiteral("cmdQuickAddSeller"), [this](bool) { quickAddSeller(); }));
 
     auto* saleCode = textBox(QStringLiteral("SALECODE1"), 3, QStringLiteral("Enter a user defined sales code"));
     saleCode->setProperty("autocomplete", QStringLiteral("salecode"));
@@ -622,7 +624,7 @@ void SellTab::restoreOtherPages() {
 
 void SellTab::setEntryEnabled(bool on) {
     for (QWidget* w : std::as_const(m_entry)) w->setEnabled(on);
-    m_quickAdd->setEnabled(false);
+    m_quickAdd->setEnabled(on && bool(m_hooks.quickAddSeller));
     m_start->setEnabled(!on);
     m_record->setEnabled(on);
     m_cancel->setEnabled(on);
@@ -736,6 +738,17 @@ void SellTab::takeCustomer() {
 void SellTab::sellerChosen() {
     if (!m_session.active() || m_seller->currentIndex() < 0) return;
     m_session.chooseSeller(m_seller->currentData(Qt::UserRole).toLongLong());
+    refresh();
+}
+
+void SellTab::quickAddSeller() {
+    if (!m_session.active() || !m_hooks.quickAddSeller) return;
+    commitFocused();
+    if (!m_hooks.quickAddSeller()) return;
+    // The new seller is the sale's seller, with its premium, as choosing it in the list is.
+    const qint64 added = m_ws[QStringLiteral("sellers")].recno();
+    fillSellers();
+    m_session.chooseSeller(added);
     refresh();
 }
 

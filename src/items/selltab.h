@@ -47,6 +47,9 @@ public:
         std::function<bool(QString* text)> editMemo;
         // Opens a web address of the sale memo in the browser (QDesktopServices when not set).
         std::function<void(const QUrl& url)> openUrl;
+        // The seller's quick-add dialog: answers true when a seller was saved, with the
+        // `sellers` table on the new row. Quick Add stays disabled when not set.
+        std::function<bool()> quickAddSeller;
     };
 
     explicit SellTab(ItemScreen* screen, Hooks hooks = {}, QWidget* parent = nullptr);
@@ -90,6 +93,7 @@ private:
     void commitWidget(QWidget* w);
     void takeCustomer();
     void sellerChosen();
+    void quickAddSeller();
     void taxCodeChosen(int index);
     void pickDate();
     void editMemo();

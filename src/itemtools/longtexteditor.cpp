@@ -54,6 +54,7 @@ LongTextEditor::LongTextEditor(Workspace& ws, State& state, Ui& ui, ToolHooks ho
     spell->setObjectName(QStringLiteral("cmdSpellCheck"));
     spell->setToolTip(QStringLiteral("Click here to spell check this description"));
     spell->setAutoDefault(false);
+    spell->setEnabled(bool(m_hooks.spellCheck));  // until the spell checker is part of the program
     connect(save, &QPushButton::clicked, this, &LongTextEditor::saveAndClose);
     connect(spell, &QPushButton::clicked, this, &LongTextEditor::spellCheck);
     auto* buttons = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPixmap>
 #include <QScreen>
 #include <QStatusBar>
@@ -23,15 +24,47 @@ AppWindow::AppWindow() {
     statusBar()->setObjectName(QStringLiteral("statusBar"));
 }
 
+namespace {
+// The client area: the screens' frame, with the background picture kept below them and
+// stretched over it.
+class ClientArea : public QMdiArea {
+public:
+    explicit ClientArea(QWidget* parent) : QMdiArea(parent) {
+        setObjectName(QStringLiteral("clientArea"));
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    void setPicture(QLabel* label) {
+        m_picture = label;
+        label->setParent(viewport());
+        label->lower();
+        label->setGeometry(viewport()->rect());
+        label->show();
+    }
+
+protected:
+    bool viewportEvent(QEvent* e) override {
+        if (e->type() == QEvent::Resize && m_picture) m_picture->setGeometry(viewport()->rect());
+        return QMdiArea::viewportEvent(e);
+    }
+
+private:
+    QLabel* m_picture = nullptr;
+};
+} // namespace
+
 void AppWindow::setBackground(const QString& picture) {
     if (m_background) return;
+    auto* client = new ClientArea(this);
+    m_client = client;
     m_background = new QLabel(this);
     m_background->setObjectName(QStringLiteral("back2"));
     m_background->setScaledContents(true);
     m_background->setPixmap(QPixmap(picture));
     m_background->setMinimumSize(1, 1);
     m_background->setAccessibleName(QStringLiteral("Heirloft"));
-    setCentralWidget(m_background);
+    client->setPicture(m_background);
+    setCentralWidget(client);
 }
 
 void AppWindow::applyGeometry(const WindowGeometry& g) {

@@ -4,6 +4,7 @@
 #include "shell/shelltables.h"
 
 class QLabel;
+class QMdiArea;
 
 namespace hl {
 
@@ -23,6 +24,9 @@ public:
     // The background picture, stretched over the client area.
     void setBackground(const QString& picture);
     QLabel* background() const { return m_background; }
+    // The client area (`clientArea`) that the screens open inside, over the background
+    // picture; made with the background.
+    QMdiArea* clientArea() const { return m_client; }
 
     void applyGeometry(const WindowGeometry& g);
     // The state, position and size to store at exit.
@@ -40,6 +44,7 @@ protected:
 
 private:
     QLabel* m_background = nullptr;
+    QMdiArea* m_client = nullptr;
     std::function<void()> m_onClose;
     bool m_mayClose = false;
 };

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QMdiArea>
 #include <QPixmapCache>
 #include <QProcess>
 #include <QTableWidget>
@@ -282,6 +283,8 @@ void Shell::viewErrorLog() {
 }
 
 void Shell::closeWindows() {
+    // The screens inside the application window first, each by its own close.
+    if (m_window && m_window->clientArea()) m_window->clientArea()->closeAllSubWindows();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w == m_window.get() || !w->isVisible()) continue;
         w->close();

@@ -1,4 +1,5 @@
 #include "platform/report/reportwriter.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -6,6 +7,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QSettings>
 #include "platform/core/error.h"
 #include "platform/report/render.h"
@@ -23,8 +25,13 @@ static void preparePrinter(QPrinter& printer, const Document& doc) {
 void QtPrintHost::preview(const Document& doc) {
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(printer, doc);
-    QPrintPreviewDialog dlg(&printer);
+    // Over the window the run came from, tall enough to read a whole page.
+    QPrintPreviewDialog dlg(&printer, QApplication::activeWindow());
     dlg.setWindowTitle(doc.title);
+    if (const QScreen* screen = dlg.screen()) {
+        const QRect area = screen->availableGeometry();
+        dlg.resize(qMin(area.width() * 9 / 10, area.height() * 8 / 10), area.height() * 9 / 10);
+    }
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&doc](QPrinter* p) {
         p->setFullPage(true);
         doc.paint(p);

@@ -1,0 +1,15 @@
+#!/usr/bin/python3
+# Prints the visible rows of a table as JSON, read by dbfread (a reader we did not write);
+# currency and decimal values as their text.
+import datetime, decimal, json, sys
+import dbfread
+
+def plain(v):
+    if isinstance(v, (datetime.date, datetime.datetime)):
+        return v.isoformat()
+    if isinstance(v, decimal.Decimal):
+        return str(v)
+    return v
+
+rows = [{k.lower(): plain(v) for k, v in r.items()} for r in dbfread.DBF(sys.argv[1], encoding='cp1252', char_decode_errors='strict')]
+print(json.dumps(rows))
