@@ -24,6 +24,9 @@ public:
     virtual void deactivated() {}
     // The record command bar entered (true) or left (false) the edit state.
     virtual void editStateChanged(bool /*editing*/) {}
+    // The window is closing (by the user, or by a reset that closes every screen): the
+    // page ends what it holds open, before the window gives its values back.
+    virtual void windowClosing() {}
 
 private:
     ItemScreen* m_screen;

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <memory>
 #include "platform/core/text.h"
+#include "tables/lookups.h"
 
 namespace hl {
 
@@ -243,27 +244,17 @@ bool ItemRecords::hideZero() const {
 void ItemRecords::refreshcost() {
     if (!hasCurrent()) return;
     WorkArea& v = vaultix();
-    double percent = 0;
-    if (WorkArea* sup = m_ws.find(QStringLiteral("suppliers"))) {
-        const QString name = v.trimmed(QStringLiteral("where_acq"));
-        if (!name.isEmpty()) {
-            const int nf = sup->fieldIndex(QStringLiteral("supplname"));
-            auto match = ResultSet::select(*sup, [nf, name](const WorkArea& s) {
-                return text::equalsExactly(s.value(nf).toText(), name);
-            });
-            match->goTop();
-            if (!match->eof()) percent = match->value(QStringLiteral("bpremium")).toDouble();
-        }
-    }
+    WorkArea* sup = m_ws.find(QStringLiteral("suppliers"));
+    const double percent = sup ? buyersPremiumPercent(*sup, v.trimmed(QStringLiteral("where_acq"))) : 0;
     v.put(QStringLiteral("bprem"), Value(v.money(QStringLiteral("cost")).percentOf(percent)));
 }
 
 void ItemRecords::calcsalestax() {
     if (!hasCurrent()) return;
     WorkArea& v = vaultix();
-    double rate = 0;
-    if (WorkArea* tax = m_ws.find(QStringLiteral("taxcodes")); tax && !tax->eof())
-        rate = tax->number(QStringLiteral("rate"));
+    // The rate of the code the sale names, never of whatever tax-code row is current.
+    WorkArea* codes = m_ws.find(QStringLiteral("taxcodes"));
+    const double rate = codes ? taxRate(*codes, m_state.sale.taxcode) : 0;
     const Money amount = v.money(QStringLiteral("soldfor")) * v.value(QStringLiteral("qty_sold")).toInt();
     m_state.sale.taxcollected = amount.percentOf(rate);
 }

@@ -71,7 +71,8 @@ public:
     // `refreshcost`: the buyer's premium of the current item from the premium of the
     // supplier the item names (`where_acq`, matched by name), 0 when none matches.
     void refreshcost();
-    // `calcsalestax`: the sale entry's tax from the pending sale and the current tax code.
+    // `calcsalestax`: the sale entry's tax from the pending sale at the rate of the tax code
+    // the sale names (state.sale.taxcode, matched by code), 0 when none matches.
     void calcsalestax();
     // `stoimage`: the image path values from the current item.
     void stoimage();

@@ -592,6 +592,9 @@ QPoint ItemScreen::placementOrigin() const {
 
 void ItemScreen::closeEvent(QCloseEvent* e) {
     commitFocus();
+    // Each page ends what it holds open first (a sale being entered is cancelled), each on
+    // its own so one page's failure never keeps the window's record lock.
+    for (ItemPage* page : pages()) ErrorTrap::guard(QStringLiteral("heirloft.Unload"), [page] { page->windowClosing(); });
     ErrorTrap::guard(QStringLiteral("heirloft.Unload"), [this] {
         // A window closed while an item is edited gives its record lock back.
         if (m_editing) m_records->releaseEditLock();

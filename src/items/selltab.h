@@ -60,6 +60,8 @@ public:
     // Shows the current item and the sale entry values again.
     void refresh() override;
     void activated() override { enterTab(); }
+    // Closing the window cancels a sale being entered, as Cancel does.
+    void windowClosing() override { cancelSale(); }
 
     bool saleInProgress() const { return m_session.active(); }
 

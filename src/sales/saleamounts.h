@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include "platform/core/money.h"
+#include "tables/lookups.h"
 
 namespace hl {
 class WorkArea;
@@ -16,9 +17,8 @@ Money salesTax(qint64 qtySold, Money soldForEach, double ratePercent);
 // cents. Per piece, so that a sale's cost (quantity sold x premium) counts it once a piece.
 Money sellerPremiumEach(Money soldForEach, double premiumPercent);
 
-// The rate of the tax code that a sale names, looked up by code in `taxcodes` (compared in
-// full, trailing blanks aside); 0 when the code is empty or no row holds it. The table's
-// current row is left where it was: the rate never comes from whatever row is current.
-double taxRate(WorkArea& taxcodes, const QString& code);
+// The rate of the tax code that a sale names: hl::taxRate (tables/lookups.h), which the
+// item screen uses too.
+using hl::taxRate;
 
 } // namespace hl::sales

@@ -252,6 +252,29 @@ TEST(ItemRecords, TheBuyersPremiumUsesTheSupplierTheItemNames) {
     }
 }
 
+TEST(ItemRecords, TheSalesTaxUsesTheRateOfTheCodeTheSaleNames) {
+    OpenSample c;
+    ASSERT_TRUE(c.ok);
+    ItemRecords r(c.ws, c.st, c.ui);
+    WorkArea& codes = c.ws["taxcodes"];
+    r.first();
+    c.v().put("soldfor", Value(Money::fromUnits(10)));
+    c.v().put("qty_sold", Value(qint64(2)));
+    // The code list stands on "ST" (6 %): only the code the sale names counts.
+    for (codes.goTop(); !codes.eof() && codes.trimmed("taxcode") != "ST"; codes.skip()) {}
+    ASSERT_FALSE(codes.eof());
+    const qint64 current = codes.recno();
+    struct Case { const char* code; qint64 cents; };
+    for (const Case& k : {Case{"LOC", 145}, Case{"LOC  ", 145}, Case{"EX", 0}, Case{"ST", 120}, Case{"LO", 0},
+                          Case{"Nowhere", 0}, Case{"", 0}}) {
+        c.st.sale.taxcollected = Money::fromUnits(99);
+        c.st.sale.taxcode = k.code;
+        r.calcsalestax();
+        EXPECT_EQ(c.st.sale.taxcollected, Money::fromCents(k.cents)) << k.code;
+        EXPECT_EQ(codes.recno(), current) << k.code;
+    }
+}
+
 TEST(ItemRecords, HideZeroHidesZeroAndBelow) {
     OpenSample c;
     ASSERT_TRUE(c.ok);

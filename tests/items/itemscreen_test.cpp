@@ -125,9 +125,10 @@ private slots:
         for (int i = 1; i < 6; ++i) QVERIFY(!items->isTabEnabled(i));
         for (TabFrame* f : {top, items}) {
             ActiveTabBar* b = f->activeTabBar();
-            QCOMPARE(b->tabTextColor(0).rgb(), qRgb(0, 0, 255));
+            QCOMPARE(b->captionColor(0).rgb(), qRgb(0, 0, 255));
             QVERIFY(b->captionFont(0).bold());
-            QCOMPARE(b->tabTextColor(1).rgb(), qRgb(0, 0, 0));
+            // The pages not built yet are disabled: their captions stay grey.
+            QCOMPARE(b->captionColor(1), b->palette().color(QPalette::Disabled, QPalette::WindowText));
             QVERIFY(!b->captionFont(1).bold());
         }
         // An installed page replaces its stand-in, keeps caption and tooltip, and takes the style.
@@ -138,9 +139,9 @@ private slots:
         QCOMPARE(items->tabToolTip(1), QString("Click here to add additional object information"));
         QVERIFY(items->isTabEnabled(1));
         items->setCurrentIndex(1);
-        QCOMPARE(items->activeTabBar()->tabTextColor(1).rgb(), qRgb(0, 0, 255));
+        QCOMPARE(items->activeTabBar()->captionColor(1).rgb(), qRgb(0, 0, 255));
         QVERIFY(items->activeTabBar()->captionFont(1).bold());
-        QCOMPARE(items->activeTabBar()->tabTextColor(0).rgb(), qRgb(0, 0, 0));
+        QCOMPARE(items->activeTabBar()->captionColor(0).rgb(), qRgb(0, 0, 0));
         QVERIFY(!items->activeTabBar()->captionFont(0).bold());
         // The bar's captions and tooltips.
         QStringList barCaps;

@@ -45,12 +45,13 @@ private:
     void click(const char* button) { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); }
     qint64 soldRows() { return w->sold().count(); }
 
-private slots:
-    void init() {
+    // A world with the item to sell and the main window on the Sell tab.
+    void open(bool multi) {
         w = std::make_unique<test::SaleWorld>();
         QString why;
-        QVERIFY2(w->build(&why), qPrintable(why));
+        QVERIFY2(w->build(&why, multi), qPrintable(why));
         w->addItem(5, Money::fromUnits(10));
+        if (multi) w->items().flush();
         screen = new ItemScreen(w->ws, w->state, w->ui);
         screen->setDatePicker([](const QDate&) { return QDate(); });
         SellTab::Hooks hooks;
@@ -74,8 +75,12 @@ private slots:
         w->ui.clear();
         reports = 0;
     }
+
+private slots:
+    void init() { open(false); }
     void cleanup() {
         delete screen;
+        screen = nullptr;
         w.reset();
     }
 
@@ -135,6 +140,52 @@ private slots:
         QVERIFY(pages->isTabEnabled(1) && !pages->isTabEnabled(2));
         QVERIFY(find("Command1")->isEnabled());
         QVERIFY(!find("cmdContinue")->isEnabled());
+    }
+
+    // Closing the window (the user, or a reset closing every screen) while a sale is
+    // entered cancels it as Cancel does, and gives the item's record lock back at once.
+    void closingTheWindowDuringASaleCancelsIt_data() {
+        QTest::addColumn<bool>("multi");
+        QTest::newRow("single-user") << false;
+        QTest::newRow("multi-user") << true;
+    }
+    void closingTheWindowDuringASaleCancelsIt() {
+        QFETCH(bool, multi);
+        if (multi) {
+            cleanup();
+            open(true);
+        }
+        const qint64 before = soldRows();
+        click("Command1");
+        type("QTY_SOLD1", "3");
+        type("SOLDNAME1", "Pat Sample");
+        find("SOLDCITY1")->setFocus();
+        QVERIFY(tab->saleInProgress());
+        QVERIFY(screen->close());
+        QVERIFY(!tab->saleInProgress());
+        WorkArea& items = w->items();
+        QCOMPARE(items.recno(), w->itemRec);
+        QCOMPARE(items.value("quantity").toInt(), qint64(5));
+        QCOMPARE(items.value("qty_sold").toInt(), qint64(0));
+        QCOMPARE(items.trimmed("wheredisp"), QString());
+        QCOMPARE(items.money("soldfor"), Money());
+        QCOMPARE(items.money("sprem"), Money());
+        QCOMPARE(w->state.sale.name, QString());
+        QCOMPARE(soldRows(), before);
+        QCOMPARE(reports, 0);
+        if (!multi) return;
+        // Another desktop takes the item's lock while the window still exists, and reads
+        // the row without the pending sale.
+        Workspace other;
+        ScriptedUi otherUi;
+        State otherState = w->state;
+        usemulti(other, otherState, otherUi);
+        WorkArea& otherItems = other["vaultix"];
+        otherItems.go(w->itemRec);
+        QVERIFY(otherItems.lockRecord(w->itemRec, 1));
+        QCOMPARE(otherItems.value("qty_sold").toInt(), qint64(0));
+        QCOMPARE(otherItems.trimmed("wheredisp"), QString());
+        otherItems.unlockRecord(w->itemRec);
     }
 
     void cancelLeavesStockAndSoldItemsUnchanged() {

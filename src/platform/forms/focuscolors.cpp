@@ -16,8 +16,11 @@ QColor FocusColors::background(const QWidget* w) {
 }
 
 void FocusColors::paint(QWidget* w, const QColor& c) {
+    // Only the enabled looks take the colour: a disabled box keeps the style's disabled
+    // background, so it never looks as if it could be typed in.
     QPalette p = w->palette();
-    p.setColor(QPalette::Base, c);
+    p.setColor(QPalette::Active, QPalette::Base, c);
+    p.setColor(QPalette::Inactive, QPalette::Base, c);
     w->setPalette(p);
 }
 

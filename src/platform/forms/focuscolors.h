@@ -7,13 +7,14 @@ class QWidget;
 namespace hl {
 
 // The focus colours of the entry controls: the background turns `get` when the control
-// gets the focus and `lost` when it loses it.
+// gets the focus and `lost` when it loses it. A disabled control shows the style's
+// disabled background instead.
 class FocusColors : public QObject {
     Q_OBJECT
 public:
     // Installs the colours on `w`; the filter lives as long as the control.
     static void install(QWidget* w, const QColor& get, const QColor& lost);
-    // The background colour a control shows now.
+    // The background colour a control shows now (the disabled one while it is disabled).
     static QColor background(const QWidget* w);
 
 protected:

@@ -14,9 +14,14 @@ QFont ActiveTabBar::captionFont(int index) const {
     return f;
 }
 
+QColor ActiveTabBar::captionColor(int index) const {
+    // A disabled tab keeps the style's disabled (grey) caption, the active one is blue.
+    if (!isTabEnabled(index)) return palette().color(QPalette::Disabled, foregroundRole());
+    return index == currentIndex() ? QColor(0, 0, 255) : QColor(0, 0, 0);
+}
+
 void ActiveTabBar::restyle() {
-    for (int i = 0; i < count(); ++i)
-        setTabTextColor(i, i == currentIndex() ? QColor(0, 0, 255) : QColor(0, 0, 0));
+    for (int i = 0; i < count(); ++i) setTabTextColor(i, captionColor(i));
     update();
 }
 
@@ -31,9 +36,9 @@ QSize ActiveTabBar::tabSizeHint(int index) const {
 }
 
 void ActiveTabBar::paintEvent(QPaintEvent*) {
-    // Keep the colours right for tabs added after the last change of tab.
+    // Keep the colours right for tabs added, enabled or disabled since the last change of tab.
     for (int i = 0; i < count(); ++i) {
-        const QColor want = i == currentIndex() ? QColor(0, 0, 255) : QColor(0, 0, 0);
+        const QColor want = captionColor(i);
         if (tabTextColor(i).rgba() != want.rgba()) setTabTextColor(i, want);
     }
     QStylePainter p(this);

@@ -5,7 +5,7 @@
 namespace hl {
 
 // A tab bar whose active tab's caption is blue (0, 0, 255) and bold and whose other
-// captions are black and not bold. Tab widths are measured in bold so a caption never
+// captions are black and not bold; a disabled tab's caption stays the style's grey. Tab widths are measured in bold so a caption never
 // clips when its tab becomes active.
 class ActiveTabBar : public QTabBar {
     Q_OBJECT
@@ -13,6 +13,8 @@ public:
     explicit ActiveTabBar(QWidget* parent = nullptr);
     // The font a tab's caption is drawn in now.
     QFont captionFont(int index) const;
+    // The colour a tab's caption is drawn in now.
+    QColor captionColor(int index) const;
 
 protected:
     QSize tabSizeHint(int index) const override;

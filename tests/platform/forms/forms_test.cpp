@@ -4,10 +4,13 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 #include "platform/forms/autocomplete.h"
 #include "platform/forms/binding.h"
 #include "platform/forms/browsegrid.h"
+#include "platform/forms/focuscolors.h"
+#include "platform/forms/tabframe.h"
 #include "platform/forms/listsearch.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/scriptedui.h"
@@ -33,6 +36,20 @@ WorkArea& makeTable(Workspace& ws, const test::TempFolders& tmp, int rows) {
     }
     wa.goTop();
     return wa;
+}
+// The colour drawn in the middle of an empty box.
+QRgb middlePixel(QWidget* w) {
+    const QImage img = w->grab().toImage();
+    return img.pixel(img.width() / 2, img.height() / 2);
+}
+
+// The darkest grey level drawn inside a rectangle of a widget (its caption's ink).
+int darkest(QWidget* w, const QRect& r) {
+    const QImage img = w->grab().toImage();
+    int best = 255;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) best = qMin(best, qGray(img.pixel(x, y)));
+    return best;
 }
 } // namespace
 
@@ -197,6 +214,59 @@ private slots:
         auto* ac = AutoComplete::attach(&box, &store, "color");
         ac->completer()->setCompletionPrefix("b");
         QCOMPARE(ac->completer()->currentCompletion(), QString("blue"));
+    }
+
+    // A box with the focus colours shows them only while it can be typed in: disabled it
+    // looks as the style draws disabled boxes.
+    void disabledBoxesKeepTheDisabledLook() {
+        QWidget win;
+        auto* lay = new QVBoxLayout(&win);
+        auto* box = new QLineEdit(&win);
+        auto* other = new QLineEdit(&win);
+        lay->addWidget(box);
+        lay->addWidget(other);
+        const QColor get(163, 230, 243), lost(255, 255, 255);
+        FocusColors::install(box, get, lost);
+        box->setEnabled(false);
+        win.show();
+        win.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&win));
+        const QColor disabled = QApplication::palette(box).color(QPalette::Disabled, QPalette::Base);
+        QVERIFY(disabled.rgb() != lost.rgb());
+        QCOMPARE(QColor(middlePixel(box)).name(), disabled.name());
+        QCOMPARE(FocusColors::background(box).name(), disabled.name());
+        box->setEnabled(true);
+        box->setFocus();
+        QCOMPARE(QColor(middlePixel(box)).name(), get.name());
+        other->setFocus();
+        QCOMPARE(QColor(middlePixel(box)).name(), lost.name());
+        box->setEnabled(false);
+        QCOMPARE(QColor(middlePixel(box)).name(), disabled.name());
+    }
+
+    // The active tab's caption is blue and bold, the others black; a disabled tab's
+    // caption stays grey, also after it was enabled and disabled again.
+    void disabledTabsStayGrey() {
+        TabFrame tabs;
+        for (const char* t : {"First Page", "Second Page", "Third Page"}) tabs.addTab(new QWidget, QString::fromLatin1(t));
+        tabs.setTabEnabled(2, false);
+        tabs.resize(500, 200);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        ActiveTabBar* bar = tabs.activeTabBar();
+        const QColor grey = bar->palette().color(QPalette::Disabled, QPalette::WindowText);
+        QVERIFY(qGray(grey.rgb()) > 80);
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(bar->captionColor(0).name(), QColor(0, 0, 255).name());
+            QCOMPARE(bar->captionColor(1).name(), QColor(0, 0, 0).name());
+            QCOMPARE(bar->captionColor(2).name(), grey.name());
+            QVERIFY(bar->captionFont(0).bold() && !bar->captionFont(2).bold());
+            QVERIFY2(darkest(bar, bar->tabRect(1)) < 60, "the enabled caption is drawn black");
+            QVERIFY2(darkest(bar, bar->tabRect(2)) > 80, "the disabled caption is drawn grey");
+            tabs.setTabEnabled(2, true);
+            QCOMPARE(bar->captionColor(2).name(), QColor(0, 0, 0).name());
+            tabs.setTabEnabled(2, false);
+        }
     }
 };
 
