@@ -1,0 +1,896 @@
+#include "platform/cdx/cdxfile.h"
+#include "platform/cdx/bytes.h"
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
+#include "platform/core/cp1252.h"
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace hl::cdx {
+
+namespace {
+
+using namespace bytes;
+
+constexpr int kHeaderSize = 1024;
+constexpr int kDirectoryKeyLength = 10;
+constexpr int kMaxDepth = 32;
+constexpr int kPoolSize = 512;
+// Tag header fields.
+constexpr int kOffFree = 4;
+constexpr int kOffCounter = 8;
+constexpr int kOffKeyLength = 12;
+constexpr int kOffOptions = 14;
+constexpr int kOffSignature = 15;
+constexpr int kOffCollation = 0x1EE;
+constexpr int kOffDescending = 0x1F6;
+constexpr int kOffForPos = 0x1F8;
+constexpr int kOffForLen = 0x1FA;
+constexpr int kOffKeyPos = 0x1FC;
+constexpr int kOffKeyLen = 0x1FE;
+constexpr int kOffPool = 0x200;
+constexpr quint8 kOptUnique = 0x01;
+constexpr quint8 kOptFor = 0x08;
+constexpr quint8 kOptCompact = 0x20;
+constexpr quint8 kOptCompound = 0x40;
+constexpr quint8 kOptCompoundHeader = 0x80;
+// Node header fields.
+constexpr int kOffLeft = 4;
+constexpr int kOffRight = 8;
+
+bool isLink(quint32 v) { return v != kNoPage && v != 0; }
+
+CdxDamaged damaged(const QString& path, const QString& what) {
+    return CdxDamaged(QString("The index file %1 is damaged: %2.").arg(QFileInfo(path).fileName(), what));
+}
+
+// A 1024-byte tag header (or the file header, which has the same layout).
+QByteArray header(quint32 root, int keyLength, quint8 options, bool descending, const QByteArray& keyExpr,
+                  const QByteArray& forExpr) {
+    QByteArray h(kHeaderSize, '\0');
+    char* p = h.data();
+    put32(p, root);
+    put16(p + kOffKeyLength, quint16(keyLength));
+    p[kOffOptions] = char(options);
+    p[kOffSignature] = 0x01;
+    put16(p + kOffDescending, descending ? 1 : 0);
+    put16(p + kOffForPos, quint16(keyExpr.size() + 1));
+    put16(p + kOffForLen, quint16(forExpr.size() + 1));
+    put16(p + kOffKeyPos, 0);
+    put16(p + kOffKeyLen, quint16(keyExpr.size() + 1));
+    std::memcpy(p + kOffPool, keyExpr.constData(), size_t(keyExpr.size()));
+    std::memcpy(p + kOffPool + keyExpr.size() + 1, forExpr.constData(), size_t(forExpr.size()));
+    return h;
+}
+
+// Appends a complete tree of the sorted entries to `out`; returns its root's offset.
+// Leaves are packed full, left to right; each level above holds the greatest entry of
+// every node below it.
+quint32 appendTree(QByteArray& out, int keyLength, char fill, const std::vector<Entry>& entries) {
+    std::vector<std::pair<size_t, size_t>> ranges;
+    for (size_t i = 0; i < entries.size();) {
+        const size_t start = i;
+        int stored = 0;
+        quint32 maxRec = 0;
+        int prevTrail = 0;
+        for (; i < entries.size(); ++i) {
+            const Entry& e = entries[i];
+            const int trail = trailingFill(e.key, fill);
+            const int dup = i == start ? 0 : sharedPrefix(entries[i - 1].key, prevTrail, e.key, trail);
+            const int s = keyLength - dup - trail;
+            const quint32 mr = std::max(maxRec, e.recno);
+            const int bytes = int(i - start + 1) * leafLayout(mr, keyLength).entryBytes + stored + s;
+            if (bytes > kLeafSpace && i > start) break;
+            stored += s;
+            maxRec = mr;
+            prevTrail = trail;
+        }
+        ranges.emplace_back(start, i);
+    }
+    if (ranges.empty()) ranges.emplace_back(0, 0);
+
+    std::vector<Entry> maxes;
+    std::vector<quint32> offsets;
+    quint32 base = quint32(out.size());
+    out.resize(out.size() + qsizetype(ranges.size()) * kPageSize);
+    for (size_t r = 0; r < ranges.size(); ++r) {
+        Node n;
+        n.attributes = kLeafBit | (ranges.size() == 1 ? kRootBit : 0);
+        n.left = r == 0 ? kNoPage : base + quint32(r - 1) * kPageSize;
+        n.right = r + 1 == ranges.size() ? kNoPage : base + quint32(r + 1) * kPageSize;
+        n.entries.assign(entries.begin() + qsizetype(ranges[r].first), entries.begin() + qsizetype(ranges[r].second));
+        if (!encodeLeaf(n, keyLength, fill, out.data() + base + r * kPageSize))
+            throw CdxError("An index key does not fit a page.");
+        if (!n.entries.empty()) maxes.push_back(n.entries.back());
+        offsets.push_back(base + quint32(r) * kPageSize);
+    }
+    const size_t cap = size_t(interiorCapacity(keyLength));
+    while (offsets.size() > 1) {
+        const size_t groups = (offsets.size() + cap - 1) / cap;
+        const size_t per = (offsets.size() + groups - 1) / groups;
+        std::vector<Entry> upMaxes;
+        std::vector<quint32> upOffsets;
+        base = quint32(out.size());
+        out.resize(out.size() + qsizetype(groups) * kPageSize);
+        for (size_t g = 0; g < groups; ++g) {
+            Node n;
+            n.attributes = groups == 1 ? kRootBit : kInterior;
+            n.left = g == 0 ? kNoPage : base + quint32(g - 1) * kPageSize;
+            n.right = g + 1 == groups ? kNoPage : base + quint32(g + 1) * kPageSize;
+            const size_t from = g * per, to = std::min(offsets.size(), from + per);
+            n.entries.assign(maxes.begin() + qsizetype(from), maxes.begin() + qsizetype(to));
+            n.children.assign(offsets.begin() + qsizetype(from), offsets.begin() + qsizetype(to));
+            encodeInterior(n, keyLength, out.data() + base + g * kPageSize);
+            upMaxes.push_back(n.entries.back());
+            upOffsets.push_back(base + quint32(g) * kPageSize);
+        }
+        maxes.swap(upMaxes);
+        offsets.swap(upOffsets);
+    }
+    return offsets.front();
+}
+
+QString normalName(const QString& name) { return name.trimmed().toUpper(); }
+
+CdxError wrongLength(const TagSpec& s) {
+    return CdxError(QString("A key of the index tag %1 is not %2 bytes long.").arg(normalName(s.name)).arg(s.keyLength));
+}
+
+void checkSpec(const TagSpec& s) {
+    const QString name = normalName(s.name);
+    bool plain = !name.isEmpty() && name.size() <= kDirectoryKeyLength;
+    for (QChar c : name)
+        if (!(c.isDigit() || (c >= 'A' && c <= 'Z') || c == '_')) plain = false;
+    if (!plain) throw CdxError(QString("The index tag name \"%1\" is not a name of at most 10 letters.").arg(s.name));
+    if (s.keyLength < 1 || s.keyLength > kMaxKeyLength)
+        throw CdxError(QString("The index tag %1 has a key length of %2 (1 to 240).").arg(name).arg(s.keyLength));
+    if (s.keyExpression.trimmed().isEmpty()) throw CdxError(QString("The index tag %1 has no key expression.").arg(name));
+    const QByteArray k = cp1252::encode(s.keyExpression, "the index expression");
+    const QByteArray f = cp1252::encode(s.forExpression, "the index FOR expression");
+    if (k.contains('\0') || f.contains('\0') || k.size() + f.size() + 2 > kPoolSize - 2)
+        throw CdxError(QString("The expressions of the index tag %1 are too long.").arg(name));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Building a whole file
+
+void CdxFile::build(const QString& path, const std::vector<TagBuild>& tags) {
+    QByteArray out(kHeaderSize, '\0');
+    std::vector<Entry> directory;
+    for (const TagBuild& tb : tags) {
+        checkSpec(tb.spec);
+        const QString name = normalName(tb.spec.name);
+        for (const Entry& d : directory)
+            if (d.key.trimmed() == name.toLatin1())
+                throw CdxError(QString("The index tag %1 is named twice.").arg(name));
+        const char fill = tb.spec.keyType == KeyType::Character ? ' ' : '\0';
+        std::vector<Entry> keys;
+        keys.reserve(tb.entries.size());
+        for (const Entry& e : tb.entries) {
+            if (e.key.size() != tb.spec.keyLength)
+                throw wrongLength(tb.spec);
+            if (!keys.empty()) {
+                const int c = compareEntries(keys.back().key, keys.back().recno, e.key, e.recno);
+                if (c >= 0) throw CdxError(QString("The keys of the index tag %1 are not in order.").arg(name));
+                if (tb.spec.unique && keys.back().key == e.key) continue;
+            }
+            keys.push_back(e);
+        }
+        const quint32 at = quint32(out.size());
+        out.append(QByteArray(kHeaderSize, '\0'));
+        const quint32 root = appendTree(out, tb.spec.keyLength, fill, keys);
+        quint8 options = kOptCompact | kOptCompound;
+        if (tb.spec.unique) options |= kOptUnique;
+        if (!tb.spec.forExpression.isEmpty()) options |= kOptFor;
+        const QByteArray h = header(root, tb.spec.keyLength, options, tb.spec.descending,
+                                    cp1252::encode(tb.spec.keyExpression), cp1252::encode(tb.spec.forExpression));
+        std::memcpy(out.data() + at, h.constData(), kHeaderSize);
+        QByteArray dirKey = name.toLatin1();
+        dirKey.append(QByteArray(kDirectoryKeyLength - dirKey.size(), ' '));
+        directory.push_back({dirKey, at});
+    }
+    std::sort(directory.begin(), directory.end(),
+              [](const Entry& a, const Entry& b) { return compareEntries(a.key, a.recno, b.key, b.recno) < 0; });
+    const quint32 dirRoot = appendTree(out, kDirectoryKeyLength, ' ', directory);
+    const QByteArray fh = header(dirRoot, kDirectoryKeyLength, kOptCompact | kOptCompound | kOptCompoundHeader,
+                                 false, QByteArray(), QByteArray());
+    std::memcpy(out.data(), fh.constData(), kHeaderSize);
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw CdxError(QString("The index file %1 could not be written: %2").arg(path, file.errorString()));
+    if (file.write(out) != out.size() || !file.commit())
+        throw CdxError(QString("The index file %1 could not be written: %2").arg(path, file.errorString()));
+}
+
+// ---------------------------------------------------------------------------------------
+// Opening and the tag directory
+
+std::unique_ptr<CdxFile> CdxFile::open(const QString& path, Mode mode) {
+    std::unique_ptr<CdxFile> f(new CdxFile);
+    f->m_mode = mode;
+    f->m_file.setFileName(path);
+    const auto flags = (mode == Mode::ReadWrite ? QIODevice::ReadWrite : QIODevice::ReadOnly) | QIODevice::Unbuffered;
+    if (!QFileInfo(path).isFile() || !f->m_file.open(flags))
+        throw CdxError(QString("The index file %1 could not be opened: %2").arg(path, f->m_file.errorString()));
+    f->m_size = quint64(f->m_file.size());
+    f->readDirectory();
+    return f;
+}
+
+CdxFile::~CdxFile() = default;
+
+void CdxFile::readDirectory() {
+    const QString path = m_file.fileName();
+    if (m_size < kHeaderSize) throw damaged(path, "it is shorter than its header");
+    QHash<QString, KeyType> types;
+    for (const Tag& t : m_tags) types.insert(t.spec.name, t.spec.keyType);
+    m_tags.clear();
+
+    const char* fh = page(0);
+    m_counter = get32be(fh + kOffCounter);
+    if (fh[kOffSignature] != 0x01) throw damaged(path, "wrong signature");
+    Tag dir;
+    dir.spec.keyLength = get16(fh + kOffKeyLength);
+    dir.root = get32(fh);
+    if (!(uchar(fh[kOffOptions]) & kOptCompact) || dir.spec.keyLength < 1 || dir.spec.keyLength > kMaxKeyLength)
+        throw damaged(path, "the tag directory is not a compact tree");
+
+    std::vector<Entry> names;
+    walkLeaves(dir, [&](const Node& n, quint32) { names.insert(names.end(), n.entries.begin(), n.entries.end()); });
+    for (const Entry& e : names) {
+        Tag t;
+        t.spec.name = QString::fromLatin1(e.key).remove(QChar('\0')).trimmed().toUpper();
+        t.header = e.recno;
+        if (t.header % kPageSize != 0 || t.header < kHeaderSize || quint64(t.header) + kHeaderSize > m_size)
+            throw damaged(path, QString("the tag %1 lies outside the file").arg(t.spec.name));
+        QByteArray h(page(t.header), kPageSize);
+        h.append(page(t.header + kPageSize), kPageSize);
+        const char* p = h.constData();
+        t.root = get32(p);
+        t.spec.keyLength = get16(p + kOffKeyLength);
+        const quint8 options = quint8(p[kOffOptions]);
+        if (p[kOffSignature] != 0x01) throw damaged(path, QString("wrong signature of the tag %1").arg(t.spec.name));
+        if (!(options & kOptCompact) || t.spec.keyLength < 1 || t.spec.keyLength > kMaxKeyLength)
+            throw damaged(path, QString("the tag %1 is not a compact tree").arg(t.spec.name));
+        t.spec.unique = options & kOptUnique;
+        t.spec.descending = get16(p + kOffDescending) != 0;
+        for (int i = 0; i < 8; ++i)
+            if (p[kOffCollation + i] != 0) t.machine = false;
+        auto text = [&](int posAt, int lenAt) {
+            const int pos = get16(p + posAt), len = get16(p + lenAt);
+            if (len < 1 || pos + len > kPoolSize)
+                throw damaged(path, QString("the expressions of the tag %1 are cut off").arg(t.spec.name));
+            QByteArray b(p + kOffPool + pos, len);
+            return cp1252::decode(b.left(int(qstrnlen(b.constData(), size_t(len)))));
+        };
+        t.spec.keyExpression = text(kOffKeyPos, kOffKeyLen);
+        t.spec.forExpression = text(kOffForPos, kOffForLen);
+        t.spec.keyType = types.value(t.spec.name, KeyType::Character);
+        m_tags.push_back(t);
+    }
+}
+
+bool CdxFile::refresh() {
+    char buf[4];
+    if (readAt(kOffCounter, buf, 4) != 4) throw damaged(m_file.fileName(), "it is shorter than its header");
+    // Every write through any handle changes the counter, so an equal counter means
+    // the cached pages are current.
+    if (get32be(buf) == m_counter && !m_stale) return false;
+    m_cache.clear();
+    m_size = quint64(m_file.size());
+    ++m_generation;
+    m_stale = true;  // until the directory has been read whole
+    readDirectory();
+    m_stale = false;
+    return true;
+}
+
+int CdxFile::tagIndex(const QString& name) {
+    const QString n = normalName(name);
+    for (size_t i = 0; i < m_tags.size(); ++i)
+        if (m_tags[i].spec.name == n) return int(i);
+    throw CdxError(QString("The index file %1 has no tag %2.").arg(QFileInfo(m_file.fileName()).fileName(), n));
+}
+
+std::vector<TagSpec> CdxFile::tags() {
+    refresh();
+    std::vector<TagSpec> out;
+    for (const Tag& t : m_tags) out.push_back(t.spec);
+    return out;
+}
+
+bool CdxFile::hasTag(const QString& name) {
+    refresh();
+    const QString n = normalName(name);
+    return std::any_of(m_tags.begin(), m_tags.end(), [&](const Tag& t) { return t.spec.name == n; });
+}
+
+bool CdxFile::machineCollation(const QString& name) {
+    refresh();
+    return m_tags[size_t(tagIndex(name))].machine;
+}
+
+void CdxFile::setKeyType(const QString& name, KeyType type) {
+    refresh();
+    m_tags[size_t(tagIndex(name))].spec.keyType = type;
+}
+
+void CdxFile::verify(const std::vector<TagSpec>& expected, const std::vector<quint64>& counts) {
+    refresh();
+    const QString file = QFileInfo(m_file.fileName()).fileName();
+    if (expected.size() != m_tags.size())
+        throw CdxMismatch(QString("The index file %1 holds %2 tags instead of %3.").arg(file).arg(m_tags.size()).arg(expected.size()));
+    for (const TagSpec& e : expected) {
+        const QString name = normalName(e.name);
+        auto it = std::find_if(m_tags.begin(), m_tags.end(), [&](const Tag& t) { return t.spec.name == name; });
+        if (it == m_tags.end()) throw CdxMismatch(QString("The index file %1 has no tag %2.").arg(file, name));
+        const TagSpec& s = it->spec;
+        if (!it->machine) throw CdxMismatch(QString("The tag %1 of %2 is not in MACHINE order.").arg(name, file));
+        if (s.keyExpression.trimmed() != e.keyExpression.trimmed() || s.forExpression.trimmed() != e.forExpression.trimmed() ||
+            s.keyLength != e.keyLength || s.descending != e.descending || s.unique != e.unique)
+            throw CdxMismatch(QString("The tag %1 of %2 is not the table's tag.").arg(name, file));
+    }
+    for (const TagSpec& e : expected) m_tags[size_t(tagIndex(e.name))].spec.keyType = e.keyType;
+    for (size_t i = 0; i < counts.size() && i < expected.size(); ++i) {
+        const quint64 n = count(expected[i].name);
+        if (n != counts[i])
+            throw CdxMismatch(QString("The tag %1 of %2 holds %3 keys instead of %4.")
+                                  .arg(normalName(expected[i].name), file).arg(n).arg(counts[i]));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Pages
+
+qint64 CdxFile::readAt(quint64 offset, char* to, qint64 size) {
+#ifdef Q_OS_UNIX
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(m_file.handle(), to + done, size_t(size - done), off_t(offset + quint64(done)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    return done;
+#else
+    return m_file.seek(qint64(offset)) ? m_file.read(to, size) : -1;
+#endif
+}
+
+qint64 CdxFile::writeAt(quint64 offset, const char* from, qint64 size) {
+#ifdef Q_OS_UNIX
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(m_file.handle(), from + done, size_t(size - done), off_t(offset + quint64(done)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return -1;
+        done += n;
+    }
+    return done;
+#else
+    return m_file.seek(qint64(offset)) ? m_file.write(from, size) : -1;
+#endif
+}
+
+const char* CdxFile::page(quint32 offset) {
+    auto it = m_cache.find(offset);
+    if (it != m_cache.end()) return it->second.constData();
+    const QString path = m_file.fileName();
+    if (offset % kPageSize != 0 || quint64(offset) + kPageSize > m_size)
+        throw damaged(path, QString("a page pointer (%1) leads outside the file").arg(offset));
+    QByteArray b(kPageSize, '\0');
+    if (readAt(offset, b.data(), kPageSize) != kPageSize)
+        throw damaged(path, QString("the page at %1 cannot be read").arg(offset));
+    if (m_cache.size() > 16384) m_cache.clear();
+    return m_cache.emplace(offset, std::move(b)).first->second.constData();
+}
+
+Node CdxFile::node(const Tag& t, quint32 offset) {
+    if (offset < kHeaderSize) throw damaged(m_file.fileName(), QString("a page pointer (%1) leads into the header").arg(offset));
+    Node n = decodeNode(page(offset), t.spec.keyLength, t.fill(), QString("page %1").arg(offset));
+    for (size_t i = 1; i < n.entries.size(); ++i)
+        if (compareEntries(n.entries[i - 1].key, n.entries[i - 1].recno, n.entries[i].key, n.entries[i].recno) >= 0)
+            throw damaged(m_file.fileName(), QString("the keys of page %1 are out of order").arg(offset));
+    return n;
+}
+
+void CdxFile::writePage(quint32 offset, const char* bytes) {
+    if (writeAt(offset, bytes, kPageSize) != kPageSize)
+        throw CdxError(QString("The index file %1 could not be written: %2").arg(m_file.fileName(), qt_error_string(errno)));
+    m_cache[offset] = QByteArray(bytes, kPageSize);
+    m_size = std::max(m_size, quint64(offset) + kPageSize);
+}
+
+void CdxFile::writeNode(const Tag& t, quint32 offset, const Node& n) {
+    char buf[kPageSize];
+    if (n.isLeaf()) {
+        if (!encodeLeaf(n, t.spec.keyLength, t.fill(), buf)) throw CdxError("An index page overflowed.");
+    } else {
+        encodeInterior(n, t.spec.keyLength, buf);
+    }
+    writePage(offset, buf);
+}
+
+void CdxFile::patchLink(quint32 offset, int at, quint32 value) {
+    char buf[kPageSize];
+    std::memcpy(buf, page(offset), kPageSize);
+    put32(buf + at, value);
+    writePage(offset, buf);
+}
+
+quint32 CdxFile::allocate() {
+    const quint32 head = get32(page(0) + kOffFree);
+    char zero[kPageSize] = {};
+    if (isLink(head)) {
+        if (head < kHeaderSize) throw damaged(m_file.fileName(), "the free page list leads into the header");
+        const quint32 next = get32(page(head));
+        patchLink(0, kOffFree, next);
+        writePage(head, zero);
+        return head;
+    }
+    const quint32 at = quint32((m_size + kPageSize - 1) / kPageSize * kPageSize);
+    if (quint64(at) + kPageSize >= 0x80000000ull) throw CdxError(QString("The index file %1 is full.").arg(m_file.fileName()));
+    writePage(at, zero);
+    return at;
+}
+
+void CdxFile::reserve(size_t pages) {
+    try {
+        while (m_reserve.size() < pages) m_reserve.push_back(allocate());
+    } catch (const CdxError&) {
+        releaseReserve();
+        throw;
+    }
+}
+
+quint32 CdxFile::takeReserved() {
+    if (m_reserve.empty()) throw CdxError("An index page was needed that was not reserved.");
+    const quint32 at = m_reserve.back();
+    m_reserve.pop_back();
+    return at;
+}
+
+void CdxFile::close() {
+    if (m_mode != Mode::ReadWrite || m_reserve.empty()) return;
+    refresh();
+    change([&] { releaseReserve(); });
+}
+
+void CdxFile::releaseReserve() {
+    while (!m_reserve.empty()) {
+        release(m_reserve.back());
+        m_reserve.pop_back();
+    }
+}
+
+void CdxFile::release(quint32 offset) {
+    char buf[kPageSize] = {};
+    put32(buf, get32(page(0) + kOffFree));
+    writePage(offset, buf);
+    patchLink(0, kOffFree, offset);
+}
+
+void CdxFile::setRoot(Tag& t, quint32 root) {
+    patchLink(t.header, 0, root);
+    t.root = root;
+}
+
+void CdxFile::bumpCounter() {
+    char buf[kPageSize];
+    std::memcpy(buf, page(0), kPageSize);
+    put32be(buf + kOffCounter, ++m_counter);
+    writePage(0, buf);
+    ++m_generation;
+}
+
+void CdxFile::requireWritable() {
+    if (m_mode != Mode::ReadWrite) throw CdxError(QString("The index file %1 is open for reading only.").arg(m_file.fileName()));
+}
+
+// ---------------------------------------------------------------------------------------
+// The tree
+
+template <typename F> void CdxFile::walkLeaves(const Tag& t, F&& f) {
+    quint32 off = t.root;
+    Node n = node(t, off);
+    for (int depth = 0; !n.isLeaf(); ++depth) {
+        if (depth >= kMaxDepth || n.children.empty()) throw damaged(m_file.fileName(), "a tree has no leaf");
+        off = n.children.front();
+        n = node(t, off);
+    }
+    const quint64 limit = m_size / kPageSize;
+    for (quint64 steps = 0;; ++steps) {
+        if (steps > limit) throw damaged(m_file.fileName(), "the sibling links form a loop");
+        f(n, off);
+        if (!isLink(n.right)) return;
+        const quint32 next = n.right;
+        Node r = node(t, next);
+        if (!r.isLeaf() || r.left != off) throw damaged(m_file.fileName(), QString("broken sibling links at page %1").arg(next));
+        off = next;
+        n = std::move(r);
+    }
+}
+
+quint64 CdxFile::count(const QString& tag) {
+    refresh();
+    const Tag& t = m_tags[size_t(tagIndex(tag))];
+    // The leaves' key counts, without decoding the keys.
+    quint32 off = t.root;
+    if (off < kHeaderSize) throw damaged(m_file.fileName(), "a page pointer leads into the header");
+    for (int depth = 0;; ++depth) {
+        const char* p = page(off);
+        if (get16(p) & kLeafBit) break;
+        const Node n = node(t, off);
+        if (depth >= kMaxDepth || n.children.empty()) throw damaged(m_file.fileName(), "a tree has no leaf");
+        off = n.children.front();
+        if (off < kHeaderSize) throw damaged(m_file.fileName(), "a page pointer leads into the header");
+    }
+    quint64 total = 0;
+    const quint64 limit = m_size / kPageSize;
+    quint32 prev = kNoPage;
+    for (quint64 steps = 0;; ++steps) {
+        if (steps > limit) throw damaged(m_file.fileName(), "the sibling links form a loop");
+        const char* p = page(off);
+        if (!(get16(p) & kLeafBit) || (prev != kNoPage && get32(p + kOffLeft) != prev))
+            throw damaged(m_file.fileName(), QString("broken sibling links at page %1").arg(off));
+        const int n = get16(p + 2);
+        if (n * std::max(1, int(uchar(p[23]))) > kLeafSpace) throw damaged(m_file.fileName(), QString("bad key count at page %1").arg(off));
+        total += quint64(n);
+        const quint32 right = get32(p + kOffRight);
+        if (!isLink(right)) return total;
+        if (right < kHeaderSize) throw damaged(m_file.fileName(), "a page pointer leads into the header");
+        prev = off;
+        off = right;
+    }
+}
+
+std::vector<Entry> CdxFile::entries(const QString& tag) {
+    std::vector<Entry> out;
+    TagCursor c = cursor(tag);
+    for (bool ok = c.first(); ok; ok = c.next()) out.push_back({c.key(), c.recno()});
+    return out;
+}
+
+TagCursor CdxFile::cursor(const QString& tag) {
+    refresh();
+    return TagCursor(this, tagIndex(tag));
+}
+
+std::vector<CdxFile::Step> CdxFile::descend(const Tag& t, const Target& target) {
+    std::vector<Step> path;
+    quint32 off = t.root;
+    for (int depth = 0;; ++depth) {
+        if (depth >= kMaxDepth) throw damaged(m_file.fileName(), "a tree is deeper than any index (a loop)");
+        Node n = node(t, off);
+        // The tag header says which node is the root, whatever a page's own bit says.
+        n.attributes = quint16(depth == 0 ? n.attributes | kRootBit : n.attributes & ~kRootBit);
+        int i = 0;
+        const int size = int(n.entries.size());
+        while (i < size && before(n.entries[size_t(i)].key, n.entries[size_t(i)].recno, target)) ++i;
+        if (n.isLeaf()) {
+            path.push_back({off, std::move(n), i});
+            return path;
+        }
+        if (size == 0) throw damaged(m_file.fileName(), QString("empty interior node at page %1").arg(off));
+        if (i == size) i = size - 1;
+        const quint32 child = n.children[size_t(i)];
+        path.push_back({off, std::move(n), i});
+        off = child;
+    }
+}
+
+void CdxFile::store(Tag& t, std::vector<Step>& path, int level) {
+    Step& s = path[size_t(level)];
+    Node& n = s.node;
+    const bool leaf = n.isLeaf();
+    const size_t size = n.entries.size();
+    const bool fits = leaf ? leafBytes(n.entries.data(), n.entries.data() + size, t.fill()) <= kLeafSpace
+                           : size <= size_t(interiorCapacity(t.spec.keyLength));
+    if (fits) {
+        writeNode(t, s.offset, n);
+        if (level > 0 && size > 0) {
+            Step& up = path[size_t(level - 1)];
+            Entry& slot = up.node.entries[size_t(up.index)];
+            if (!(slot == n.entries.back())) {
+                slot = n.entries.back();
+                store(t, path, level - 1);
+            }
+        }
+        return;
+    }
+    // Split: the right part goes to a new page. Appending at the far right keeps the left
+    // page full, so that keys added in order leave full pages behind.
+    const bool appending = m_appending && !isLink(n.right);
+    std::vector<size_t> cuts;
+    if (appending) cuts.push_back(size - 1);
+    for (size_t d = 0; d < size; ++d) {
+        if (size / 2 + d < size) cuts.push_back(size / 2 + d);
+        if (d > 0 && size / 2 >= d) cuts.push_back(size / 2 - d);
+    }
+    size_t cut = 0;
+    for (size_t c : cuts) {
+        if (c == 0 || c >= size) continue;
+        if (!leaf || (leafBytes(n.entries.data(), n.entries.data() + c, t.fill()) <= kLeafSpace &&
+                      leafBytes(n.entries.data() + c, n.entries.data() + size, t.fill()) <= kLeafSpace)) {
+            cut = c;
+            break;
+        }
+    }
+    if (cut == 0) throw CdxError("An index page could not be split.");
+    Node right;
+    right.attributes = quint16(n.attributes & ~kRootBit);
+    right.entries.assign(n.entries.begin() + qsizetype(cut), n.entries.end());
+    n.entries.resize(cut);
+    if (!leaf) {
+        right.children.assign(n.children.begin() + qsizetype(cut), n.children.end());
+        n.children.resize(cut);
+    }
+    const quint32 rightAt = takeReserved();
+    right.left = s.offset;
+    right.right = n.right;
+    writeNode(t, rightAt, right);
+    if (isLink(n.right)) patchLink(n.right, kOffLeft, rightAt);
+    n.right = rightAt;
+    const bool wasRoot = level == 0;
+    n.attributes = quint16(n.attributes & ~kRootBit);
+    writeNode(t, s.offset, n);
+    if (wasRoot) {
+        Node root;
+        root.attributes = kRootBit;
+        root.entries = {n.entries.back(), right.entries.back()};
+        root.children = {s.offset, rightAt};
+        const quint32 rootAt = takeReserved();
+        writeNode(t, rootAt, root);
+        setRoot(t, rootAt);
+        return;
+    }
+    Step& up = path[size_t(level - 1)];
+    up.node.entries[size_t(up.index)] = n.entries.back();
+    up.node.entries.insert(up.node.entries.begin() + up.index + 1, right.entries.back());
+    up.node.children.insert(up.node.children.begin() + up.index + 1, rightAt);
+    store(t, path, level - 1);
+}
+
+void CdxFile::unlinkEmpty(Tag& t, std::vector<Step>& path, int level) {
+    Step& s = path[size_t(level)];
+    if (isLink(s.node.left)) patchLink(s.node.left, kOffRight, s.node.right);
+    if (isLink(s.node.right)) patchLink(s.node.right, kOffLeft, s.node.left);
+    release(s.offset);
+    Step& up = path[size_t(level - 1)];
+    up.node.entries.erase(up.node.entries.begin() + up.index);
+    up.node.children.erase(up.node.children.begin() + up.index);
+    if (!up.node.entries.empty()) {
+        up.index = std::min(up.index, int(up.node.entries.size()) - 1);
+        // The greatest entry may have gone: the parent's slot follows in store().
+        store(t, path, level - 1);
+    } else if (level - 1 == 0) {
+        Node empty;  // the whole tag is empty again: a root leaf
+        writeNode(t, up.offset, empty);
+    } else {
+        unlinkEmpty(t, path, level - 1);
+    }
+}
+
+bool CdxFile::joinLeaf(Tag& t, std::vector<Step>& path, int level) {
+    Step& s = path[size_t(level)];
+    Step& up = path[size_t(level - 1)];
+    const int siblings = int(up.node.entries.size());
+    Node left, right;
+    quint32 leftAt, rightAt;
+    int leftIndex;
+    if (up.index + 1 < siblings) {
+        leftIndex = up.index;
+        leftAt = s.offset;
+        left = s.node;
+        rightAt = up.node.children[size_t(up.index + 1)];
+        right = node(t, rightAt);
+    } else if (up.index > 0) {
+        leftIndex = up.index - 1;
+        leftAt = up.node.children[size_t(leftIndex)];
+        left = node(t, leftAt);
+        rightAt = s.offset;
+        right = s.node;
+    } else {
+        return false;
+    }
+    if (!left.isLeaf() || !right.isLeaf() || left.right != rightAt || right.left != leftAt) return false;
+    left.entries.insert(left.entries.end(), right.entries.begin(), right.entries.end());
+    if (left.entries.empty() || leafBytes(left.entries.data(), left.entries.data() + left.entries.size(), t.fill()) > kLeafSpace)
+        return false;
+    // The left page takes the right one's keys; the right page goes to the free list.
+    left.attributes = kLeafBit;
+    left.right = right.right;
+    writeNode(t, leftAt, left);
+    if (isLink(right.right)) patchLink(right.right, kOffLeft, leftAt);
+    release(rightAt);
+    up.node.entries[size_t(leftIndex)] = left.entries.back();
+    up.node.entries.erase(up.node.entries.begin() + leftIndex + 1);
+    up.node.children.erase(up.node.children.begin() + leftIndex + 1);
+    up.index = leftIndex;
+    store(t, path, level - 1);
+    return true;
+}
+
+bool CdxFile::insert(const QString& tag, const QByteArray& key, quint32 recno) {
+    requireWritable();
+    refresh();
+    const int ti = tagIndex(tag);
+    Tag& t = m_tags[size_t(ti)];
+    if (key.size() != t.spec.keyLength) throw wrongLength(t.spec);
+    if (t.spec.unique) {
+        TagCursor c(this, ti);
+        if (c.seek(key) && c.key() == key) return false;
+    }
+    std::vector<Step> path = descend(t, {key, recno, false});
+    Step& leaf = path.back();
+    auto& es = leaf.node.entries;
+    if (leaf.index < int(es.size()) && es[size_t(leaf.index)] == Entry{key, recno}) return false;
+    m_appending = leaf.index == int(es.size()) && !isLink(leaf.node.right) &&
+                  std::all_of(path.begin(), path.end() - 1,
+                              [](const Step& st) { return st.index + 1 == int(st.node.entries.size()); });
+    es.insert(es.begin() + leaf.index, Entry{key, recno});
+    change([&] {
+        // Every page a split up to a new root could need is taken before the tree changes,
+        // so a full disk refuses the key and leaves the tree as it was.
+        reserve(path.size() + 1);
+        store(t, path, int(path.size()) - 1);
+    });
+    return true;
+}
+
+template <typename F> void CdxFile::change(F&& f) {
+    try {
+        f();
+        bumpCounter();
+    } catch (...) {
+        m_stale = true;  // what the file holds is the truth now: reread it on the next call
+        throw;
+    }
+}
+
+bool CdxFile::remove(const QString& tag, const QByteArray& key, quint32 recno) {
+    requireWritable();
+    refresh();
+    Tag& t = m_tags[size_t(tagIndex(tag))];
+    if (key.size() != t.spec.keyLength) throw wrongLength(t.spec);
+    std::vector<Step> path = descend(t, {key, recno, false});
+    Step& leaf = path.back();
+    auto& es = leaf.node.entries;
+    if (leaf.index >= int(es.size()) || !(es[size_t(leaf.index)] == Entry{key, recno})) return false;
+    es.erase(es.begin() + leaf.index);
+    m_appending = false;
+    const int level = int(path.size()) - 1;
+    change([&] {
+        if (es.empty() && level > 0) {
+            unlinkEmpty(t, path, level);
+        } else if (level == 0 || leafBytes(es.data(), es.data() + es.size(), t.fill()) >= kLeafSpace / 3 ||
+                   !joinLeaf(t, path, level)) {
+            reserve(path.size() + 1);  // re-encoding can, rarely, split a page
+            store(t, path, level);
+        }
+    });
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Cursor
+
+bool TagCursor::loadLeaf(quint32 offset, int pos) {
+    CdxFile::Tag& t = m_file->m_tags[size_t(m_tag)];
+    Node n = m_file->node(t, offset);
+    if (!n.isLeaf()) throw damaged(m_file->path(), QString("page %1 should be a leaf").arg(offset));
+    m_leaf = offset;
+    m_left = n.left;
+    m_right = n.right;
+    m_entries = std::move(n.entries);
+    m_pos = pos < 0 ? int(m_entries.size()) - 1 : pos;
+    m_generation = m_file->m_generation;
+    return valid();
+}
+
+bool TagCursor::locate(const Target& target) {
+    m_file->refresh();
+    if (m_tag >= int(m_file->m_tags.size())) throw CdxError(QString("The tag of %1 is gone.").arg(m_file->path()));
+    auto path = m_file->descend(m_file->m_tags[size_t(m_tag)], target);
+    loadLeaf(path.back().offset, path.back().index);
+    if (m_pos < int(m_entries.size())) return true;
+    // Past this leaf's last entry: the answer is the next leaf's first.
+    const quint64 limit = m_file->m_size / kPageSize;
+    for (quint64 steps = 0; isLink(m_right); ++steps) {
+        if (steps > limit) throw damaged(m_file->path(), "the sibling links form a loop");
+        const quint32 from = m_leaf;
+        loadLeaf(m_right, 0);
+        if (m_left != from) throw damaged(m_file->path(), QString("broken sibling links at page %1").arg(m_leaf));
+        if (!m_entries.empty()) return true;
+    }
+    m_pos = int(m_entries.size());
+    return false;
+}
+
+bool TagCursor::first() { return locate({QByteArray(), 0, false}); }
+
+bool TagCursor::last() {
+    locate({QByteArray(), 0, true});
+    return prev();
+}
+
+bool TagCursor::seek(const QByteArray& key, quint32 recno) { return locate({key, recno, false}); }
+
+bool TagCursor::seekLast(const QByteArray& key) {
+    locate({key, 0, true});
+    return prev();
+}
+
+bool TagCursor::restore(bool forward) {
+    if (!valid()) {
+        if (!forward && m_pos == int(m_entries.size())) return last();
+        m_pos = -1;
+        return false;
+    }
+    const Entry cur = m_entries[size_t(m_pos)];
+    if (!locate({cur.key, cur.recno, false})) return forward ? false : prev();
+    if (m_entries[size_t(m_pos)] == cur) return forward ? next() : prev();
+    return forward ? true : prev();
+}
+
+bool TagCursor::next() {
+    if (m_generation != m_file->m_generation) return restore(true);
+    if (m_pos < 0 || m_pos >= int(m_entries.size())) return false;
+    if (++m_pos < int(m_entries.size())) return true;
+    if (!isLink(m_right)) return false;
+    if (m_file->refresh()) {
+        --m_pos;
+        return restore(true);
+    }
+    const Entry last = m_entries.back();
+    const quint64 limit = m_file->m_size / kPageSize;
+    for (quint64 steps = 0; isLink(m_right); ++steps) {
+        if (steps > limit) throw damaged(m_file->path(), "the sibling links form a loop");
+        const quint32 prevLeaf = m_leaf;
+        loadLeaf(m_right, 0);
+        if (m_left != prevLeaf) throw damaged(m_file->path(), QString("broken sibling links at page %1").arg(m_leaf));
+        if (m_entries.empty()) continue;
+        if (compareEntries(last.key, last.recno, m_entries.front().key, m_entries.front().recno) >= 0)
+            throw damaged(m_file->path(), QString("the keys of page %1 are out of order").arg(m_leaf));
+        return true;
+    }
+    m_pos = int(m_entries.size());
+    return false;
+}
+
+bool TagCursor::prev() {
+    if (m_generation != m_file->m_generation) return restore(false);
+    if (m_pos <= 0) {
+        if (m_pos < 0 || !isLink(m_left)) {
+            m_pos = -1;
+            return false;
+        }
+    } else if (m_pos <= int(m_entries.size())) {
+        --m_pos;
+        return true;
+    }
+    if (m_file->refresh()) return restore(false);
+    const Entry first = m_entries.empty() ? Entry{} : m_entries.front();
+    const quint64 limit = m_file->m_size / kPageSize;
+    for (quint64 steps = 0; isLink(m_left); ++steps) {
+        if (steps > limit) throw damaged(m_file->path(), "the sibling links form a loop");
+        const quint32 prevLeaf = m_leaf;
+        loadLeaf(m_left, -1);
+        if (m_right != prevLeaf) throw damaged(m_file->path(), QString("broken sibling links at page %1").arg(m_leaf));
+        if (m_entries.empty()) continue;
+        if (!first.key.isEmpty() && compareEntries(m_entries.back().key, m_entries.back().recno, first.key, first.recno) >= 0)
+            throw damaged(m_file->path(), QString("the keys of page %1 are out of order").arg(m_leaf));
+        return true;
+    }
+    m_pos = -1;
+    return false;
+}
+
+} // namespace hl::cdx

@@ -1,0 +1,202 @@
+#pragma once
+#include <QFile>
+#include <QString>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+#include "platform/cdx/node.h"
+
+// A compound index file: one file of 512-byte pages holding several tags, each a B+ tree
+// of (key bytes, record number) in MACHINE order (memcmp, then record number), found
+// through a tag directory in the file header. The keys are the bytes the table engine
+// makes (platform/table/indexkey.h); this library knows nothing of tables or expressions.
+//
+// How a table uses it:
+//   create, reindex, pack, zap: CdxFile::build(path, tags) with every tag's sorted keys
+//     (record numbers after the pack); close any open CdxFile of that path first and open
+//     it again afterwards (the new file replaces the old one by rename).
+//   open: auto cdx = CdxFile::open(path, Mode::ReadWrite); cdx->verify(specs, counts);
+//     any CdxError (missing, damaged, other tags, other collation, wrong counts) means:
+//     build it again from the table.
+//   append: insert(tag, key, recno) for each tag (a FOR tag only when its condition holds).
+//   replace: for each tag whose key changed: remove(tag, oldKey, recno), insert(tag, newKey, recno).
+//   delete / recall: nothing (deleted rows stay in the index).
+//   shared use: change the file only while holding the table's header lock; every call
+//     rereads the change counter and drops the cached pages when another copy wrote.
+//   A CdxError from insert or remove (disk full, write error): the file lacks that change;
+//   rebuild it when the table is writable again (the next open's counts catch it too).
+namespace hl::cdx {
+
+// How a key's trailing bytes are compressed: character keys trail blanks, numeric and
+// date keys trail zero bytes.
+enum class KeyType { Character, Binary };
+
+struct TagSpec {
+    QString name;             // at most 10 letters, digits or underscores; kept upper case
+    QString keyExpression;    // stored as text, never evaluated here
+    QString forExpression;    // empty: no FOR clause
+    int keyLength = 0;        // 1..240
+    KeyType keyType = KeyType::Character;
+    bool descending = false;  // the tree stays ascending; a descending walk goes backwards
+    bool unique = false;      // one entry per key: the first record (lowest number) keeps it
+};
+
+// A tag and its keys for building a whole file: entries sorted by key bytes then record
+// number, ascending also for a descending tag. A unique tag's later duplicates are dropped.
+struct TagBuild {
+    TagSpec spec;
+    std::vector<Entry> entries;
+};
+
+class CdxFile;
+
+// A position in one tag's tree. It stays usable across inserts and deletes made through
+// its file: the next move finds its place again from the entry it stood on.
+class TagCursor {
+public:
+    bool valid() const { return m_pos >= 0 && m_pos < int(m_entries.size()); }
+    const QByteArray& key() const { return m_entries[size_t(m_pos)].key; }
+    quint32 recno() const { return m_entries[size_t(m_pos)].recno; }
+
+    // Each returns valid(): false when it ran off the tag.
+    bool first();
+    bool last();
+    // The first entry >= key (a shorter key is a prefix: the first entry at or after it);
+    // with a full-length key, the first entry >= (key, recno).
+    bool seek(const QByteArray& key, quint32 recno = 0);
+    // The last entry whose first key.size() bytes are <= key (for descending seeks).
+    bool seekLast(const QByteArray& key);
+    bool next();
+    bool prev();
+
+private:
+    friend class CdxFile;
+    TagCursor(CdxFile* file, int tag) : m_file(file), m_tag(tag) {}
+    bool loadLeaf(quint32 offset, int pos);
+    bool locate(const Target& t);
+    bool restore(bool forward);
+
+    CdxFile* m_file;
+    int m_tag;
+    quint32 m_leaf = kNoPage;
+    quint32 m_right = kNoPage;
+    quint32 m_left = kNoPage;
+    std::vector<Entry> m_entries;
+    int m_pos = -1;
+    quint64 m_generation = 0;
+};
+
+class CdxFile {
+public:
+    enum class Mode { ReadOnly, ReadWrite };
+
+    // Writes a whole new file (tags in any order) through a temporary file renamed over
+    // `path`. Throws CdxError (bad tag, unsorted keys, disk full); the old file then stays.
+    static void build(const QString& path, const std::vector<TagBuild>& tags);
+
+    // Opens an existing file and reads its tag directory. Throws CdxError when the file
+    // cannot be opened, CdxDamaged when it is not a valid index.
+    static std::unique_ptr<CdxFile> open(const QString& path, Mode mode);
+    ~CdxFile();
+    CdxFile(const CdxFile&) = delete;
+    CdxFile& operator=(const CdxFile&) = delete;
+
+    QString path() const { return m_file.fileName(); }
+    // The tags in directory order (by name). The key type is not stored in the file:
+    // it is Character until verify() or setKeyType() says otherwise.
+    std::vector<TagSpec> tags();
+    bool hasTag(const QString& name);
+    // False for a tag of another collation than MACHINE (its order cannot be trusted).
+    bool machineCollation(const QString& name);
+    void setKeyType(const QString& name, KeyType type);
+
+    // Throws CdxMismatch unless the file holds exactly these tags (names, expressions,
+    // key lengths, flags, MACHINE collation); takes their key types. With `counts` (one
+    // per expected tag, in the same order) each tag's entry count must match as well;
+    // CdxDamaged when a tree cannot be walked.
+    void verify(const std::vector<TagSpec>& expected, const std::vector<quint64>& counts = {});
+
+    // The number of entries of a tag (a walk over its leaves). Throws CdxDamaged.
+    quint64 count(const QString& tag);
+    // Every entry of a tag in tree (ascending) order.
+    std::vector<Entry> entries(const QString& tag);
+    TagCursor cursor(const QString& tag);
+
+    // Keep a tag current. insert returns false when the entry is already there (or, in a
+    // unique tag, its key is); remove returns false when the entry is not there. Full pages
+    // split; a leaf left less than a third full joins a neighbour when both fit one page
+    // (interior nodes are left thin). Each
+    // changes the file's change counter. The caller holds the table's header lock in
+    // shared use.
+    bool insert(const QString& tag, const QByteArray& key, quint32 recno);
+    bool remove(const QString& tag, const QByteArray& key, quint32 recno);
+
+    // Gives back the few free pages this handle keeps ready for splits (taken before a
+    // change, so that a full disk refuses a key without harming the tree). Call it before
+    // closing a written file, under the header lock in shared use; without it those pages
+    // stay unused until the file is next built.
+    void close();
+
+    // The change counter at offset 8; every write through any handle changes it.
+    quint32 changeCounter() const { return m_counter; }
+    // Rereads the counter; when another handle changed the file, drops the cached pages
+    // and rereads the tag directory. True when it did. Every call above does this first.
+    bool refresh();
+
+private:
+    friend class TagCursor;
+    struct Tag {
+        TagSpec spec;
+        quint32 header = 0;
+        quint32 root = 0;
+        bool machine = true;
+        char fill() const { return spec.keyType == KeyType::Character ? ' ' : '\0'; }
+    };
+    struct Step {
+        quint32 offset;
+        Node node;
+        int index;
+    };
+
+    CdxFile() = default;
+    void readDirectory();
+    int tagIndex(const QString& name);
+    // Positioned reads and writes (no shared file position, no user-space buffer).
+    qint64 readAt(quint64 offset, char* to, qint64 size);
+    qint64 writeAt(quint64 offset, const char* from, qint64 size);
+    const char* page(quint32 offset);
+    Node node(const Tag& t, quint32 offset);
+    void writePage(quint32 offset, const char* bytes);
+    void writeNode(const Tag& t, quint32 offset, const Node& n);
+    void patchLink(quint32 offset, int at, quint32 value);
+    quint32 allocate();
+    void release(quint32 offset);
+    void reserve(size_t pages);
+    quint32 takeReserved();
+    void releaseReserve();
+    // Runs one change of the tree: the change counter follows; on an error the cache goes.
+    template <typename F> void change(F&& f);
+    void setRoot(Tag& t, quint32 root);
+    void bumpCounter();
+    void requireWritable();
+    std::vector<Step> descend(const Tag& t, const Target& target);
+    void store(Tag& t, std::vector<Step>& path, int level);
+    void unlinkEmpty(Tag& t, std::vector<Step>& path, int level);
+    // Joins a thin leaf with a neighbour under the same parent when both fit one page.
+    bool joinLeaf(Tag& t, std::vector<Step>& path, int level);
+    // Walks a tree's leaves left to right; the callback sees each leaf.
+    template <typename F> void walkLeaves(const Tag& t, F&& f);
+
+    mutable QFile m_file;
+    Mode m_mode = Mode::ReadOnly;
+    quint64 m_size = 0;
+    quint32 m_counter = 0;
+    quint64 m_generation = 1;
+    bool m_stale = false;      // a change failed half way: drop the cache and reread
+    bool m_appending = false;  // the insert under way adds at the far right of its tree
+    std::vector<Tag> m_tags;
+    std::unordered_map<quint32, QByteArray> m_cache;
+    std::vector<quint32> m_reserve;  // free pages taken for the change under way
+};
+
+} // namespace hl::cdx

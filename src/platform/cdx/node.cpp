@@ -1,0 +1,183 @@
+#include "platform/cdx/node.h"
+#include "platform/cdx/bytes.h"
+#include <algorithm>
+
+namespace hl::cdx {
+
+namespace {
+
+using namespace bytes;
+
+void putHeader(const Node& n, char* page, int count) {
+    put16(page, n.attributes);
+    put16(page + 2, quint16(count));
+    put32(page + 4, n.left);
+    put32(page + 8, n.right);
+}
+
+quint64 mask(int bits) { return bits >= 64 ? ~quint64(0) : (quint64(1) << bits) - 1; }
+
+} // namespace
+
+int bitLength(quint64 v) {
+    int b = 0;
+    while (v) {
+        ++b;
+        v >>= 1;
+    }
+    return b;
+}
+
+LeafLayout leafLayout(quint32 maxRecno, int keyLength) {
+    LeafLayout l;
+    l.dupBits = l.trailBits = bitLength(quint64(keyLength));
+    // The narrowest entry that holds the page's greatest record number; the record number
+    // takes every bit the counts leave.
+    const int needed = std::max(bitLength(maxRecno), 1) + 2 * l.dupBits;
+    l.entryBytes = (needed + 7) / 8;
+    l.recBits = 8 * l.entryBytes - 2 * l.dupBits;
+    return l;
+}
+
+int interiorCapacity(int keyLength) { return (kPageSize - kNodeHeader) / (keyLength + 8); }
+
+int trailingFill(const QByteArray& key, char fill) {
+    int n = 0;
+    for (int i = key.size() - 1; i >= 0 && key[i] == fill; --i) ++n;
+    return n;
+}
+
+int sharedPrefix(const QByteArray& prev, int prevTrail, const QByteArray& key, int trail) {
+    const int cap = int(key.size()) - std::max(prevTrail, trail);
+    int n = 0;
+    while (n < cap && prev[n] == key[n]) ++n;
+    return n;
+}
+
+int leafBytes(const Entry* begin, const Entry* end, char fill) {
+    if (begin == end) return 0;
+    const int keyLength = int(begin->key.size());
+    int stored = 0;
+    quint32 maxRec = 0;
+    int prevTrail = 0;
+    for (const Entry* e = begin; e != end; ++e) {
+        const int trail = trailingFill(e->key, fill);
+        const int dup = e == begin ? 0 : sharedPrefix((e - 1)->key, prevTrail, e->key, trail);
+        stored += keyLength - dup - trail;
+        maxRec = std::max(maxRec, e->recno);
+        prevTrail = trail;
+    }
+    return int(end - begin) * leafLayout(maxRec, keyLength).entryBytes + stored;
+}
+
+bool encodeLeaf(const Node& node, int keyLength, char fill, char* page) {
+    std::memset(page, 0, kPageSize);
+    quint32 maxRec = 0;
+    for (const Entry& e : node.entries) maxRec = std::max(maxRec, e.recno);
+    const LeafLayout l = leafLayout(maxRec, keyLength);
+    const int n = int(node.entries.size());
+    putHeader(node, page, n);
+    put32(page + 14, quint32(mask(std::min(l.recBits, 32))));
+    page[18] = char(mask(l.dupBits));
+    page[19] = char(mask(l.trailBits));
+    page[20] = char(l.recBits);
+    page[21] = char(l.dupBits);
+    page[22] = char(l.trailBits);
+    page[23] = char(l.entryBytes);
+    int keyEnd = kPageSize;
+    int entryPos = kLeafHeader;
+    int prevTrail = 0;
+    for (int i = 0; i < n; ++i) {
+        const Entry& e = node.entries[size_t(i)];
+        if (e.key.size() != keyLength) return false;
+        const int trail = trailingFill(e.key, fill);
+        const int dup = i == 0 ? 0 : sharedPrefix(node.entries[size_t(i - 1)].key, prevTrail, e.key, trail);
+        const int stored = keyLength - dup - trail;
+        if (keyEnd - stored < entryPos + l.entryBytes) return false;
+        keyEnd -= stored;
+        std::memcpy(page + keyEnd, e.key.constData() + dup, size_t(stored));
+        const quint64 v = quint64(e.recno) | (quint64(dup) << l.recBits) |
+                          (quint64(trail) << (l.recBits + l.dupBits));
+        for (int b = 0; b < l.entryBytes; ++b) page[entryPos + b] = char((v >> (8 * b)) & 0xFF);
+        entryPos += l.entryBytes;
+        prevTrail = trail;
+    }
+    put16(page + 12, quint16(keyEnd - entryPos));
+    return true;
+}
+
+void encodeInterior(const Node& node, int keyLength, char* page) {
+    std::memset(page, 0, kPageSize);
+    putHeader(node, page, int(node.entries.size()));
+    char* p = page + kNodeHeader;
+    for (size_t i = 0; i < node.entries.size(); ++i) {
+        std::memcpy(p, node.entries[i].key.constData(), size_t(keyLength));
+        put32be(p + keyLength, node.entries[i].recno);
+        put32be(p + keyLength + 4, node.children[i]);
+        p += keyLength + 8;
+    }
+}
+
+Node decodeNode(const char* page, int keyLength, char fill, const QString& where) {
+    auto damaged = [&](const char* what) {
+        return CdxDamaged(QString("The index file is damaged: %1 (%2).").arg(QString::fromLatin1(what), where));
+    };
+    Node n;
+    n.attributes = get16(page);
+    if (n.attributes > 3) throw damaged("unknown node type");
+    const int count = get16(page + 2);
+    n.left = get32(page + 4);
+    n.right = get32(page + 8);
+    if (!n.isLeaf()) {
+        if (count == 0 && !n.isRoot()) throw damaged("empty interior node");
+        if (count > interiorCapacity(keyLength)) throw damaged("too many keys in an interior node");
+        n.entries.resize(size_t(count));
+        n.children.resize(size_t(count));
+        const char* p = page + kNodeHeader;
+        for (int i = 0; i < count; ++i) {
+            n.entries[size_t(i)].key = QByteArray(p, keyLength);
+            n.entries[size_t(i)].recno = get32be(p + keyLength);
+            n.children[size_t(i)] = get32be(p + keyLength + 4);
+            p += keyLength + 8;
+        }
+        return n;
+    }
+    const int recBits = uchar(page[20]);
+    const int dupBits = uchar(page[21]);
+    const int trailBits = uchar(page[22]);
+    const int entryBytes = uchar(page[23]);
+    if (count > 0) {
+        if (entryBytes < 1 || entryBytes > 8 || recBits + dupBits + trailBits > 8 * entryBytes || recBits < 1)
+            throw damaged("bad leaf layout");
+        if (count * entryBytes > kLeafSpace) throw damaged("too many keys in a leaf");
+    }
+    const quint64 recMask = mask(recBits);
+    const quint64 dupMask = mask(dupBits);
+    const quint64 trailMask = mask(trailBits);
+    n.entries.resize(size_t(count));
+    const int entriesEnd = kLeafHeader + count * entryBytes;
+    int keyEnd = kPageSize;
+    QByteArray prev;
+    for (int i = 0; i < count; ++i) {
+        quint64 v = 0;
+        const char* ep = page + kLeafHeader + i * entryBytes;
+        for (int b = 0; b < entryBytes; ++b) v |= quint64(uchar(ep[b])) << (8 * b);
+        const quint32 rec = quint32(v & recMask);
+        const int dup = int((v >> recBits) & dupMask);
+        const int trail = int((v >> (recBits + dupBits)) & trailMask);
+        if (dup + trail > keyLength) throw damaged("bad key compression");
+        if (i == 0 && dup != 0) throw damaged("bad key compression");
+        const int stored = keyLength - dup - trail;
+        if (keyEnd - stored < entriesEnd) throw damaged("keys overlap the entries of a leaf");
+        keyEnd -= stored;
+        QByteArray key(keyLength, fill);
+        if (dup) std::memcpy(key.data(), prev.constData(), size_t(dup));
+        std::memcpy(key.data() + dup, page + keyEnd, size_t(stored));
+        n.entries[size_t(i)].key = key;
+        n.entries[size_t(i)].recno = rec;
+        prev = key;
+    }
+    return n;
+}
+
+} // namespace hl::cdx

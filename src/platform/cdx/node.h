@@ -1,0 +1,110 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <cstring>
+#include <vector>
+#include "platform/core/error.h"
+
+// The pages of a compound index: compact leaves and interior nodes, 512 bytes each.
+// Pure functions on page bytes; the file and its tree live in cdxfile.h.
+namespace hl::cdx {
+
+// Anything wrong with an index file or its use.
+class CdxError : public Error {
+public:
+    using Error::Error;
+};
+// The file's bytes are not a valid compound index (bad offsets, loops, truncated pages,
+// wrong signature). The caller rebuilds the index; the table itself is not affected.
+class CdxDamaged : public CdxError {
+public:
+    using CdxError::CdxError;
+};
+// A valid index that does not match what the table expects (other tags, expressions,
+// collation or key counts): rebuild it.
+class CdxMismatch : public CdxError {
+public:
+    using CdxError::CdxError;
+};
+
+constexpr int kPageSize = 512;
+constexpr int kNodeHeader = 12;
+constexpr int kLeafHeader = 24;
+constexpr int kLeafSpace = kPageSize - kLeafHeader;  // 488
+constexpr int kMaxKeyLength = 240;
+constexpr quint32 kNoPage = 0xFFFFFFFF;
+
+enum NodeAttribute : quint16 { kInterior = 0, kRootBit = 1, kLeafBit = 2 };
+
+struct Entry {
+    QByteArray key;  // exactly the tag's key length
+    quint32 recno = 0;
+    bool operator==(const Entry& o) const { return recno == o.recno && key == o.key; }
+};
+
+// memcmp over the key bytes, then the record number.
+inline int compareEntries(const QByteArray& ak, quint32 ar, const QByteArray& bk, quint32 br) {
+    const int n = std::min(ak.size(), bk.size());
+    const int c = std::memcmp(ak.constData(), bk.constData(), size_t(n));
+    if (c != 0) return c;
+    if (ak.size() != bk.size()) return ak.size() < bk.size() ? -1 : 1;
+    return ar < br ? -1 : (ar > br ? 1 : 0);
+}
+
+// A search position in a tag. A key shorter than the key length is a prefix.
+// `after` false: the first entry >= (key, recno) (for a prefix: the first entry whose key
+// starts at or after the prefix). `after` true: the first entry whose key (its first
+// prefix-length bytes) is greater than `key`.
+struct Target {
+    QByteArray key;
+    quint32 recno = 0;
+    bool after = false;
+};
+// True when the entry lies before the target position.
+inline bool before(const QByteArray& ek, quint32 er, const Target& t) {
+    const int n = std::min(ek.size(), t.key.size());
+    const int c = std::memcmp(ek.constData(), t.key.constData(), size_t(n));
+    if (t.after) return c <= 0;
+    if (c != 0) return c < 0;
+    if (t.key.size() < ek.size()) return false;
+    return er < t.recno;
+}
+
+struct Node {
+    quint16 attributes = kLeafBit | kRootBit;
+    quint32 left = kNoPage;
+    quint32 right = kNoPage;
+    std::vector<Entry> entries;     // leaf: the keys; interior: the greatest entry of each child
+    std::vector<quint32> children;  // interior only
+    bool isLeaf() const { return attributes & kLeafBit; }
+    bool isRoot() const { return attributes & kRootBit; }
+};
+
+// The widest record number a leaf page can hold for the tag's key length, and the layout
+// of its entries: record number bits, then duplicate count, then trailing count.
+struct LeafLayout {
+    int recBits = 0;
+    int dupBits = 0;
+    int trailBits = 0;
+    int entryBytes = 0;
+};
+int bitLength(quint64 v);
+LeafLayout leafLayout(quint32 maxRecno, int keyLength);
+int interiorCapacity(int keyLength);
+
+// Trailing fill bytes of a key, and the bytes it shares with the previous key of its leaf
+// (capped so that neither key's fill is counted as shared).
+int trailingFill(const QByteArray& key, char fill);
+int sharedPrefix(const QByteArray& prev, int prevTrail, const QByteArray& key, int trail);
+
+// The bytes the entries take in a leaf (entries plus stored key bytes); fits when <= 488.
+int leafBytes(const Entry* begin, const Entry* end, char fill);
+
+// Page bytes. encodeLeaf returns false (and leaves `page` unspecified) when the entries
+// do not fit one page. Decoding throws CdxDamaged for anything inconsistent; `where`
+// names the page for the message.
+bool encodeLeaf(const Node& node, int keyLength, char fill, char* page);
+void encodeInterior(const Node& node, int keyLength, char* page);
+Node decodeNode(const char* page, int keyLength, char fill, const QString& where);
+
+} // namespace hl::cdx

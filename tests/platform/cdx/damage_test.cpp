@@ -1,0 +1,215 @@
+// A damaged index file is refused with CdxDamaged: never a crash, never a hang.
+#include <gtest/gtest.h>
+#include <QElapsedTimer>
+#include <QFile>
+#include <functional>
+#include "cdxtestdata.h"
+#include "support/tempfolders.h"
+
+using namespace hl::cdx;
+using namespace hl::cdx::test;
+
+namespace {
+
+quint32 le32(const QByteArray& b, qsizetype at) {
+    return quint32(uchar(b[at])) | (quint32(uchar(b[at + 1])) << 8) | (quint32(uchar(b[at + 2])) << 16) |
+           (quint32(uchar(b[at + 3])) << 24);
+}
+void setLe32(QByteArray& b, qsizetype at, quint32 v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
+}
+quint32 be32(const QByteArray& b, qsizetype at) {
+    return (quint32(uchar(b[at])) << 24) | (quint32(uchar(b[at + 1])) << 16) | (quint32(uchar(b[at + 2])) << 8) |
+           quint32(uchar(b[at + 3]));
+}
+void setBe32(QByteArray& b, qsizetype at, quint32 v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
+}
+
+// Everything a caller does with a file at open: list, verify, count, walk both ways, seek.
+void useWholeFile(const QString& path) {
+    auto f = CdxFile::open(path, CdxFile::Mode::ReadWrite);
+    if (f->hasTag("PRICE")) f->setKeyType("PRICE", KeyType::Binary);
+    for (const TagSpec& t : f->tags()) {
+        f->count(t.name);
+        f->entries(t.name);
+        TagCursor c = f->cursor(t.name);
+        for (bool ok = c.last(); ok; ok = c.prev()) {
+        }
+        c.seek("M");
+        // Enough new keys to split pages up to the root.
+        for (char k = 'A'; k <= 'z'; ++k) f->insert(t.name, QByteArray(t.keyLength, k), 99999);
+        for (char k = 'A'; k <= 'z'; k += 2) f->remove(t.name, QByteArray(t.keyLength, k), 99999);
+    }
+}
+
+struct Layout {
+    QByteArray bytes;
+    quint32 tag;        // the NAME tag's header
+    quint32 root;       // its root (an interior node)
+    quint32 firstLeaf;  // its leftmost leaf
+    quint32 smallRoot;  // the SMALL tag's root, a leaf
+    quint32 thirdLeaf;
+    int keyLength;
+};
+
+Layout makeFile(const QString& path) {
+    QRandomGenerator rng(3);
+    TagBuild name{charTag("NAME", 20), {}};
+    TagBuild price{binaryTag("PRICE"), {}};
+    for (quint32 r = 1; r <= 3000; ++r) {
+        name.entries.push_back({nameKey(rng, 20), r});
+        price.entries.push_back({hl::indexkey::numeric(priceValue(rng)), r});
+    }
+    name.entries = sorted(name.entries);
+    price.entries = sorted(price.entries);
+    TagBuild small{charTag("SMALL", 20), {{"A                   ", 1}, {"B                   ", 2}}};
+    CdxFile::build(path, {name, price, small});
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    Layout l;
+    l.bytes = f.readAll();
+    l.keyLength = 20;
+    l.tag = quint32(l.bytes.indexOf("UPPER(name)") - 0x200);
+    l.root = le32(l.bytes, l.tag);
+    quint32 n = l.root;
+    while (!(uchar(l.bytes[n]) & 2)) n = be32(l.bytes, n + 12 + l.keyLength + 4);
+    l.firstLeaf = n;
+    l.thirdLeaf = le32(l.bytes, le32(l.bytes, n + 8) + 8);
+    l.smallRoot = le32(l.bytes, quint32(l.bytes.indexOf("UPPER(small)") - 0x200));
+    return l;
+}
+
+void write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(CdxDamage, EachKindOfDamageIsReported) {
+    hl::test::TempFolders tmp;
+    const QString path = tmp.path("t.cdx");
+    const Layout l = makeFile(path);
+    ASSERT_NO_THROW(useWholeFile(path));
+    ASSERT_FALSE(uchar(l.bytes[l.root]) & 2) << "the tree should have interior nodes";
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray&)> damage;
+    };
+    const Case cases[] = {
+        {"wrong signature", [](QByteArray& b) { b[15] = 0x07; }},
+        {"shorter than the header", [](QByteArray& b) { b.truncate(700); }},
+        {"cut in the middle", [](QByteArray& b) { b.truncate(b.size() / 2 + 100); }},
+        {"last page cut short", [](QByteArray& b) { b.chop(100); }},
+        {"root outside the file", [&](QByteArray& b) { setLe32(b, l.tag, 0x7FFFF000); }},
+        {"root in the header", [&](QByteArray& b) { setLe32(b, l.tag, 512); }},
+        {"root not on a page boundary", [&](QByteArray& b) { setLe32(b, l.tag, l.root + 100); }},
+        {"tag directory outside the file", [](QByteArray& b) { setLe32(b, 0, 0x7FFFF000); }},
+        {"leaf linked to itself", [&](QByteArray& b) { setLe32(b, l.firstLeaf + 8, l.firstLeaf); }},
+        {"leaves in a ring", [&](QByteArray& b) {
+             setLe32(b, l.thirdLeaf + 8, l.firstLeaf);
+             setLe32(b, l.firstLeaf + 4, l.thirdLeaf);
+         }},
+        {"child pointing to its parent", [&](QByteArray& b) { setBe32(b, l.root + 12 + l.keyLength + 4, l.root); }},
+        {"leaf full of garbage", [&](QByteArray& b) { b.replace(l.firstLeaf, 512, QByteArray(512, char(0xFF))); }},
+        {"leaf zeroed", [&](QByteArray& b) { b.replace(l.firstLeaf, 512, QByteArray(512, '\0')); }},
+        {"interior key count too large", [&](QByteArray& b) { b[l.root + 2] = char(200); }},
+        {"expressions cut off", [&](QByteArray& b) { b[l.tag + 0x1FE] = char(0xFF); b[l.tag + 0x1FF] = 0x02; }},
+        {"key length 0", [&](QByteArray& b) { b[l.tag + 12] = 0; }},
+    };
+    for (const Case& c : cases) {
+        QByteArray b = l.bytes;
+        c.damage(b);
+        write(path, b);
+        EXPECT_THROW(useWholeFile(path), CdxDamaged) << c.what;
+    }
+    // Root bits that disagree with the tag headers: the headers decide, and splits work.
+    QByteArray b = l.bytes;
+    b[l.smallRoot] = 2;
+    b[l.root] = 0;
+    write(path, b);
+    EXPECT_NO_THROW(useWholeFile(path));
+    auto f = CdxFile::open(path, CdxFile::Mode::ReadOnly);
+    EXPECT_EQ(f->count("SMALL"), 2u + 29u);
+}
+
+TEST(CdxDamage, RandomDamageNeverCrashes) {
+    hl::test::TempFolders tmp;
+    const QString path = tmp.path("t.cdx");
+    const Layout l = makeFile(path);
+    QRandomGenerator rng(11);
+    QElapsedTimer timer;
+    timer.start();
+    int runs = 0, refused = 0;
+    while (runs < 400 && timer.elapsed() < 3000) {
+        QByteArray b = l.bytes;
+        const int flips = 1 + int(rng.bounded(8));
+        for (int i = 0; i < flips; ++i) {
+            // Mostly the pages' headers and pointers, where damage matters most.
+            const qsizetype page = qsizetype(rng.bounded(int(b.size() / 512))) * 512;
+            const qsizetype at = page + (rng.bounded(2) ? rng.bounded(24) : rng.bounded(512));
+            b[at] = char(rng.bounded(256));
+        }
+        write(path, b);
+        ++runs;
+        try {
+            useWholeFile(path);
+        } catch (const CdxError&) {
+            ++refused;
+        }
+    }
+    EXPECT_GT(runs, 50);
+    EXPECT_GT(refused, 0);
+}
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+
+TEST(CdxDamage, FullDiskRefusesTheKeyAndKeepsTheTree) {
+    // 240-byte keys: two entries to an interior node, so most splits reach up the tree and
+    // need several new pages; the disk fills at each point of such a split in turn.
+    hl::test::TempFolders tmp;
+    const QString path = tmp.path("t.cdx");
+    TagBuild t{charTag("NAME", 240), {}};
+    QRandomGenerator rng(5);
+    for (quint32 r = 1; r <= 200; ++r) t.entries.push_back({nameKey(rng, 240), r});
+    t.entries = sorted(t.entries);
+    CdxFile::build(path, {t});
+    Model model(t.entries.begin(), t.entries.end());
+    auto f = CdxFile::open(path, CdxFile::Mode::ReadWrite);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    quint32 r = 1000;
+    int refused = 0;
+    for (int room = 0; room < 12; ++room) {
+        rlimit small = old;
+        small.rlim_cur = rlim_t(QFileInfo(path).size() + room * kPageSize / 2);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        for (int tries = 0; tries < 40; ++tries) {
+            const Entry e{nameKey(rng, 240), ++r};
+            try {
+                if (f->insert("NAME", e.key, e.recno)) model.insert(e);
+            } catch (const CdxError& err) {
+                ++refused;
+                EXPECT_TRUE(err.message().contains("could not be written")) << err.message().toStdString();
+                break;
+            }
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+    }
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_GT(refused, 5);
+    // Every key taken is there, the refused ones are not, and a seek finds each.
+    auto g = CdxFile::open(path, CdxFile::Mode::ReadOnly);
+    EXPECT_EQ(g->entries("NAME"), std::vector<Entry>(model.begin(), model.end()));
+    TagCursor c = g->cursor("NAME");
+    for (const Entry& e : model) {
+        ASSERT_TRUE(c.seek(e.key, e.recno));
+        ASSERT_EQ(c.recno(), e.recno);
+    }
+}
+#endif

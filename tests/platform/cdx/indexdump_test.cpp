@@ -1,0 +1,149 @@
+// Our index files as an independent reader sees them: Debian's libdbd-xbase-perl index_dump
+// lists a tag's keys and record numbers; they must be exactly ours, in our order.
+#include <gtest/gtest.h>
+#include <QProcess>
+#include <QStandardPaths>
+#include "cdxtestdata.h"
+#include "support/tempfolders.h"
+
+using namespace hl::cdx;
+using namespace hl::cdx::test;
+
+namespace {
+
+struct Line {
+    QByteArray key;
+    quint32 recno;
+    bool operator==(const Line& o) const { return recno == o.recno && key == o.key; }
+};
+std::ostream& operator<<(std::ostream& os, const Line& l) { return os << l.key.toStdString() << " " << l.recno; }
+
+std::vector<Line> indexDump(const QString& path, const QString& tag, const QString& type) {
+    QProcess p;
+    p.start("index_dump", {"-type", type, "-tag", tag, path});
+    if (!p.waitForFinished(60000)) return {};
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    std::vector<Line> out;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        if (line.isEmpty()) continue;
+        const qsizetype sp = line.lastIndexOf(' ');
+        QByteArray key = line.left(sp);
+        while (key.endsWith(' ')) key.chop(1);
+        out.push_back({key, line.mid(sp + 1).toUInt()});
+    }
+    return out;
+}
+
+// What index_dump prints for our entries: character keys without their trailing blanks,
+// numeric keys as numbers (Perl prints 15 significant digits).
+std::vector<Line> expected(const std::vector<Entry>& entries, KeyType type) {
+    std::vector<Line> out;
+    for (const Entry& e : entries) {
+        QByteArray key = e.key;
+        if (type == KeyType::Character) {
+            while (key.endsWith(' ')) key.chop(1);
+        } else {
+            quint64 bits = 0;
+            for (char c : e.key) bits = (bits << 8) | uchar(c);
+            bits = (bits >> 63) ? bits ^ (quint64(1) << 63) : ~bits;
+            double v;
+            std::memcpy(&v, &bits, 8);
+            key = QByteArray::number(v, 'g', 15);
+        }
+        out.push_back({key, e.recno});
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(CdxIndexDump, ReadsOurTagsBeforeAndAfterChanges) {
+    ASSERT_FALSE(QStandardPaths::findExecutable("index_dump").isEmpty()) << "libdbd-xbase-perl is not installed";
+    hl::test::TempFolders tmp;
+    const QString path = tmp.path("items.cdx");
+    QRandomGenerator rng(2024);
+    // 100,000 rows: names, prices and dates; a tag of 3-byte keys (one byte per entry)
+    // and one of 240-byte keys (two entries per interior node: a deep tree).
+    std::vector<TagBuild> tags(5);
+    tags[0].spec = charTag("NAME", 20);
+    tags[1].spec = binaryTag("PRICE");
+    tags[2].spec = binaryTag("ACQUIRED");
+    tags[3].spec = charTag("SHORT", 3);
+    tags[4].spec = charTag("LONG", 240);
+    const quint32 rows = 100000;
+    for (quint32 r = 1; r <= rows; ++r) {
+        tags[0].entries.push_back({nameKey(rng, 20), r});
+        tags[1].entries.push_back({hl::indexkey::numeric(priceValue(rng)), r});
+        tags[2].entries.push_back({hl::indexkey::date(dateValue(rng)), r});
+        if (r <= 300) tags[3].entries.push_back({hl::indexkey::character(QString::number(r % 50), 3), r});
+        if (r <= 1500) tags[4].entries.push_back({nameKey(rng, 240), r});
+    }
+    for (TagBuild& t : tags) t.entries = sorted(t.entries);
+    CdxFile::build(path, tags);
+
+    auto check = [&](const char* when) {
+        auto f = CdxFile::open(path, CdxFile::Mode::ReadOnly);
+        for (const TagBuild& t : tags) {
+            f->setKeyType(t.spec.name, t.spec.keyType);
+            const std::vector<Entry> ours = f->entries(t.spec.name);
+            const auto dumped = indexDump(path, t.spec.name, t.spec.keyType == KeyType::Character ? "char" : "num");
+            ASSERT_EQ(dumped.size(), ours.size()) << when << " " << t.spec.name.toStdString();
+            const auto want = expected(ours, t.spec.keyType);
+            for (size_t i = 0; i < want.size(); ++i)
+                ASSERT_EQ(dumped[i], want[i]) << when << " " << t.spec.name.toStdString() << " #" << i;
+        }
+    };
+    check("built");
+
+    // Changes as a day's work makes them: appended rows, changed and deleted keys.
+    auto f = CdxFile::open(path, CdxFile::Mode::ReadWrite);
+    for (TagBuild& t : tags) f->setKeyType(t.spec.name, t.spec.keyType);
+    // Live entries in no order (picked at random for deletion), sorted at the end.
+    std::vector<Entry> names = tags[0].entries, longs = tags[4].entries;
+    auto removeOne = [&](std::vector<Entry>& live, const QString& tag) {
+        const size_t at = rng.bounded(quint32(live.size()));
+        ASSERT_TRUE(f->remove(tag, live[at].key, live[at].recno));
+        std::swap(live[at], live.back());
+        live.pop_back();
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const quint32 r = rows + 1 + quint32(i);
+        names.push_back({nameKey(rng, 20), r});
+        ASSERT_TRUE(f->insert("NAME", names.back().key, r));
+        ASSERT_TRUE(f->insert("PRICE", hl::indexkey::numeric(priceValue(rng)), r));
+        removeOne(names, "NAME");
+        if (i % 5 == 0) {
+            longs.push_back({nameKey(rng, 240), r});
+            ASSERT_TRUE(f->insert("LONG", longs.back().key, r));
+            removeOne(longs, "LONG");
+        }
+    }
+    f.reset();
+    tags[0].entries = sorted(names);
+    tags[4].entries = sorted(longs);
+    check("changed");
+    auto g = CdxFile::open(path, CdxFile::Mode::ReadOnly);
+    EXPECT_EQ(g->entries("NAME"), tags[0].entries);
+    EXPECT_EQ(g->entries("LONG"), tags[4].entries);
+    EXPECT_EQ(g->count("PRICE"), rows + 3000);
+}
+
+TEST(CdxIndexDump, FindsEachOfManyTags) {
+    // More tags than one directory leaf holds: the directory becomes a tree too.
+    hl::test::TempFolders tmp;
+    const QString path = tmp.path("many.cdx");
+    std::vector<TagBuild> tags;
+    for (int i = 0; i < 120; ++i) {
+        TagBuild t{charTag(QString("TAG%1").arg(i), 6), {}};
+        for (quint32 r = 1; r <= 3; ++r) t.entries.push_back({hl::indexkey::character(QString("%1-%2").arg(i).arg(r), 6), r});
+        tags.push_back(t);
+    }
+    CdxFile::build(path, tags);
+    auto f = CdxFile::open(path, CdxFile::Mode::ReadOnly);
+    ASSERT_EQ(f->tags().size(), 120u);
+    for (int i : {0, 57, 119}) {
+        const TagBuild& t = tags[size_t(i)];
+        EXPECT_EQ(f->entries(t.spec.name), t.entries);
+        EXPECT_EQ(indexDump(path, t.spec.name, "char"), expected(t.entries, KeyType::Character)) << i;
+    }
+}

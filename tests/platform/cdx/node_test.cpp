@@ -1,0 +1,137 @@
+// Compact leaf pages: duplicate and trailing compression and the per-page record-number width.
+#include <gtest/gtest.h>
+#include "platform/cdx/node.h"
+
+using namespace hl::cdx;
+
+namespace {
+
+struct Decoded {
+    quint32 recno;
+    int dup;
+    int trail;
+};
+
+// The raw fields of each entry of a leaf page, read the way the format describes them.
+std::vector<Decoded> rawEntries(const char* page) {
+    const int n = uchar(page[2]) | (uchar(page[3]) << 8);
+    const int recBits = uchar(page[20]), dupBits = uchar(page[21]), entryBytes = uchar(page[23]);
+    std::vector<Decoded> out;
+    for (int i = 0; i < n; ++i) {
+        quint64 v = 0;
+        for (int b = 0; b < entryBytes; ++b) v |= quint64(uchar(page[24 + i * entryBytes + b])) << (8 * b);
+        out.push_back({quint32(v & ((1ull << recBits) - 1)), int((v >> recBits) & ((1u << dupBits) - 1)),
+                       int(v >> (recBits + dupBits))});
+    }
+    return out;
+}
+
+Node leafOf(std::vector<Entry> entries) {
+    Node n;
+    n.entries = std::move(entries);
+    return n;
+}
+
+} // namespace
+
+TEST(LeafPage, ExactBytesOfASmallPage) {
+    // Key length 3: 2 bits each for the counts; record numbers up to 3 need one byte per entry.
+    char page[kPageSize];
+    ASSERT_TRUE(encodeLeaf(leafOf({{"A  ", 1}, {"AB ", 2}, {"AB ", 3}}), 3, ' ', page));
+    EXPECT_EQ(QByteArray(page, 24).toHex(),
+              QByteArray("0300" "0300" "ffffffff" "ffffffff" "e301" "0f000000" "03" "03" "04" "02" "02" "01"));
+    EXPECT_EQ(QByteArray(page + 24, 3).toHex(), QByteArray("815263"));
+    EXPECT_EQ(QByteArray(page + 510, 2), QByteArray("BA"));
+}
+
+TEST(LeafPage, CompressionCases) {
+    struct Case {
+        const char* what;
+        int keyLength;
+        char fill;
+        std::vector<Entry> entries;
+        std::vector<std::pair<int, int>> dupTrail;  // expected per entry
+    };
+    const QByteArray zero8(8, '\0');
+    const std::vector<Case> cases = {
+        {"all-blank keys", 6, ' ', {{"      ", 1}, {"      ", 2}, {"A     ", 3}}, {{0, 6}, {0, 6}, {0, 5}}},
+        {"identical keys", 6, ' ', {{"ABCDEF", 1}, {"ABCDEF", 2}, {"ABCDEF", 9}}, {{0, 0}, {6, 0}, {6, 0}}},
+        {"identical padded keys", 6, ' ', {{"AB    ", 4}, {"AB    ", 5}}, {{0, 4}, {2, 4}}},
+        {"differing only in trailing blanks", 6, ' ',
+         {{"AB    ", 1}, {"AB C  ", 2}, {"AB C X", 3}, {"ABC   ", 4}},
+         {{0, 4}, {2, 2}, {4, 0}, {2, 3}}},
+        {"numeric keys trail zero bytes", 8, '\0',
+         {{QByteArray::fromHex("8000000000000000"), 1}, {QByteArray::fromHex("bff8000000000000"), 2},
+          {QByteArray::fromHex("bff8000000000001"), 3}},
+         {{0, 7}, {0, 6}, {2, 0}}},
+        {"zero key of a numeric tag", 8, '\0', {{zero8, 1}, {zero8, 2}}, {{0, 8}, {0, 8}}},
+    };
+    for (const Case& c : cases) {
+        char page[kPageSize];
+        ASSERT_TRUE(encodeLeaf(leafOf(c.entries), c.keyLength, c.fill, page)) << c.what;
+        const auto raw = rawEntries(page);
+        ASSERT_EQ(raw.size(), c.dupTrail.size()) << c.what;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            EXPECT_EQ(raw[i].recno, c.entries[i].recno) << c.what << " #" << i;
+            EXPECT_EQ(raw[i].dup, c.dupTrail[i].first) << c.what << " #" << i;
+            EXPECT_EQ(raw[i].trail, c.dupTrail[i].second) << c.what << " #" << i;
+        }
+        const Node back = decodeNode(page, c.keyLength, c.fill, "test");
+        EXPECT_EQ(back.entries, c.entries) << c.what;
+        const int freeBytes = uchar(page[12]) | (uchar(page[13]) << 8);
+        EXPECT_EQ(freeBytes, kLeafSpace - leafBytes(c.entries.data(), c.entries.data() + c.entries.size(), c.fill)) << c.what;
+    }
+}
+
+TEST(LeafPage, RecordNumbersWidenTheEntries) {
+    // Key length 10: 4 bits each for the counts, so each byte more per entry adds 8 record bits.
+    struct Case {
+        quint32 maxRecno;
+        int entryBytes;
+        int recBits;
+    };
+    for (const Case& c : {Case{1, 2, 8}, Case{255, 2, 8}, Case{256, 3, 16}, Case{65535, 3, 16}, Case{65536, 4, 24},
+                          Case{16777216, 5, 32}, Case{0xFFFFFFFF, 5, 32}}) {
+        const std::vector<Entry> entries = {{"SAME      ", 1}, {"SAME      ", c.maxRecno}};
+        char page[kPageSize];
+        ASSERT_TRUE(encodeLeaf(leafOf(entries), 10, ' ', page));
+        EXPECT_EQ(int(page[23]), c.entryBytes) << c.maxRecno;
+        EXPECT_EQ(int(page[20]), c.recBits) << c.maxRecno;
+        const quint32 mask = quint32(uchar(page[14])) | (quint32(uchar(page[15])) << 8) | (quint32(uchar(page[16])) << 16) |
+                             (quint32(uchar(page[17])) << 24);
+        EXPECT_EQ(mask, c.recBits >= 32 ? 0xFFFFFFFFu : (1u << c.recBits) - 1) << c.maxRecno;
+        EXPECT_EQ(decodeNode(page, 10, ' ', "test").entries, entries) << c.maxRecno;
+    }
+    // Key length 240: 8 bits each for the counts.
+    const LeafLayout wide = leafLayout(100000, 240);
+    EXPECT_EQ(wide.dupBits, 8);
+    EXPECT_EQ(wide.entryBytes, 5);
+    EXPECT_EQ(wide.recBits, 24);
+}
+
+TEST(LeafPage, RefusesWhatDoesNotFit) {
+    std::vector<Entry> entries;
+    for (quint32 i = 0; i < 30; ++i) entries.push_back({QByteArray(20, char('A' + i % 26)) + QByteArray::number(i).rightJustified(4, '0'), i});
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    char page[kPageSize];
+    EXPECT_FALSE(encodeLeaf(leafOf(entries), 24, ' ', page));
+    EXPECT_GT(leafBytes(entries.data(), entries.data() + entries.size(), ' '), kLeafSpace);
+}
+
+TEST(LeafPage, DamagedPagesAreRefused) {
+    char good[kPageSize];
+    ASSERT_TRUE(encodeLeaf(leafOf({{"A  ", 1}, {"AB ", 2}, {"AB ", 3}}), 3, ' ', good));
+    struct Case {
+        const char* what;
+        int at;
+        char value;
+    };
+    for (const Case& c : {Case{"node type", 0, 9}, Case{"key count", 2, char(0xF0)}, Case{"entry width", 23, 0},
+                          Case{"entry width", 23, 9}, Case{"bit counts", 21, 7}, Case{"first key shares bytes", 24, char(0x91)},
+                          Case{"counts exceed the key", 25, char(0xF2)}}) {
+        char page[kPageSize];
+        std::memcpy(page, good, kPageSize);
+        page[c.at] = c.value;
+        EXPECT_THROW(decodeNode(page, 3, ' ', "test"), CdxDamaged) << c.what;
+    }
+}
