@@ -160,6 +160,8 @@ signals:
 
 private:
     WorkArea();
+    static std::unique_ptr<WorkArea> openWith(const QString& dbfPath, OpenMode mode, const QString& alias,
+                                              const QList<TagDef>* tags);
     struct Impl;
     std::unique_ptr<Impl> d;
 };
