@@ -110,14 +110,8 @@ QList<TagDef> TagFile::tagDefs() {
     };
     std::stable_sort(specs.begin(), specs.end(), [&](const cdx::TagSpec& a, const cdx::TagSpec& b) { return rank(a) < rank(b); });
     QList<TagDef> out;
-    for (const cdx::TagSpec& s : specs) {
-        bool machine = false;
-        try {
-            machine = m_file->machineCollation(s.name);
-        } catch (const cdx::CdxError&) {
-        }
-        if (machine) out.append(TagDef(s.name.toLower(), s.keyExpression, s.forExpression, s.descending, s.unique));
-    }
+    for (const cdx::TagSpec& s : specs)
+        out.append(TagDef(s.name.toLower(), s.keyExpression, s.forExpression, s.descending, s.unique));
     return out;
 }
 
@@ -134,11 +128,17 @@ bool TagFile::holdsAsDefined(const IndexTag& tag) {
     return same;
 }
 
-bool TagFile::adopt(const std::vector<std::unique_ptr<IndexTag>>& tags) {
+bool TagFile::adopt(const std::vector<std::unique_ptr<IndexTag>>& tags, QList<TagDef>* others) {
     try {
         for (const auto& t : tags)
             if (!holdsAsDefined(*t)) return false;
-        return !holdsOthers(tags);
+        for (const TagDef& d : tagDefs()) {
+            const bool ours = std::any_of(tags.begin(), tags.end(), [&](const auto& t) {
+                return t->def().name.compare(d.name, Qt::CaseInsensitive) == 0;
+            });
+            if (!ours) others->append(d);
+        }
+        return true;
     } catch (const cdx::CdxError&) {
         return false;
     }

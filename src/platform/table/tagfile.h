@@ -26,15 +26,16 @@ public:
     static std::unique_ptr<TagFile> write(const QString& path, const std::vector<std::unique_ptr<IndexTag>>& tags,
                                           bool writable);
 
-    // The tag definitions the file holds, in the order they were written; a tag of another
-    // collation is left out (it cannot be trusted).
+    // The tag definitions the file holds, in the order they were written (a tag of
+    // another collation too: its definition holds, its order is built again).
     QList<TagDef> tagDefs();
     // Fills `tag` from the file's entries when the file holds it exactly as defined (key
     // and FOR expression, key length, direction, uniqueness) and its entries fit the rows.
     // False otherwise: the tag must be built from the rows.
     bool load(IndexTag& tag, const char* records, qint64 count, int recordLen);
-    // Takes up a file another copy wrote: true when it holds exactly `tags` as defined.
-    bool adopt(const std::vector<std::unique_ptr<IndexTag>>& tags);
+    // Takes up a file another copy wrote: true when it holds every one of `tags` as
+    // defined; `others` gets the definitions of the tags it holds besides.
+    bool adopt(const std::vector<std::unique_ptr<IndexTag>>& tags, QList<TagDef>* others);
     // Whether the file holds a tag that is not among `tags`.
     bool holdsOthers(const std::vector<std::unique_ptr<IndexTag>>& tags);
 

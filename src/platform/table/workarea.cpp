@@ -384,6 +384,40 @@ struct WorkArea::Impl {
         if (!tags.empty() || QFileInfo::exists(TagFile::pathFor(path))) saveTagFile();
     }
 
+    // Under the header lock before a change of this copy's: the index file at the path is
+    // the one to change.
+    void checkTagFile() {
+        if (cdx && !exclusive() && !cdx->stillAtPath()) takeUpNewFile();
+    }
+
+    // Another copy wrote the index file anew (at its open, a reindex, a tag it added):
+    // this copy changes the new file from now on, keeping its further tags current too.
+    void takeUpNewFile() {
+        cdx.reset();
+        auto file = TagFile::open(TagFile::pathFor(path), writable);
+        QList<TagDef> others;
+        if (!file || !file->adopt(tags, &others)) {
+            saveTagFile();
+            return;
+        }
+        std::vector<std::unique_ptr<IndexTag>> extra;
+        try {
+            extra = compileTags(others, [&] {
+                QStringList names;
+                for (const TagDef& t : others) names << t.name;
+                return names;
+            }());
+        } catch (const TableError&) {
+            saveTagFile();  // a tag this engine cannot keep: the file is written without it
+            return;
+        }
+        std::vector<IndexTag*> todo;
+        for (auto& t : extra) todo.push_back(t.get());
+        rebuildFromRows(todo);
+        for (auto& t : extra) tags.push_back(std::move(t));
+        cdx = std::move(file);
+    }
+
     // Carries a change of row r into the tags and, when the change is this copy's own
     // (`own`), into the index file: under the header lock, into the file that is at the
     // path now (another copy may have written it anew).
@@ -394,12 +428,6 @@ struct WorkArea::Impl {
         if (!toFile || std::none_of(changes.begin(), changes.end(), [](const IndexTag::Change& c) { return c.changed; })) return;
         lockHeader();
         try {
-            if (!cdx->stillAtPath()) {
-                cdx.reset();
-                auto file = TagFile::open(TagFile::pathFor(path), writable);
-                if (file && file->adopt(tags)) cdx = std::move(file);
-                else saveTagFile();
-            }
             for (size_t i = 0; cdx && i < tags.size(); ++i) cdx->apply(*tags[i], quint32(r), changes[i]);
         } catch (const cdx::CdxError&) {
             // The file lacks the change (a full disk, a file changed under us): write it anew.
@@ -513,7 +541,10 @@ struct WorkArea::Impl {
             f();
             return;
         }
-        underIndexLockAlways(f);
+        underIndexLockAlways([&] {
+            checkTagFile();
+            f();
+        });
     }
     // Runs `f` under the header lock (a no-op hold in exclusive use).
     template <typename F>
@@ -676,6 +707,7 @@ struct WorkArea::Impl {
         try {
             const bool clean = cleanBeforeWrite();
             if (!exclusive()) refreshCountLocked();
+            checkTagFile();
             if (count + 1 > h.maxRecords())
                 throw TableError(QStringLiteral("The table %1 is full: it cannot hold more rows.").arg(alias));
             // Autoincrement fields take their counter from the descriptor in the file.
