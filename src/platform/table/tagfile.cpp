@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <set>
 #include "platform/cdx/bytes.h"
 #include "platform/table/tablefile.h"
@@ -144,21 +146,60 @@ bool TagFile::adopt(const std::vector<std::unique_ptr<IndexTag>>& tags, QList<Ta
     }
 }
 
-bool TagFile::load(IndexTag& tag, const char* records, qint64 count, int recordLen) {
-    const cdx::TagSpec want = specOf(tag);
+namespace {
+
+// A tag's order from the file's entries; the file holds the tag as defined.
+bool loadFrom(cdx::CdxFile& file, IndexTag& tag, const char* records, qint64 count, int recordLen) {
+    const QString name = tag.def().name;
     try {
-        if (!holdsAsDefined(tag)) return false;
-        if (!tag.def().unique) return tag.load(m_file->entries(want.name), records, count, recordLen);
+        if (!tag.def().unique) return tag.load(file.entries(name), records, count, recordLen);
         // A unique tag is built from the rows (it shows the first record of each key); the
         // file must hold exactly the entries it shows.
         tag.rebuild(records, count, recordLen);
         std::vector<cdx::Entry> shown;
         for (qint64 p = 0; p < tag.size(); ++p)
             if (!tag.hiddenByUnique(p)) shown.push_back({QByteArray(tag.keyOf(tag.recnoAt(p)), tag.keyLength()), tag.recnoAt(p)});
-        return m_file->entries(want.name) == shown;
+        return file.entries(name) == shown;
     } catch (const cdx::CdxError&) {
         return false;
     }
+}
+
+} // namespace
+
+std::vector<bool> TagFile::load(const std::vector<IndexTag*>& tags, const char* records, qint64 count, int recordLen) {
+    std::vector<quint8> done(tags.size(), 0);  // not vector<bool>: workers write their own elements
+    std::vector<size_t> todo;
+    for (size_t i = 0; i < tags.size(); ++i) {
+        try {
+            if (holdsAsDefined(*tags[i])) todo.push_back(i);
+        } catch (const cdx::CdxError&) {
+        }
+    }
+    if (count <= 5000 || todo.size() < 2) {
+        for (size_t i : todo) done[i] = loadFrom(*m_file, *tags[i], records, count, recordLen);
+        return std::vector<bool>(done.begin(), done.end());
+    }
+    // Several tags at once, each worker through its own handle of the file.
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> threads;
+    const size_t workers = std::min<size_t>(todo.size(), std::max(1u, std::thread::hardware_concurrency()));
+    for (size_t w = 0; w < workers; ++w)
+        threads.emplace_back([&] {
+            std::unique_ptr<cdx::CdxFile> own;
+            try {
+                own = cdx::CdxFile::open(m_file->path(), cdx::CdxFile::Mode::ReadOnly);
+            } catch (const cdx::CdxError&) {
+                return;  // the tags this worker would have taken are built from the rows
+            }
+            for (size_t k = next++; k < todo.size(); k = next++) {
+                IndexTag& t = *tags[todo[k]];
+                own->setKeyType(t.def().name, specOf(t).keyType);
+                done[todo[k]] = loadFrom(*own, t, records, count, recordLen);
+            }
+        });
+    for (auto& t : threads) t.join();
+    return std::vector<bool>(done.begin(), done.end());
 }
 
 bool TagFile::holdsOthers(const std::vector<std::unique_ptr<IndexTag>>& tags) {

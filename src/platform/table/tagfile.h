@@ -29,10 +29,11 @@ public:
     // The tag definitions the file holds, in the order they were written (a tag of
     // another collation too: its definition holds, its order is built again).
     QList<TagDef> tagDefs();
-    // Fills `tag` from the file's entries when the file holds it exactly as defined (key
-    // and FOR expression, key length, direction, uniqueness) and its entries fit the rows.
-    // False otherwise: the tag must be built from the rows.
-    bool load(IndexTag& tag, const char* records, qint64 count, int recordLen);
+    // Fills each tag from the file's entries when the file holds it exactly as defined (key
+    // and FOR expression, key length, direction, uniqueness) and its entries fit the
+    // `count` rows; false for a tag that must be built from the rows. Several tags are
+    // read at once on a big table.
+    std::vector<bool> load(const std::vector<IndexTag*>& tags, const char* records, qint64 count, int recordLen);
     // Takes up a file another copy wrote: true when it holds every one of `tags` as
     // defined; `others` gets the definitions of the tags it holds besides.
     bool adopt(const std::vector<std::unique_ptr<IndexTag>>& tags, QList<TagDef>* others);

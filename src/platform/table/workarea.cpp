@@ -366,9 +366,11 @@ struct WorkArea::Impl {
                 }
             }
         }
-        std::vector<IndexTag*> todo;
-        for (auto& t : built)
-            if (!file || !file->load(*t, cache.constData(), count, h.recordLen)) todo.push_back(t.get());
+        std::vector<IndexTag*> each, todo;
+        for (auto& t : built) each.push_back(t.get());
+        const std::vector<bool> loaded = file ? file->load(each, cache.constData(), count, h.recordLen) : std::vector<bool>(each.size());
+        for (size_t i = 0; i < each.size(); ++i)
+            if (!loaded[i]) todo.push_back(each[i]);
         rebuildFromRows(todo);
         takeTags(std::move(built));
         const bool rewrite = !todo.empty() || !file || file->holdsOthers(tags);
