@@ -7,6 +7,7 @@
 #include <cerrno>
 #include "platform/core/cp1252.h"
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -215,13 +216,17 @@ void CdxFile::build(const QString& path, const std::vector<TagBuild>& tags) {
 std::unique_ptr<CdxFile> CdxFile::open(const QString& path, Mode mode) {
     std::unique_ptr<CdxFile> f(new CdxFile);
     f->m_mode = mode;
-    f->m_file.setFileName(path);
-    const auto flags = (mode == Mode::ReadWrite ? QIODevice::ReadWrite : QIODevice::ReadOnly) | QIODevice::Unbuffered;
-    if (!QFileInfo(path).isFile() || !f->m_file.open(flags))
-        throw CdxError(QString("The index file %1 could not be opened: %2").arg(path, f->m_file.errorString()));
+    f->openFile(path);
     f->m_size = quint64(f->m_file.size());
     f->readDirectory();
     return f;
+}
+
+void CdxFile::openFile(const QString& path) {
+    m_file.setFileName(path);
+    const auto flags = (m_mode == Mode::ReadWrite ? QIODevice::ReadWrite : QIODevice::ReadOnly) | QIODevice::Unbuffered;
+    if (!QFileInfo(path).isFile() || !m_file.open(flags))
+        throw CdxError(QString("The index file %1 could not be opened: %2").arg(path, m_file.errorString()));
 }
 
 CdxFile::~CdxFile() = default;
@@ -277,7 +282,27 @@ void CdxFile::readDirectory() {
     }
 }
 
+bool CdxFile::replacedOnDisk() {
+#ifdef Q_OS_UNIX
+    // A rebuild renames a new file over the old one; this handle would go on reading the
+    // old one, whose change counter never moves again.
+    struct stat open {}, named {};
+    if (::fstat(m_file.handle(), &open) != 0) return false;
+    if (::stat(QFile::encodeName(m_file.fileName()).constData(), &named) != 0) return true;
+    return open.st_ino != named.st_ino || open.st_dev != named.st_dev;
+#else
+    return false;  // Windows refuses to rename over a file that another handle holds open
+#endif
+}
+
 bool CdxFile::refresh() {
+    if (replacedOnDisk()) {
+        const QString path = m_file.fileName();
+        m_file.close();
+        openFile(path);
+        m_reserve.clear();  // those pages were the old file's
+        m_stale = true;
+    }
     char buf[4];
     if (readAt(kOffCounter, buf, 4) != 4) throw damaged(m_file.fileName(), "it is shorter than its header");
     // Every write through any handle changes the counter, so an equal counter means
@@ -560,7 +585,7 @@ std::vector<Entry> CdxFile::entries(const QString& tag) {
 
 TagCursor CdxFile::cursor(const QString& tag) {
     refresh();
-    return TagCursor(this, tagIndex(tag));
+    return TagCursor(this, tag, tagIndex(tag));
 }
 
 std::vector<CdxFile::Step> CdxFile::descend(const Tag& t, const Target& target) {
@@ -725,7 +750,7 @@ bool CdxFile::insert(const QString& tag, const QByteArray& key, quint32 recno) {
     Tag& t = m_tags[size_t(ti)];
     if (key.size() != t.spec.keyLength) throw wrongLength(t.spec);
     if (t.spec.unique) {
-        TagCursor c(this, ti);
+        TagCursor c(this, tag, ti);
         if (c.seek(key) && c.key() == key) return false;
     }
     std::vector<Step> path = descend(t, {key, recno, false});
@@ -797,7 +822,7 @@ bool TagCursor::loadLeaf(quint32 offset, int pos) {
 
 bool TagCursor::locate(const Target& target) {
     m_file->refresh();
-    if (m_tag >= int(m_file->m_tags.size())) throw CdxError(QString("The tag of %1 is gone.").arg(m_file->path()));
+    m_tag = m_file->tagIndex(m_name);
     auto path = m_file->descend(m_file->m_tags[size_t(m_tag)], target);
     loadLeaf(path.back().offset, path.back().index);
     if (m_pos < int(m_entries.size())) return true;

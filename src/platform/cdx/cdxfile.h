@@ -13,8 +13,9 @@
 //
 // How a table uses it:
 //   create, reindex, pack, zap: CdxFile::build(path, tags) with every tag's sorted keys
-//     (record numbers after the pack); close any open CdxFile of that path first and open
-//     it again afterwards (the new file replaces the old one by rename).
+//     (record numbers after the pack), in exclusive use. The new file replaces the old one
+//     by rename; open handles notice and read the new one (Windows refuses to replace a
+//     file held open: close them first there).
 //   open: auto cdx = CdxFile::open(path, Mode::ReadWrite); cdx->verify(specs, counts);
 //     any CdxError (missing, damaged, other tags, other collation, wrong counts) means:
 //     build it again from the table.
@@ -71,13 +72,14 @@ public:
 
 private:
     friend class CdxFile;
-    TagCursor(CdxFile* file, int tag) : m_file(file), m_tag(tag) {}
+    TagCursor(CdxFile* file, const QString& name, int tag) : m_file(file), m_name(name), m_tag(tag) {}
     bool loadLeaf(quint32 offset, int pos);
     bool locate(const Target& t);
     bool restore(bool forward);
 
     CdxFile* m_file;
-    int m_tag;
+    QString m_name;
+    int m_tag;  // found again by name whenever the directory was read anew
     quint32 m_leaf = kNoPage;
     quint32 m_right = kNoPage;
     quint32 m_left = kNoPage;
@@ -125,9 +127,9 @@ public:
     // Keep a tag current. insert returns false when the entry is already there (or, in a
     // unique tag, its key is); remove returns false when the entry is not there. Full pages
     // split; a leaf left less than a third full joins a neighbour when both fit one page
-    // (interior nodes are left thin). Each
-    // changes the file's change counter. The caller holds the table's header lock in
-    // shared use.
+    // (interior nodes are left thin). Each changes the file's change counter. The caller
+    // holds the table's header lock in shared use. Removing a unique tag's entry leaves
+    // its key out until the caller inserts another record with it.
     bool insert(const QString& tag, const QByteArray& key, quint32 recno);
     bool remove(const QString& tag, const QByteArray& key, quint32 recno);
 
@@ -140,7 +142,8 @@ public:
     // The change counter at offset 8; every write through any handle changes it.
     quint32 changeCounter() const { return m_counter; }
     // Rereads the counter; when another handle changed the file, drops the cached pages
-    // and rereads the tag directory. True when it did. Every call above does this first.
+    // and rereads the tag directory. True when it did. A file built anew under the same
+    // path (renamed over this one) is opened again. Every call above does this first.
     bool refresh();
 
 private:
@@ -159,6 +162,8 @@ private:
     };
 
     CdxFile() = default;
+    void openFile(const QString& path);
+    bool replacedOnDisk();
     void readDirectory();
     int tagIndex(const QString& name);
     // Positioned reads and writes (no shared file position, no user-space buffer).

@@ -1,6 +1,9 @@
 // Whole index files: building, reading, seeking and keeping tags current.
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include "cdxtestdata.h"
 #include "support/tempfolders.h"
 
@@ -327,6 +330,19 @@ TEST(CdxFile, OtherHandlesDropTheirCache) {
     EXPECT_EQ(c.recno(), 2u);
     EXPECT_EQ(reader->entries("NAME"), writer->entries("NAME"));
     EXPECT_THROW(reader->insert("NAME", hl::indexkey::character("x", 10), 9), CdxError);
+}
+
+TEST(CdxFile, AHandleFollowsARebuild) {
+    hl::test::TempFolders tmp;
+    const QString path = tmp.path("t.cdx");
+    CdxFile::build(path, {{charTag("NAME", 4), {{"AAAA", 1}}}});
+    auto f = CdxFile::open(path, CdxFile::Mode::ReadWrite);
+    EXPECT_EQ(f->count("NAME"), 1u);
+    CdxFile::build(path, {{charTag("NAME", 4), {{"AAAA", 1}, {"BBBB", 2}}}, {binaryTag("PRICE"), {}}});
+    EXPECT_EQ(f->count("NAME"), 2u);
+    EXPECT_TRUE(f->hasTag("PRICE"));
+    ASSERT_TRUE(f->insert("NAME", "CCCC", 3));
+    EXPECT_EQ(CdxFile::open(path, CdxFile::Mode::ReadOnly)->count("NAME"), 3u);
 }
 
 TEST(CdxFile, UniqueTagKeepsOneRecordPerKey) {

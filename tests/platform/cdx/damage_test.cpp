@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 #include "cdxtestdata.h"
 #include "support/tempfolders.h"
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <csignal>
+#endif
 
 using namespace hl::cdx;
 using namespace hl::cdx::test;
@@ -165,9 +170,6 @@ TEST(CdxDamage, RandomDamageNeverCrashes) {
 }
 
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-
 TEST(CdxDamage, FullDiskRefusesTheKeyAndKeepsTheTree) {
     // 240-byte keys: two entries to an interior node, so most splits reach up the tree and
     // need several new pages; the disk fills at each point of such a split in turn.
