@@ -244,3 +244,34 @@ TEST_F(Cdx, AnOlderFoldersTagListIsReadOnce) {
     EXPECT_TRUE(QFile::exists(cdxOf(path)));
     expectIndexDumpMatches(path);
 }
+
+TEST_F(Cdx, UniqueForAndDescendingTagsInTheFile) {
+    TableLayout l = itemLayout();
+    l.tags = {{"uname", "UPPER(name)", "", false, true},
+              {"cheap", "cost", "cost < 10", false, false},
+              {"rserial", "serialno", "", true, false}};
+    WorkArea::create(path, l);
+    {
+        auto w = WorkArea::open(path, OpenMode::Exclusive);
+        const QStringList names = {"pear", "Apple", "PEAR", "fig", "apple", "kiwi", "pear"};
+        for (int i = 0; i < names.size(); ++i) {
+            w->appendBlank();
+            w->put("serialno", 100 - i);
+            w->put("name", names[i]);
+            w->put("cost", Money::fromCents(250 * i));
+        }
+        // The first "pear" leaves its key to the next; a row leaves the FOR tag and one joins it.
+        w->go(1);
+        w->put("name", QString("plum"));
+        w->go(2);
+        w->put("cost", Money::fromCents(5000));
+        w->go(7);
+        w->put("cost", Money::fromCents(1));
+        w->go(4);
+        w->markDeleted();
+    }
+    expectIndexDumpMatches(path);
+    auto w = WorkArea::open(path, OpenMode::Exclusive);
+    EXPECT_EQ(walk(*w, "uname"), (QList<qint64>{2, 6, 3, 1}));
+    EXPECT_EQ(walk(*w, "cheap"), (QList<qint64>{1, 7, 3}));  // row 4 is deleted
+}
