@@ -92,6 +92,7 @@ struct WorkArea::Impl {
 
     std::vector<std::unique_ptr<IndexTag>> tags;
     std::unique_ptr<TagFile> cdx;  // the structural index file, when there is one to keep
+    bool indexDirty = false;       // the table's index flag is off while a change is under way
     int headerDepth = 0;           // nested holds of the header lock
     int order = -1;
     qint64 lastPos = -1;  // where in the order the last walk step stopped
@@ -292,6 +293,21 @@ struct WorkArea::Impl {
         dbf->write(28, QByteArray(1, char(h.flags)));
     }
 
+    // The table's index flag is off while this copy changes the table and its index
+    // file, so that a copy cut short leaves an index that the next open does not trust
+    // (a change of keys keeps the counts the open checks). In shared use it comes back
+    // after each change; in exclusive use at flush() and close.
+    void beginIndexChange() {
+        if (!cdx || !writable || indexDirty) return;
+        setCdxFlag(false);
+        indexDirty = true;
+    }
+    void endIndexChange(bool evenExclusive) {
+        if (!indexDirty || (exclusive() && !evenExclusive)) return;
+        indexDirty = false;
+        if (cdx) setCdxFlag(true);
+    }
+
     void closeTagFile() {
         if (cdx && writable) cdx->close();
         cdx.reset();
@@ -309,6 +325,7 @@ struct WorkArea::Impl {
             setCdxFlag(false);
             return;
         }
+        indexDirty = false;
         try {
             cdx = TagFile::write(p, tags, true);
             setCdxFlag(true);
@@ -327,10 +344,12 @@ struct WorkArea::Impl {
     // holds that `shown` lacks are kept current for the file, not offered. Each tag comes
     // from the file when it holds it as defined and its keys fit the rows; any tag built
     // from the rows, or a file missing, damaged or holding tags no longer kept, makes the
-    // file be written anew. `trustFile` false: every tag is built from the rows.
-    void openTags(QList<TagDef> shown, bool given, bool trustFile) {
+    // file be written anew. Without the table's index flag (a change was cut short) the
+    // file's definitions hold but every tag is built from the rows.
+    void openTags(QList<TagDef> shown, bool given) {
         closeTagFile();
-        std::unique_ptr<TagFile> file = trustFile ? TagFile::open(TagFile::pathFor(path), writable) : nullptr;
+        std::unique_ptr<TagFile> file = TagFile::open(TagFile::pathFor(path), writable);
+        const bool trusted = h.flags & 0x01;
         const QList<TagDef> stored = file ? file->tagDefs() : QList<TagDef>{};
         if (!given) shown = file ? stored : readSidecar(path);
         QList<TagDef> all = shown;
@@ -368,7 +387,8 @@ struct WorkArea::Impl {
         }
         std::vector<IndexTag*> each, todo;
         for (auto& t : built) each.push_back(t.get());
-        const std::vector<bool> loaded = file ? file->load(each, cache.constData(), count, h.recordLen) : std::vector<bool>(each.size());
+        const std::vector<bool> loaded =
+            file && trusted ? file->load(each, cache.constData(), count, h.recordLen) : std::vector<bool>(each.size());
         for (size_t i = 0; i < each.size(); ++i)
             if (!loaded[i]) todo.push_back(each[i]);
         rebuildFromRows(todo);
@@ -653,6 +673,7 @@ struct WorkArea::Impl {
                 QByteArray buf(row(r), h.recordLen);
                 encodeInto(i, v, buf.data(), true);
                 const bool clean = cleanBeforeWrite();
+                beginIndexChange();
                 dbf->write(h.recordOffset(r) + f.offset, buf.constData() + f.offset, f.def.width);
                 commitRow(r, buf.constData(), clean);
             });
@@ -672,6 +693,7 @@ struct WorkArea::Impl {
     void commitRow(qint64 r, const char* bytes, bool clean) {
         std::memcpy(rowMut(r), bytes, size_t(h.recordLen));
         updateTags(r, bytes, true);
+        endIndexChange(false);
         stampDate();
         if (clean) takeStamp(true);
     }
@@ -685,6 +707,7 @@ struct WorkArea::Impl {
                 QByteArray buf(row(r), h.recordLen);
                 buf[0] = flag;
                 const bool clean = cleanBeforeWrite();
+                beginIndexChange();
                 dbf->write(h.recordOffset(r), buf.constData(), 1);
                 commitRow(r, buf.constData(), clean);
             });
@@ -727,6 +750,7 @@ struct WorkArea::Impl {
             r = count + 1;
             QByteArray out = record;
             out.append('\x1A');
+            beginIndexChange();
             dbf->write(h.recordOffset(r), out);
             QByteArray hdr = updateStamp(QDate::currentDate());
             hdr.append(le32Bytes(quint32(r)));
@@ -735,6 +759,7 @@ struct WorkArea::Impl {
             cache.append(record);
             count = r;
             updateTags(r, record.constData(), true);
+            endIndexChange(false);
             if (clean) takeStamp(true);
         } catch (...) {
             unlockHeader();
@@ -836,6 +861,7 @@ WorkArea::~WorkArea() {
         try {
             if (d->cdx) {
                 d->lockHeader();
+                d->endIndexChange(true);
                 d->closeTagFile();
                 d->unlockHeader();
             }
@@ -887,7 +913,7 @@ std::unique_ptr<WorkArea> WorkArea::openWith(const QString& dbfPath, OpenMode mo
         const auto load = [&](bool repair) {
             d.loadHeaderAndRows(repair);
             d.openMemo();
-            d.openTags(tagDefs ? *tagDefs : QList<TagDef>{}, tagDefs != nullptr, true);
+            d.openTags(tagDefs ? *tagDefs : QList<TagDef>{}, tagDefs != nullptr);
         };
         if (mode == OpenMode::Exclusive && !d.writable) {
             load(false);
@@ -1304,6 +1330,7 @@ void WorkArea::unlockAll() {
 }
 
 void WorkArea::flush() {
+    d->endIndexChange(true);
     d->dbf->sync();
     if (d->memo) d->memo->sync();
 }

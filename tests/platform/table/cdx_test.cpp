@@ -4,6 +4,7 @@
 // process), and written anew when it is missing, damaged or out of date, the table's
 // own files left as they were.
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -274,4 +275,33 @@ TEST_F(Cdx, UniqueForAndDescendingTagsInTheFile) {
     auto w = WorkArea::open(path, OpenMode::Exclusive);
     EXPECT_EQ(walk(*w, "uname"), (QList<qint64>{2, 6, 3, 1}));
     EXPECT_EQ(walk(*w, "cheap"), (QList<qint64>{1, 7, 3}));  // row 4 is deleted
+}
+
+TEST_F(Cdx, AnIndexLeftByACopyCutShortIsNotTrusted) {
+    WorkArea::create(path, itemLayout());
+    {
+        auto w = WorkArea::open(path, OpenMode::Exclusive);
+        for (int i = 1; i <= 5; ++i) {
+            w->appendBlank();
+            w->put("serialno", i);
+            w->put("name", QString("item %1").arg(i));
+        }
+    }
+    // Killed after a rename that keeps every count, its index as it was before (as if the
+    // index write had not landed): only the table's index flag tells.
+    const QByteArray before = readAll(cdxOf(path));
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + "/table_helper", {"renameheld", path, "4", "aaa"});
+    ASSERT_TRUE(p.waitForReadyRead(10000)) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.readLine().trimmed(), "ready");
+    p.kill();
+    p.waitForFinished();
+    writeAll(cdxOf(path), before);
+    EXPECT_EQ(quint8(readAll(path)[28]) & 0x01, 0);
+    {
+        auto w = WorkArea::open(path, OpenMode::Exclusive, {}, itemLayout().tags);
+        EXPECT_EQ(walk(*w, "name"), (QList<qint64>{4, 1, 2, 3, 5}));
+    }
+    EXPECT_EQ(quint8(readAll(path)[28]) & 0x01, 0x01);
+    expectIndexDumpMatches(path);
 }
