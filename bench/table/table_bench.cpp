@@ -138,8 +138,8 @@ void BM_OpenRebuildingAllTags(benchmark::State& state) {
     }
 }
 
-// 10,000 rows appended (a serial number, a name and a memo each) with the index file kept
-// current for every tag.
+// 10,000 rows appended (a serial number, a name and a memo each) and the table closed, the
+// index file current for every tag (shared: after each change; exclusive: at the close).
 void BM_Append10000(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.path() + "/copy.dbf";
@@ -155,10 +155,7 @@ void BM_Append10000(benchmark::State& state) {
             w->put("name", itemName(i));
             w->put("notes", QString("a new item"));
         }
-        w->flush();
-        state.PauseTiming();
-        w.reset();
-        state.ResumeTiming();
+        w.reset();  // in exclusive use the index file is brought up to date here
     }
 }
 

@@ -88,6 +88,8 @@ public:
     qint64 size() const { return m_order.size(); }
     quint32 recnoAt(qint64 pos) const { return m_order.at(pos); }
     const char* keyOf(quint32 recno) const { return m_keys.data() + size_t(recno - 1) * size_t(keyLength()); }
+    // Whether the tag holds the record (its FOR condition holds).
+    bool contains(quint32 recno) const { return recno >= 1 && recno <= m_in.size() && m_in[recno - 1]; }
     // The position of a record in the order, or -1 when the tag does not hold it.
     qint64 positionOf(quint32 recno) const;
     // The first position whose key, compared over the length of `key`, is not less than it.

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <set>
 #include <thread>
+#include <unordered_map>
 #include "platform/core/cp1252.h"
 #include "platform/table/dbfformat.h"
 #include "platform/table/indextag.h"
@@ -93,6 +94,14 @@ struct WorkArea::Impl {
     std::vector<std::unique_ptr<IndexTag>> tags;
     std::unique_ptr<TagFile> cdx;  // the structural index file, when there is one to keep
     bool indexDirty = false;       // the table's index flag is off while a change is under way
+    // In exclusive use the index file is brought up to date at flush() and close: per tag,
+    // the place each changed record had in the file.
+    struct Before {
+        bool wasIn = false;
+        QByteArray key;
+    };
+    std::vector<std::unordered_map<quint32, Before>> pending;
+    size_t pendingCount = 0;
     int headerDepth = 0;           // nested holds of the header lock
     int order = -1;
     qint64 lastPos = -1;  // where in the order the last walk step stopped
@@ -257,7 +266,11 @@ struct WorkArea::Impl {
         return built;
     }
 
+    // The tags in memory change: the index file is written from them next (changes
+    // pending for the old ones are in them).
     void takeTags(std::vector<std::unique_ptr<IndexTag>> built) {
+        pending.clear();
+        pendingCount = 0;
         const QString current = order >= 0 && order < int(tags.size()) ? tags[size_t(order)]->def().name : QString();
         tags = std::move(built);
         order = -1;
@@ -318,6 +331,9 @@ struct WorkArea::Impl {
     // trusted later; the table itself is never touched beyond its index flag.
     void saveTagFile() {
         closeTagFile();
+        indexDirty = false;
+        pending.clear();
+        pendingCount = 0;
         if (!writable) return;
         const QString p = TagFile::pathFor(path);
         if (tags.empty()) {
@@ -325,7 +341,6 @@ struct WorkArea::Impl {
             setCdxFlag(false);
             return;
         }
-        indexDirty = false;
         try {
             cdx = TagFile::write(p, tags, true);
             setCdxFlag(true);
@@ -412,6 +427,41 @@ struct WorkArea::Impl {
         if (cdx && !exclusive() && !cdx->stillAtPath()) takeUpNewFile();
     }
 
+    // The changes of an exclusive use carried into the index file: one by one when they are
+    // few, else the file written anew from the tags.
+    void flushPending() {
+        if (!pendingCount) return;
+        const size_t n = pendingCount;
+        auto work = std::move(pending);
+        pending.clear();
+        pendingCount = 0;
+        if (!cdx) return;
+        if (n > 2000 + size_t(count) * tags.size() / 200) {
+            saveTagFile();
+            return;
+        }
+        try {
+            for (size_t i = 0; i < work.size() && i < tags.size(); ++i)
+                for (const auto& [r, before] : work[i]) {
+                    const IndexTag& t = *tags[i];
+                    IndexTag::Change c;
+                    c.wasIn = before.wasIn;
+                    c.oldKey = before.key;
+                    c.isIn = t.contains(r);
+                    c.newKey = QByteArray(t.keyOf(r), t.keyLength());
+                    c.changed = c.wasIn != c.isIn || (c.isIn && c.oldKey != c.newKey);
+                    cdx->apply(t, r, c);
+                }
+        } catch (const cdx::CdxError&) {
+            saveTagFile();
+        }
+    }
+    // The index file up to date and trusted again (exclusive use: at flush and close).
+    void settleIndex() {
+        flushPending();
+        endIndexChange(true);
+    }
+
     // Another copy wrote the index file anew (at its open, a reindex, a tag it added):
     // this copy changes the new file from now on, keeping its further tags current too.
     void takeUpNewFile() {
@@ -448,6 +498,14 @@ struct WorkArea::Impl {
         std::vector<IndexTag::Change> changes(toFile ? tags.size() : 0);
         for (size_t i = 0; i < tags.size(); ++i) tags[i]->update(quint32(r), bytes, toFile ? &changes[i] : nullptr);
         if (!toFile || std::none_of(changes.begin(), changes.end(), [](const IndexTag::Change& c) { return c.changed; })) return;
+        if (exclusive()) {
+            // Nobody else reads the file meanwhile, and the index flag is off until it is up to date.
+            pending.resize(tags.size());
+            for (size_t i = 0; i < tags.size(); ++i)
+                if (changes[i].changed && pending[i].try_emplace(quint32(r), Before{changes[i].wasIn, changes[i].oldKey}).second)
+                    ++pendingCount;
+            return;
+        }
         lockHeader();
         try {
             for (size_t i = 0; cdx && i < tags.size(); ++i) cdx->apply(*tags[i], quint32(r), changes[i]);
@@ -861,7 +919,7 @@ WorkArea::~WorkArea() {
         try {
             if (d->cdx) {
                 d->lockHeader();
-                d->endIndexChange(true);
+                d->settleIndex();
                 d->closeTagFile();
                 d->unlockHeader();
             }
@@ -1330,7 +1388,7 @@ void WorkArea::unlockAll() {
 }
 
 void WorkArea::flush() {
-    d->endIndexChange(true);
+    d->settleIndex();
     d->dbf->sync();
     if (d->memo) d->memo->sync();
 }

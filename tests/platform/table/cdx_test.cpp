@@ -272,9 +272,19 @@ TEST_F(Cdx, UniqueForAndDescendingTagsInTheFile) {
         w->markDeleted();
     }
     expectIndexDumpMatches(path);
-    auto w = WorkArea::open(path, OpenMode::Exclusive);
-    EXPECT_EQ(walk(*w, "uname"), (QList<qint64>{2, 6, 3, 1}));
-    EXPECT_EQ(walk(*w, "cheap"), (QList<qint64>{1, 7, 3}));  // row 4 is deleted
+    {
+        auto w = WorkArea::open(path, OpenMode::Exclusive);
+        EXPECT_EQ(walk(*w, "uname"), (QList<qint64>{2, 6, 3, 1}));
+        EXPECT_EQ(walk(*w, "cheap"), (QList<qint64>{1, 7, 3}));  // row 4 is deleted
+        // Many changes in one exclusive use: the file is written anew at the end.
+        for (int i = 0; i < 2500; ++i) {
+            w->appendBlank();
+            w->put("serialno", i);
+            w->put("name", QString("bulk %1").arg(i % 700));
+            w->put("cost", Money::fromCents(i * 7 % 1300));
+        }
+    }
+    expectIndexDumpMatches(path);
 }
 
 TEST_F(Cdx, AnIndexLeftByACopyCutShortIsNotTrusted) {

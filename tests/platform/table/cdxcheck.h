@@ -46,10 +46,14 @@ inline QByteArray expectedKey(const WorkArea& w, const TagDef& t) {
 }
 
 // Every tag of the table as index_dump reads it from the index file, against the engine's
-// walk of the same tag. The file holds deleted rows too; the walk does not show them.
+// walk of the same tag; the file must fit the table as it is. The file holds deleted rows
+// too; the walk does not show them.
 inline void expectIndexDumpMatches(const QString& dbf) {
     SCOPED_TRACE(dbf.toStdString());
+    // The file is taken as it is: an open that wrote it anew would hide what was wrong.
+    const QByteArray before = readAll(cdxOf(dbf));
     auto w = WorkArea::open(dbf, OpenMode::Exclusive);
+    ASSERT_EQ(readAll(cdxOf(dbf)), before) << "the index file was not trusted";
     ASSERT_FALSE(w->tags().isEmpty());
     std::vector<bool> deleted(size_t(w->recCount()) + 1);
     for (qint64 r = 1; r <= w->recCount(); ++r) {
