@@ -37,8 +37,10 @@ public:
     // The index file: each tag it holds as defined, with as many keys as the table has
     // rows (deleted ones included; for a FOR tag, the rows its condition holds for), is
     // read from it; a file missing, damaged, of another collation or out of date is
-    // written anew from the rows (never the table's own files). Every change of a row is
-    // carried into it at once, in shared use under the table's header lock.
+    // written anew from the rows (never the table's own files). A change of a row reaches
+    // it in shared use at once, under the table's header lock (its change counter tells the
+    // other copies); in exclusive use at flush() and close, the table's index flag off
+    // meanwhile, so that an index left by a copy cut short is built again at the next open.
     static std::unique_ptr<WorkArea> open(const QString& dbfPath, OpenMode mode, const QString& alias = {});
     // Opens with the given index tags, whatever tags the index file held before; the data
     // model opens its tables this way with their layout's tags. A given tag the file lacks
