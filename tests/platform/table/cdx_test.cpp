@@ -315,3 +315,23 @@ TEST_F(Cdx, AnIndexLeftByACopyCutShortIsNotTrusted) {
     EXPECT_EQ(quint8(readAll(path)[28]) & 0x01, 0x01);
     expectIndexDumpMatches(path);
 }
+
+TEST_F(Cdx, TwoSharedHandlesChangeOneIndexFileInTurn) {
+    WorkArea::create(path, itemLayout());
+    auto a = WorkArea::open(path, OpenMode::Shared);
+    auto b = WorkArea::open(path, OpenMode::Shared);
+    for (int i = 0; i < 60; ++i) {
+        WorkArea& w = i % 2 ? *b : *a;
+        w.appendBlank();
+        w.put("serialno", (i * 37) % 61);
+        w.put("name", QString("row %1").arg((i * 13) % 17));
+        if (i > 5) {
+            w.go(1 + (i * 7) % w.recCount());
+            w.put("name", QString("changed %1").arg(i % 5));
+            if (i % 4 == 0) w.markDeleted();
+        }
+    }
+    a.reset();
+    b.reset();
+    expectIndexDumpMatches(path);
+}
