@@ -1,5 +1,6 @@
 // Figures for the table engine on a generated item table (about 90 fields with memos,
-// 16 index tags): open with every tag built, full scan, seek, append, replace, pack,
+// 16 index tags): open with every tag read from the index file, or built when the file is
+// missing, 10,000 appends with the index file kept current, full scan, seek, append, replace, pack,
 // and beside them the time python3 with dbfread takes to read the same file.
 //   bench_table [--rows=N] [benchmark options]
 #include <benchmark/benchmark.h>
@@ -47,7 +48,9 @@ struct Data {
         path = dir.path() + "/vaultix.dbf";
         QElapsedTimer t;
         t.start();
-        const TableLayout l = itemLayout();
+        // Filled without tags, then opened once with them: the index file is written once.
+        TableLayout l = itemLayout();
+        l.tags.clear();
         WorkArea::create(path, l);
         auto w = WorkArea::open(path, OpenMode::Exclusive, {}, {});
         MemTable row(w->fields());
@@ -73,6 +76,8 @@ struct Data {
             w->appendFrom(row);
         }
         w->flush();
+        w.reset();
+        WorkArea::open(path, OpenMode::Exclusive, {}, itemLayout().tags);
         generateSeconds = t.elapsed() / 1000.0;
     }
 };
@@ -80,6 +85,14 @@ struct Data {
 Data& data() {
     static Data d;
     return d;
+}
+
+// A copy of the generated table's files (table, memos, index) at `path`.
+void copyTable(const QString& path) {
+    for (const char* ext : {".dbf", ".fpt", ".cdx"}) {
+        QFile::remove(path.chopped(4) + ext);
+        QFile::copy(data().path.chopped(4) + ext, path.chopped(4) + ext);
+    }
 }
 
 void BM_Generate(benchmark::State& state) {
@@ -94,6 +107,55 @@ void BM_OpenWithAllTags(benchmark::State& state) {
     for (auto _ : state) {
         auto w = WorkArea::open(data().path, mode, {}, tags);
         benchmark::DoNotOptimize(w->recCount());
+    }
+}
+
+// The rows alone: a copy without its index file opened without tags.
+void BM_OpenWithoutTags(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/copy.dbf";
+    copyTable(path);
+    QFile::remove(path.chopped(4) + ".cdx");
+    for (auto _ : state) {
+        auto w = WorkArea::open(path, OpenMode::Exclusive, {}, {});
+        benchmark::DoNotOptimize(w->recCount());
+    }
+}
+
+// What an open costs when the index file is missing (or unfit): every tag built from the
+// rows and the file written anew.
+void BM_OpenRebuildingAllTags(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/copy.dbf";
+    copyTable(path);
+    const auto tags = itemLayout().tags;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path.chopped(4) + ".cdx");
+        state.ResumeTiming();
+        auto w = WorkArea::open(path, OpenMode::Exclusive, {}, tags);
+        benchmark::DoNotOptimize(w->recCount());
+    }
+}
+
+// 10,000 rows appended (a serial number, a name and a memo each) and the table closed, the
+// index file current for every tag (shared: after each change; exclusive: at the close).
+void BM_Append10000(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/copy.dbf";
+    const OpenMode mode = state.range(0) ? OpenMode::Shared : OpenMode::Exclusive;
+    for (auto _ : state) {
+        state.PauseTiming();
+        copyTable(path);
+        auto w = WorkArea::open(path, mode, {}, itemLayout().tags);
+        state.ResumeTiming();
+        for (int i = g_rows + 1; i <= g_rows + 10000; ++i) {
+            w->appendBlank();
+            w->put("serialno", i);
+            w->put("name", itemName(i));
+            w->put("notes", QString("a new item"));
+        }
+        w.reset();  // in exclusive use the index file is brought up to date here
     }
 }
 
@@ -134,8 +196,7 @@ void BM_Query(benchmark::State& state) {
 void BM_AppendAndPut(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.path() + "/copy.dbf";
-    QFile::copy(data().path, path);
-    QFile::copy(data().path.chopped(4) + ".fpt", path.chopped(4) + ".fpt");
+    copyTable(path);
     const OpenMode mode = state.range(0) ? OpenMode::Shared : OpenMode::Exclusive;
     auto w = WorkArea::open(path, mode, {}, itemLayout().tags);
     int i = g_rows;
@@ -150,8 +211,7 @@ void BM_AppendAndPut(benchmark::State& state) {
 void BM_ReplaceName(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.path() + "/copy.dbf";
-    QFile::copy(data().path, path);
-    QFile::copy(data().path.chopped(4) + ".fpt", path.chopped(4) + ".fpt");
+    copyTable(path);
     const OpenMode mode = state.range(0) ? OpenMode::Shared : OpenMode::Exclusive;
     auto w = WorkArea::open(path, mode, {}, itemLayout().tags);
     std::mt19937 rng(3);
@@ -167,10 +227,7 @@ void BM_Pack(benchmark::State& state) {
     const QString path = dir.path() + "/copy.dbf";
     for (auto _ : state) {
         state.PauseTiming();
-        QFile::remove(path);
-        QFile::remove(path.chopped(4) + ".fpt");
-        QFile::copy(data().path, path);
-        QFile::copy(data().path.chopped(4) + ".fpt", path.chopped(4) + ".fpt");
+        copyTable(path);
         auto w = WorkArea::open(path, OpenMode::Exclusive, {}, itemLayout().tags);
         for (qint64 r = 1; r <= w->recCount(); r += 10) {
             w->go(r);
@@ -203,6 +260,9 @@ void BM_PythonDbfread(benchmark::State& state) {
 
 BENCHMARK(BM_Generate)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenWithAllTags)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWithoutTags)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenRebuildingAllTags)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Append10000)->ArgName("shared")->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullScan)->ArgNames({"shared", "byname"})->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeekByName)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Query)->Unit(benchmark::kMillisecond);

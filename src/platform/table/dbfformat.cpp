@@ -220,7 +220,7 @@ QByteArray encodeHeader(const DbfHeader& h) {
     put32(p + 4, h.count);
     put16(p + 8, quint16(h.headerLen));
     put16(p + 10, quint16(h.recordLen));
-    p[28] = char(h.flags & ~0x01);  // tags live in memory: no structural index file
+    p[28] = char(h.flags);
     p[29] = char(h.codePage);
     int pos = 32;
     for (const DbfField& f : h.fields) {

@@ -96,7 +96,52 @@ qint64 IndexTag::positionOf(quint32 recno) const {
     return pos;
 }
 
-void IndexTag::update(quint32 recno, const char* record) {
+bool IndexTag::load(const std::vector<cdx::Entry>& entries, const char* records, qint64 count, int recordLen) {
+    if (m_def.unique) return false;
+    const size_t kl = size_t(keyLength());
+    m_keys.assign(size_t(count) * kl, '\0');
+    m_in.assign(size_t(count), 0);
+    std::vector<quint32> order;
+    order.reserve(entries.size());
+    const cdx::Entry* prev = nullptr;
+    for (const cdx::Entry& e : entries) {
+        if (e.recno < 1 || qint64(e.recno) > count || size_t(e.key.size()) != kl || m_in[e.recno - 1]) return false;
+        if (prev && cdx::compareEntries(prev->key, prev->recno, e.key, e.recno) >= 0) return false;
+        std::memcpy(m_keys.data() + size_t(e.recno - 1) * kl, e.key.constData(), kl);
+        m_in[e.recno - 1] = 1;
+        order.push_back(e.recno);
+        prev = &e;
+    }
+    if (!m_for) {
+        if (qint64(entries.size()) != count) return false;
+    } else {
+        // The rows outside the tag still have a key: a walk from such a row starts where it would be.
+        for (qint64 i = 0; i < count; ++i) {
+            const char* rec = records + i * recordLen;
+            if (holds(rec) != bool(m_in[size_t(i)])) return false;
+            if (!m_in[size_t(i)]) m_key.key(rec, m_keys.data() + size_t(i) * kl);
+        }
+    }
+    m_order.assign(order);
+    return true;
+}
+
+std::vector<cdx::Entry> IndexTag::entries() const {
+    std::vector<cdx::Entry> out;
+    out.reserve(size_t(size()));
+    for (qint64 p = 0; p < size(); ++p) {
+        const quint32 r = recnoAt(p);
+        out.push_back({QByteArray(keyOf(r), keyLength()), r});
+    }
+    return out;
+}
+
+quint32 IndexTag::firstWithKey(const QByteArray& key) const {
+    const qint64 p = lowerBound(key);
+    return keyStartsWith(p, key) ? recnoAt(p) : 0;
+}
+
+void IndexTag::update(quint32 recno, const char* record, Change* change) {
     const size_t kl = size_t(keyLength());
     if (recno > m_in.size()) {
         m_keys.resize(size_t(recno) * kl, '\0');
@@ -107,6 +152,13 @@ void IndexTag::update(quint32 recno, const char* record) {
     const bool in = holds(record);
     char* stored = m_keys.data() + size_t(recno - 1) * kl;
     if (bool(m_in[recno - 1]) == in && std::memcmp(stored, fresh.data(), kl) == 0) return;
+    if (change) {
+        change->changed = true;
+        change->wasIn = m_in[recno - 1];
+        change->isIn = in;
+        change->oldKey = QByteArray(stored, int(kl));
+        change->newKey = QByteArray(fresh.data(), int(kl));
+    }
     if (m_in[recno - 1]) {
         const qint64 pos = positionOf(recno);
         if (pos >= 0) m_order.erase(pos);

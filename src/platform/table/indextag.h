@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
+#include "platform/cdx/node.h"
 #include "platform/table/keyexpr.h"
 #include "platform/table/layout.h"
 
@@ -64,14 +65,31 @@ public:
 
     // Builds the tag over `count` records laid out one after the other.
     void rebuild(const char* records, qint64 count, int recordLen);
+    // Takes the order from an index file's entries (ascending, as the file holds them)
+    // instead of working out every key: a plain tag keeps only the keys, a FOR tag checks
+    // its condition on every row. False when the entries do not fit the `count` rows
+    // (missing or extra records, keys out of order) or the tag is unique (its file holds
+    // one record per key, the order here every record): then rebuild.
+    bool load(const std::vector<cdx::Entry>& entries, const char* records, qint64 count, int recordLen);
+    // The entries an index file holds for the tag, in ascending order (a unique tag's
+    // later duplicates included: the file keeps the first).
+    std::vector<cdx::Entry> entries() const;
+    // How a record's place in the tag changed with a write.
+    struct Change {
+        bool changed = false;
+        bool wasIn = false, isIn = false;
+        QByteArray oldKey, newKey;
+    };
     // A record was written (or appended, when recno is one past the last).
-    void update(quint32 recno, const char* record);
+    void update(quint32 recno, const char* record, Change* change = nullptr);
     // The table holds only `count` records now.
     void truncate(qint64 count);
 
     qint64 size() const { return m_order.size(); }
     quint32 recnoAt(qint64 pos) const { return m_order.at(pos); }
     const char* keyOf(quint32 recno) const { return m_keys.data() + size_t(recno - 1) * size_t(keyLength()); }
+    // Whether the tag holds the record (its FOR condition holds).
+    bool contains(quint32 recno) const { return recno >= 1 && recno <= m_in.size() && m_in[recno - 1]; }
     // The position of a record in the order, or -1 when the tag does not hold it.
     qint64 positionOf(quint32 recno) const;
     // The first position whose key, compared over the length of `key`, is not less than it.
@@ -81,6 +99,11 @@ public:
     bool keyStartsWith(qint64 pos, const QByteArray& key) const;
     // A unique tag shows only the first record of each key.
     bool hiddenByUnique(qint64 pos) const;
+    // The record a unique tag shows for a full key, 0 when no record has it.
+    quint32 firstWithKey(const QByteArray& key) const;
+    // Kept current for the index file but not offered as an order (a tag the file holds
+    // that the table was not opened with).
+    bool hidden = false;
 
 private:
     bool less(quint32 a, quint32 b) const;

@@ -1,5 +1,6 @@
 #include "platform/table/tablefile.h"
 #include <QFile>
+#include <QFileInfo>
 #include "platform/table/workarea.h"
 
 #ifdef _WIN32
@@ -234,5 +235,16 @@ void replaceFile(const QString& from, const QString& to) {
 }
 
 bool removeFile(const QString& path) { return !QFile::exists(path) || QFile::remove(path); }
+
+QString fileBeside(const QString& dbfPath, const char* ext) {
+    const QFileInfo fi(dbfPath);
+    const QString base = fi.path() + '/' + fi.completeBaseName() + '.';
+    const QString lower = QString::fromLatin1(ext);
+    for (const QString& e : {lower, lower.toUpper(), lower.left(1).toUpper() + lower.mid(1)}) {
+        const QString p = base + e;
+        if (QFileInfo::exists(p)) return p;
+    }
+    return base + (fi.suffix() == fi.suffix().toUpper() && !fi.suffix().isEmpty() ? lower.toUpper() : lower);
+}
 
 } // namespace hl::table

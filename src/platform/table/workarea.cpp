@@ -14,11 +14,13 @@
 #include <cstring>
 #include <set>
 #include <thread>
+#include <unordered_map>
 #include "platform/core/cp1252.h"
 #include "platform/table/dbfformat.h"
 #include "platform/table/indextag.h"
 #include "platform/table/memofile.h"
 #include "platform/table/tablefile.h"
+#include "platform/table/tagfile.h"
 
 namespace hl {
 
@@ -39,21 +41,15 @@ qint64 nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-QString memoPathFor(const QString& dbfPath) {
-    const QFileInfo fi(dbfPath);
-    const QString base = fi.path() + '/' + fi.completeBaseName();
-    for (const char* ext : {".fpt", ".FPT", ".Fpt"}) {
-        const QString p = base + QLatin1String(ext);
-        if (QFileInfo::exists(p)) return p;
-    }
-    return base + (fi.suffix() == fi.suffix().toUpper() && !fi.suffix().isEmpty() ? ".FPT" : ".fpt");
-}
+QString memoPathFor(const QString& dbfPath) { return fileBeside(dbfPath, "fpt"); }
 
 QString sidecarPathFor(const QString& dbfPath) {
     const QFileInfo fi(dbfPath);
     return fi.path() + '/' + fi.completeBaseName() + QStringLiteral(".tags");
 }
 
+// Data folders made before the tags were kept in the table's compound index file listed
+// them in a small text file beside the table; it is read when no index file exists.
 QList<TagDef> readSidecar(const QString& dbfPath) {
     QFile f(sidecarPathFor(dbfPath));
     QList<TagDef> tags;
@@ -70,25 +66,6 @@ QList<TagDef> readSidecar(const QString& dbfPath) {
         if (!t.name.isEmpty() && !t.key.isEmpty()) tags.append(t);
     }
     return tags;
-}
-
-void writeSidecar(const QString& dbfPath, const QList<TagDef>& tags) {
-    const QString p = sidecarPathFor(dbfPath);
-    if (tags.isEmpty()) {
-        removeFile(p);
-        return;
-    }
-    QJsonArray arr;
-    for (const TagDef& t : tags) {
-        QJsonObject o{{"name", t.name}, {"key", t.key}};
-        if (!t.forExpr.isEmpty()) o.insert("for", t.forExpr);
-        if (t.descending) o.insert("descending", true);
-        if (t.unique) o.insert("unique", true);
-        arr.append(o);
-    }
-    QSaveFile f(p);
-    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(arr).toJson()) < 0 || !f.commit())
-        throw TableError(QStringLiteral("The index tags of %1 could not be saved beside it.").arg(dbfPath));
 }
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -115,6 +92,17 @@ struct WorkArea::Impl {
     RowPredicate filter;
 
     std::vector<std::unique_ptr<IndexTag>> tags;
+    std::unique_ptr<TagFile> cdx;  // the structural index file, when there is one to keep
+    bool indexDirty = false;       // the table's index flag is off while a change is under way
+    // In exclusive use the index file is brought up to date at flush() and close: per tag,
+    // the place each changed record had in the file.
+    struct Before {
+        bool wasIn = false;
+        QByteArray key;
+    };
+    std::vector<std::unordered_map<quint32, Before>> pending;
+    size_t pendingCount = 0;
+    int headerDepth = 0;           // nested holds of the header lock
     int order = -1;
     qint64 lastPos = -1;  // where in the order the last walk step stopped
 
@@ -134,6 +122,12 @@ struct WorkArea::Impl {
     const char* row(qint64 r) const { return cache.constData() + (r - 1) * h.recordLen; }
     char* rowMut(qint64 r) { return cache.data() + (r - 1) * h.recordLen; }
     IndexTag* tag() const { return order >= 0 ? tags[size_t(order)].get() : nullptr; }
+    // A tag offered as an order, by name; nullptr when there is none.
+    IndexTag* shownTag(const QString& name) const {
+        for (const auto& t : tags)
+            if (!t->hidden && t->def().name.compare(name, Qt::CaseInsensitive) == 0) return t.get();
+        return nullptr;
+    }
     QString where(const DbfField& f) const { return QStringLiteral("field %1 of %2").arg(f.def.name, alias); }
 
     // ---- file access ---------------------------------------------------------------
@@ -240,40 +234,289 @@ struct WorkArea::Impl {
                                .arg(path).arg(bad));
     }
 
-    void buildTags(const QList<TagDef>& defs) {
+    // Works out the keys of the given tags from the rows, several tags at once on a big table.
+    void rebuildFromRows(const std::vector<IndexTag*>& todo) const {
+        const char* rows = cache.constData();
+        const qint64 n = count;
+        const int rl = h.recordLen;
+        if (n > 5000 && todo.size() > 1) {
+            std::vector<std::thread> threads;
+            const size_t workers = std::min<size_t>(todo.size(), std::max(1u, std::thread::hardware_concurrency()));
+            std::atomic<size_t> nextTag{0};
+            for (size_t w = 0; w < workers; ++w)
+                threads.emplace_back([&] {
+                    for (size_t i = nextTag++; i < todo.size(); i = nextTag++) todo[i]->rebuild(rows, n, rl);
+                });
+            for (auto& t : threads) t.join();
+        } else {
+            for (IndexTag* t : todo) t->rebuild(rows, n, rl);
+        }
+    }
+
+    // The tags of `defs`, compiled; `hidden`: the names kept for the index file only.
+    std::vector<std::unique_ptr<IndexTag>> compileTags(const QList<TagDef>& defs, const QStringList& hidden = {}) const {
         std::vector<std::unique_ptr<IndexTag>> built;
         for (const TagDef& t : defs) {
             for (const auto& b : built)
                 if (b->def().name.compare(t.name, Qt::CaseInsensitive) == 0)
                     throw TableError(QStringLiteral("The table %1 has two tags named %2.").arg(alias, t.name));
             built.push_back(std::make_unique<IndexTag>(t, h, alias));
+            built.back()->hidden = hidden.contains(t.name, Qt::CaseInsensitive);
         }
-        const char* rows = cache.constData();
-        const qint64 n = count;
-        const int rl = h.recordLen;
-        if (n > 5000 && built.size() > 1) {
-            std::vector<std::thread> threads;
-            const size_t workers = std::min<size_t>(built.size(), std::max(1u, std::thread::hardware_concurrency()));
-            std::atomic<size_t> nextTag{0};
-            for (size_t w = 0; w < workers; ++w)
-                threads.emplace_back([&] {
-                    for (size_t i = nextTag++; i < built.size(); i = nextTag++) built[i]->rebuild(rows, n, rl);
-                });
-            for (auto& t : threads) t.join();
-        } else {
-            for (auto& t : built) t->rebuild(rows, n, rl);
-        }
+        return built;
+    }
+
+    // The tags in memory change: the index file is written from them next (changes
+    // pending for the old ones are in them).
+    void takeTags(std::vector<std::unique_ptr<IndexTag>> built) {
+        pending.clear();
+        pendingCount = 0;
         const QString current = order >= 0 && order < int(tags.size()) ? tags[size_t(order)]->def().name : QString();
         tags = std::move(built);
         order = -1;
         for (size_t i = 0; i < tags.size(); ++i)
-            if (!current.isEmpty() && tags[i]->def().name.compare(current, Qt::CaseInsensitive) == 0) order = int(i);
+            if (!current.isEmpty() && !tags[i]->hidden && tags[i]->def().name.compare(current, Qt::CaseInsensitive) == 0)
+                order = int(i);
     }
 
+    // Builds every tag from the rows (the hidden ones stay hidden).
+    void buildTags(const QList<TagDef>& defs) {
+        QStringList hidden;
+        for (const auto& t : tags)
+            if (t->hidden) hidden << t->def().name;
+        auto built = compileTags(defs, hidden);
+        std::vector<IndexTag*> todo;
+        for (auto& t : built) todo.push_back(t.get());
+        rebuildFromRows(todo);
+        takeTags(std::move(built));
+    }
+
+    // Every tag, those kept for the index file only included.
     QList<TagDef> tagDefs() const {
         QList<TagDef> out;
         for (const auto& t : tags) out.append(t->def());
         return out;
+    }
+
+    // ---- the index file --------------------------------------------------------------
+
+    void setCdxFlag(bool on) {
+        if (!writable || bool(h.flags & 0x01) == on) return;
+        h.flags = quint8(on ? h.flags | 0x01 : h.flags & ~0x01);
+        dbf->write(28, QByteArray(1, char(h.flags)));
+    }
+
+    // The table's index flag is off while this copy changes the table and its index
+    // file, so that a copy cut short leaves an index that the next open does not trust
+    // (a change of keys keeps the counts the open checks). In shared use it comes back
+    // after each change; in exclusive use at flush() and close.
+    void beginIndexChange() {
+        if (!cdx || !writable || indexDirty) return;
+        setCdxFlag(false);
+        indexDirty = true;
+    }
+    void endIndexChange(bool evenExclusive) {
+        if (!indexDirty || (exclusive() && !evenExclusive)) return;
+        indexDirty = false;
+        if (cdx) setCdxFlag(true);
+    }
+
+    void closeTagFile() {
+        if (cdx && writable) cdx->close();
+        cdx.reset();
+    }
+
+    // Writes the index file anew from the tags in memory (in shared use under the header
+    // lock). A file that cannot be written is removed, so that no out of date index is
+    // trusted later; the table itself is never touched beyond its index flag.
+    void saveTagFile() {
+        closeTagFile();
+        indexDirty = false;
+        pending.clear();
+        pendingCount = 0;
+        if (!writable) return;
+        const QString p = TagFile::pathFor(path);
+        if (tags.empty()) {
+            removeFile(p);
+            setCdxFlag(false);
+            return;
+        }
+        try {
+            cdx = TagFile::write(p, tags, true);
+            setCdxFlag(true);
+            removeFile(sidecarPathFor(path));
+        } catch (const cdx::CdxError& e) {
+            cdx.reset();
+            removeFile(p);
+            setCdxFlag(false);
+            repairs.append(QStringLiteral("The index file of %1 could not be written (%2); the table's orders are kept in memory.")
+                               .arg(alias, e.message()));
+        }
+    }
+
+    // Opens the table's tags: `shown` (when `given`) or those its index file holds (an
+    // older folder's list beside the table when there is no index file). Tags the file
+    // holds that `shown` lacks are kept current for the file, not offered. Each tag comes
+    // from the file when it holds it as defined and its keys fit the rows; any tag built
+    // from the rows, or a file missing, damaged or holding tags no longer kept, makes the
+    // file be written anew. Without the table's index flag (a change was cut short) the
+    // file's definitions hold but every tag is built from the rows.
+    void openTags(QList<TagDef> shown, bool given) {
+        closeTagFile();
+        std::unique_ptr<TagFile> file = TagFile::open(TagFile::pathFor(path), writable);
+        const bool trusted = h.flags & 0x01;
+        const QList<TagDef> stored = file ? file->tagDefs() : QList<TagDef>{};
+        if (!given) shown = file ? stored : readSidecar(path);
+        QList<TagDef> all = shown;
+        QStringList hidden;
+        for (const TagDef& t : stored) {
+            const bool named = std::any_of(shown.begin(), shown.end(),
+                                           [&](const TagDef& s) { return s.name.compare(t.name, Qt::CaseInsensitive) == 0; });
+            if (!named) {
+                all.append(t);
+                hidden << t.name;
+            }
+        }
+        std::vector<std::unique_ptr<IndexTag>> built;
+        if (given) {
+            built = compileTags(shown);
+            for (const TagDef& t : all.mid(shown.size())) {
+                try {
+                    built.push_back(std::make_unique<IndexTag>(t, h, alias));
+                    built.back()->hidden = true;
+                } catch (const TableError&) {
+                    // A tag another program wrote in a form this engine does not read: the file is written without it.
+                }
+            }
+        } else {
+            for (const TagDef& t : all) {
+                try {
+                    auto one = compileTags({t});
+                    for (const auto& b : built)
+                        if (b->def().name.compare(t.name, Qt::CaseInsensitive) == 0) throw TableError(QString());
+                    built.push_back(std::move(one.front()));
+                } catch (const TableError&) {
+                    repairs.append(QStringLiteral("The index tag %1 of %2 could not be read and was left out.").arg(t.name, alias));
+                }
+            }
+        }
+        std::vector<IndexTag*> each, todo;
+        for (auto& t : built) each.push_back(t.get());
+        const std::vector<bool> loaded =
+            file && trusted ? file->load(each, cache.constData(), count, h.recordLen) : std::vector<bool>(each.size());
+        for (size_t i = 0; i < each.size(); ++i)
+            if (!loaded[i]) todo.push_back(each[i]);
+        rebuildFromRows(todo);
+        takeTags(std::move(built));
+        const bool rewrite = !todo.empty() || !file || file->holdsOthers(tags);
+        if (!rewrite) {
+            cdx = std::move(file);
+            setCdxFlag(true);
+            return;
+        }
+        if (file) {
+            if (writable) file->close();
+            file.reset();
+        }
+        if (!tags.empty() || QFileInfo::exists(TagFile::pathFor(path))) saveTagFile();
+    }
+
+    // Under the header lock before a change of this copy's: the index file at the path is
+    // the one to change.
+    void checkTagFile() {
+        if (cdx && !exclusive() && !cdx->stillAtPath()) takeUpNewFile();
+    }
+
+    // The changes of an exclusive use carried into the index file: one by one when they are
+    // few, else the file written anew from the tags.
+    void flushPending() {
+        if (!pendingCount) return;
+        const size_t n = pendingCount;
+        auto work = std::move(pending);
+        pending.clear();
+        pendingCount = 0;
+        if (!cdx) return;
+        if (n > 2000 + size_t(count) * tags.size() / 200) {
+            saveTagFile();
+            return;
+        }
+        try {
+            for (size_t i = 0; i < work.size() && i < tags.size(); ++i)
+                for (const auto& [r, before] : work[i]) {
+                    const IndexTag& t = *tags[i];
+                    IndexTag::Change c;
+                    c.wasIn = before.wasIn;
+                    c.oldKey = before.key;
+                    c.isIn = t.contains(r);
+                    c.newKey = QByteArray(t.keyOf(r), t.keyLength());
+                    c.changed = c.wasIn != c.isIn || (c.isIn && c.oldKey != c.newKey);
+                    cdx->apply(t, r, c);
+                }
+        } catch (const cdx::CdxError&) {
+            saveTagFile();
+        }
+    }
+    // The index file up to date and trusted again (exclusive use: at flush and close).
+    void settleIndex() {
+        flushPending();
+        endIndexChange(true);
+    }
+
+    // Another copy wrote the index file anew (at its open, a reindex, a tag it added):
+    // this copy changes the new file from now on, keeping its further tags current too.
+    void takeUpNewFile() {
+        cdx.reset();
+        auto file = TagFile::open(TagFile::pathFor(path), writable);
+        QList<TagDef> others;
+        if (!file || !file->adopt(tags, &others)) {
+            saveTagFile();
+            return;
+        }
+        std::vector<std::unique_ptr<IndexTag>> extra;
+        try {
+            extra = compileTags(others, [&] {
+                QStringList names;
+                for (const TagDef& t : others) names << t.name;
+                return names;
+            }());
+        } catch (const TableError&) {
+            saveTagFile();  // a tag this engine cannot keep: the file is written without it
+            return;
+        }
+        std::vector<IndexTag*> todo;
+        for (auto& t : extra) todo.push_back(t.get());
+        rebuildFromRows(todo);
+        for (auto& t : extra) tags.push_back(std::move(t));
+        cdx = std::move(file);
+    }
+
+    // Carries a change of row r into the tags and, when the change is this copy's own
+    // (`own`), into the index file: under the header lock, into the file that is at the
+    // path now (another copy may have written it anew).
+    void updateTags(qint64 r, const char* bytes, bool own) {
+        const bool toFile = own && cdx;
+        std::vector<IndexTag::Change> changes(toFile ? tags.size() : 0);
+        for (size_t i = 0; i < tags.size(); ++i) tags[i]->update(quint32(r), bytes, toFile ? &changes[i] : nullptr);
+        if (!toFile || std::none_of(changes.begin(), changes.end(), [](const IndexTag::Change& c) { return c.changed; })) return;
+        if (exclusive()) {
+            // Nobody else reads the file meanwhile, and the index flag is off until it is up to date.
+            pending.resize(tags.size());
+            for (size_t i = 0; i < tags.size(); ++i)
+                if (changes[i].changed && pending[i].try_emplace(quint32(r), Before{changes[i].wasIn, changes[i].oldKey}).second)
+                    ++pendingCount;
+            return;
+        }
+        lockHeader();
+        try {
+            for (size_t i = 0; cdx && i < tags.size(); ++i) cdx->apply(*tags[i], quint32(r), changes[i]);
+        } catch (const cdx::CdxError&) {
+            // The file lacks the change (a full disk, a file changed under us): write it anew.
+            saveTagFile();
+        } catch (...) {
+            unlockHeader();
+            throw;
+        }
+        unlockHeader();
     }
 
     // `own`: the change just made was ours, and the file was as last seen before it.
@@ -317,7 +560,7 @@ struct WorkArea::Impl {
             const char* fresh = rows.constData() + (r - 1) * h.recordLen;
             if (r <= old && std::memcmp(fresh, row(r), size_t(h.recordLen)) == 0) continue;
             std::memcpy(rowMut(r), fresh, size_t(h.recordLen));
-            for (auto& t : tags) t->update(quint32(r), fresh);
+            updateTags(r, fresh, false);
         }
     }
 
@@ -328,7 +571,7 @@ struct WorkArea::Impl {
         if (!dbf->readInto(h.recordOffset(r), fresh.data(), h.recordLen)) return;
         if (std::memcmp(fresh.constData(), row(r), size_t(h.recordLen)) == 0) return;
         std::memcpy(rowMut(r), fresh.constData(), size_t(h.recordLen));
-        for (auto& t : tags) t->update(quint32(r), fresh.constData());
+        updateTags(r, fresh.constData(), false);
     }
 
     void stampDate() {
@@ -350,16 +593,50 @@ struct WorkArea::Impl {
     bool holdsHeader() const { return exclusive() || tableLocked; }
 
     // The header lock for appends and header updates; waits a little for others.
+    // Holds nest: only the outermost takes and gives back the lock.
     void lockHeader() {
         if (holdsHeader()) return;
+        if (headerDepth > 0) {
+            ++headerDepth;
+            return;
+        }
         for (int i = 0; i < 100; ++i) {
-            if (dbf->lock(kHeaderLockOffset, 1, TableFile::LockKind::Write)) return;
+            if (dbf->lock(kHeaderLockOffset, 1, TableFile::LockKind::Write)) {
+                headerDepth = 1;
+                return;
+            }
             sleepMs(20);
         }
         throw TableError(QStringLiteral("The table %1 is in use by another user: it could not be locked for adding a row.").arg(alias));
     }
     void unlockHeader() {
-        if (!holdsHeader()) dbf->unlock(kHeaderLockOffset, 1);
+        if (holdsHeader() || headerDepth == 0) return;
+        if (--headerDepth == 0) dbf->unlock(kHeaderLockOffset, 1);
+    }
+    // Runs `f` under the header lock when this copy keeps an index file in shared use: a
+    // change of the file's rows and of its index then reaches the index under one lock.
+    template <typename F>
+    void underIndexLock(F f) {
+        if (!cdx) {
+            f();
+            return;
+        }
+        underIndexLockAlways([&] {
+            checkTagFile();
+            f();
+        });
+    }
+    // Runs `f` under the header lock (a no-op hold in exclusive use).
+    template <typename F>
+    void underIndexLockAlways(F f) {
+        lockHeader();
+        try {
+            f();
+        } catch (...) {
+            unlockHeader();
+            throw;
+        }
+        unlockHeader();
     }
 
     bool tryLockRecord(qint64 r, int attempts) {
@@ -450,11 +727,14 @@ struct WorkArea::Impl {
         if (f.def.flags & FieldDef::AutoInc)
             throw TableError(QStringLiteral("The %1 counts by itself and cannot be written.").arg(where(f)));
         underRecordLock(r, [&] {
-            QByteArray buf(row(r), h.recordLen);
-            encodeInto(i, v, buf.data(), true);
-            const bool clean = cleanBeforeWrite();
-            dbf->write(h.recordOffset(r) + f.offset, buf.constData() + f.offset, f.def.width);
-            commitRow(r, buf.constData(), clean);
+            underIndexLock([&] {
+                QByteArray buf(row(r), h.recordLen);
+                encodeInto(i, v, buf.data(), true);
+                const bool clean = cleanBeforeWrite();
+                beginIndexChange();
+                dbf->write(h.recordOffset(r) + f.offset, buf.constData() + f.offset, f.def.width);
+                commitRow(r, buf.constData(), clean);
+            });
         });
     }
 
@@ -470,7 +750,8 @@ struct WorkArea::Impl {
 
     void commitRow(qint64 r, const char* bytes, bool clean) {
         std::memcpy(rowMut(r), bytes, size_t(h.recordLen));
-        for (auto& t : tags) t->update(quint32(r), bytes);
+        updateTags(r, bytes, true);
+        endIndexChange(false);
         stampDate();
         if (clean) takeStamp(true);
     }
@@ -480,11 +761,14 @@ struct WorkArea::Impl {
         needWritable();
         if (r < 1) throw TableError(QStringLiteral("There is no current row of %1 to mark.").arg(alias));
         underRecordLock(r, [&] {
-            QByteArray buf(row(r), h.recordLen);
-            buf[0] = flag;
-            const bool clean = cleanBeforeWrite();
-            dbf->write(h.recordOffset(r), buf.constData(), 1);
-            commitRow(r, buf.constData(), clean);
+            underIndexLock([&] {
+                QByteArray buf(row(r), h.recordLen);
+                buf[0] = flag;
+                const bool clean = cleanBeforeWrite();
+                beginIndexChange();
+                dbf->write(h.recordOffset(r), buf.constData(), 1);
+                commitRow(r, buf.constData(), clean);
+            });
         });
     }
 
@@ -506,6 +790,7 @@ struct WorkArea::Impl {
         try {
             const bool clean = cleanBeforeWrite();
             if (!exclusive()) refreshCountLocked();
+            checkTagFile();
             if (count + 1 > h.maxRecords())
                 throw TableError(QStringLiteral("The table %1 is full: it cannot hold more rows.").arg(alias));
             // Autoincrement fields take their counter from the descriptor in the file.
@@ -523,6 +808,7 @@ struct WorkArea::Impl {
             r = count + 1;
             QByteArray out = record;
             out.append('\x1A');
+            beginIndexChange();
             dbf->write(h.recordOffset(r), out);
             QByteArray hdr = updateStamp(QDate::currentDate());
             hdr.append(le32Bytes(quint32(r)));
@@ -530,7 +816,8 @@ struct WorkArea::Impl {
             dateStamped = true;
             cache.append(record);
             count = r;
-            for (auto& t : tags) t->update(quint32(r), record.constData());
+            updateTags(r, record.constData(), true);
+            endIndexChange(false);
             if (clean) takeStamp(true);
         } catch (...) {
             unlockHeader();
@@ -551,7 +838,7 @@ struct WorkArea::Impl {
         for (qint64 k = 0; k < got; ++k) {
             cache.append(rows.constData() + k * h.recordLen, h.recordLen);
             ++count;
-            for (auto& t : tags) t->update(quint32(count), row(count));
+            updateTags(count, row(count), false);
         }
     }
 
@@ -630,6 +917,15 @@ WorkArea::WorkArea() : d(std::make_unique<Impl>()) { d->q = this; }
 WorkArea::~WorkArea() {
     if (d && d->dbf) {
         try {
+            if (d->cdx) {
+                d->lockHeader();
+                d->settleIndex();
+                d->closeTagFile();
+                d->unlockHeader();
+            }
+        } catch (...) {
+        }
+        try {
             unlockAll();
             if (d->exclusiveLockLen) d->dbf->unlock(d->exclusiveLockStart, d->exclusiveLockLen);
             d->dbf->unlock(kUseLockOffset, 1);
@@ -639,10 +935,14 @@ WorkArea::~WorkArea() {
 }
 
 std::unique_ptr<WorkArea> WorkArea::open(const QString& dbfPath, OpenMode mode, const QString& alias) {
-    return open(dbfPath, mode, alias, readSidecar(dbfPath));
+    return openWith(dbfPath, mode, alias, nullptr);
 }
 
 std::unique_ptr<WorkArea> WorkArea::open(const QString& dbfPath, OpenMode mode, const QString& alias, const QList<TagDef>& tagDefs) {
+    return openWith(dbfPath, mode, alias, &tagDefs);
+}
+
+std::unique_ptr<WorkArea> WorkArea::openWith(const QString& dbfPath, OpenMode mode, const QString& alias, const QList<TagDef>* tagDefs) {
     std::unique_ptr<WorkArea> w(new WorkArea());
     Impl& d = *w->d;
     d.path = dbfPath;
@@ -668,8 +968,13 @@ std::unique_ptr<WorkArea> WorkArea::open(const QString& dbfPath, OpenMode mode, 
             probe.headerLen = quint8(head[8]) | (quint8(head[9]) << 8);
             probe.recordLen = qMax(1, quint8(head[10]) | (quint8(head[11]) << 8));
         }
+        const auto load = [&](bool repair) {
+            d.loadHeaderAndRows(repair);
+            d.openMemo();
+            d.openTags(tagDefs ? *tagDefs : QList<TagDef>{}, tagDefs != nullptr);
+        };
         if (mode == OpenMode::Exclusive && !d.writable) {
-            d.loadHeaderAndRows(false);
+            load(false);
         } else if (mode == OpenMode::Exclusive) {
             d.exclusiveLockStart = kHeaderLockOffset - probe.maxRecords();
             d.exclusiveLockLen = probe.maxRecords() + 2;
@@ -678,14 +983,16 @@ std::unique_ptr<WorkArea> WorkArea::open(const QString& dbfPath, OpenMode mode, 
                 d.exclusiveLockLen = 0;
                 throw TableError(QStringLiteral("The table %1 is in use by another user.").arg(dbfPath));
             }
-            d.loadHeaderAndRows(true);
+            load(true);
         } else if (!d.writable) {
-            d.loadHeaderAndRows(false);
+            load(false);
             d.takeStamp();
         } else {
+            // The rows and the index file are read under one hold of the header lock, so
+            // that both show the same appends.
             d.lockHeader();
             try {
-                d.loadHeaderAndRows(true);
+                load(true);
             } catch (...) {
                 d.unlockHeader();
                 throw;
@@ -694,8 +1001,6 @@ std::unique_ptr<WorkArea> WorkArea::open(const QString& dbfPath, OpenMode mode, 
             d.takeStamp();
         }
     }
-    d.openMemo();
-    d.buildTags(tagDefs);
     d.applyRepair();
     d.rec = d.firstVisible(1);
     d.atBof = d.rec == 0;
@@ -706,7 +1011,11 @@ void WorkArea::create(const QString& dbfPath, const TableLayout& layout) {
     const QString name = layout.name.isEmpty() ? QFileInfo(dbfPath).completeBaseName() : layout.name;
     DbfHeader h = headerFor(layout.fields, name);
     // Check the tags before anything is written.
-    for (const TagDef& t : layout.tags) IndexTag(t, h, name);
+    std::vector<std::unique_ptr<IndexTag>> tags;
+    for (const TagDef& t : layout.tags) {
+        tags.push_back(std::make_unique<IndexTag>(t, h, name));
+        tags.back()->rebuild(nullptr, 0, h.recordLen);
+    }
     if (QFileInfo::exists(dbfPath)) throw TableError(QStringLiteral("The table %1 already exists.").arg(dbfPath));
     if (!QFileInfo(dbfPath).dir().exists())
         throw TableError(QStringLiteral("The table %1 cannot be made: its folder does not exist.").arg(dbfPath));
@@ -714,6 +1023,8 @@ void WorkArea::create(const QString& dbfPath, const TableLayout& layout) {
     const bool hasMemo = layout.hasMemo();
     if (hasMemo && QFileInfo::exists(memoPath)) throw TableError(QStringLiteral("The memo file %1 already exists.").arg(memoPath));
     h.count = 0;
+    const QString cdxPath = TagFile::pathFor(dbfPath);
+    if (!tags.empty()) h.flags |= 0x01;
     try {
         if (hasMemo) {
             auto m = openFile(memoPath, FileAccess::Create);
@@ -725,10 +1036,18 @@ void WorkArea::create(const QString& dbfPath, const TableLayout& layout) {
         bytes.append('\x1A');
         f->write(0, bytes);
         f->sync();
-        writeSidecar(dbfPath, layout.tags);
+        removeFile(sidecarPathFor(dbfPath));
+        if (tags.empty()) removeFile(cdxPath);
+        else TagFile::write(cdxPath, tags, true)->close();
+    } catch (const cdx::CdxError& e) {
+        removeFile(dbfPath);
+        if (hasMemo) removeFile(memoPath);
+        removeFile(cdxPath);
+        throw TableError(QStringLiteral("The table %1 cannot be made: %2").arg(dbfPath, e.message()));
     } catch (...) {
         removeFile(dbfPath);
         if (hasMemo) removeFile(memoPath);
+        removeFile(cdxPath);
         throw;
     }
 }
@@ -933,7 +1252,8 @@ void WorkArea::replaceAll(const QString& field, const std::function<Value(const 
 
 QStringList WorkArea::tagNames() const {
     QStringList out;
-    for (const auto& t : d->tags) out.append(t->def().name);
+    for (const auto& t : d->tags)
+        if (!t->hidden) out.append(t->def().name);
     return out;
 }
 
@@ -943,7 +1263,7 @@ void WorkArea::setOrder(const QString& tagName) {
         return;
     }
     for (size_t i = 0; i < d->tags.size(); ++i) {
-        if (d->tags[i]->def().name.compare(tagName, Qt::CaseInsensitive) == 0) {
+        if (!d->tags[i]->hidden && d->tags[i]->def().name.compare(tagName, Qt::CaseInsensitive) == 0) {
             d->order = int(i);
             return;
         }
@@ -988,8 +1308,7 @@ QList<qint64> WorkArea::query(const RowPredicate& where, const QString& orderTag
     d->refresh();
     const IndexTag* t = nullptr;
     if (!orderTag.isEmpty()) {
-        for (const auto& x : d->tags)
-            if (x->def().name.compare(orderTag, Qt::CaseInsensitive) == 0) t = x.get();
+        t = d->shownTag(orderTag);
         if (!t) throw TableError(QStringLiteral("The table %1 has no index tag named %2.").arg(d->alias, orderTag));
     }
     QList<qint64> out;
@@ -1069,31 +1388,56 @@ void WorkArea::unlockAll() {
 }
 
 void WorkArea::flush() {
+    d->settleIndex();
     d->dbf->sync();
     if (d->memo) d->memo->sync();
 }
 
-QList<TagDef> WorkArea::tags() const { return d->tagDefs(); }
+QList<TagDef> WorkArea::tags() const {
+    QList<TagDef> out;
+    for (const auto& t : d->tags)
+        if (!t->hidden) out.append(t->def());
+    return out;
+}
 
 void WorkArea::addTag(const TagDef& tag) {
-    QList<TagDef> defs = d->tagDefs();
-    for (const TagDef& t : defs)
-        if (t.name.compare(tag.name, Qt::CaseInsensitive) == 0)
-            throw TableError(QStringLiteral("The table %1 already has a tag named %2.").arg(d->alias, tag.name));
+    if (d->shownTag(tag.name))
+        throw TableError(QStringLiteral("The table %1 already has a tag named %2.").arg(d->alias, tag.name));
+    // The new tag comes after those offered; one the index file kept by that name gives way.
+    QList<TagDef> defs = tags();
     defs.append(tag);
-    d->buildTags(defs);
-    writeSidecar(d->path, defs);
+    QStringList hidden;
+    for (const auto& t : d->tags)
+        if (t->hidden && t->def().name.compare(tag.name, Qt::CaseInsensitive) != 0) {
+            defs.append(t->def());
+            hidden << t->def().name;
+        }
+    d->refresh();
+    auto built = d->compileTags(defs, hidden);
+    d->underIndexLockAlways([&] {
+        std::vector<IndexTag*> todo;
+        for (auto& t : built) todo.push_back(t.get());
+        d->rebuildFromRows(todo);
+        d->takeTags(std::move(built));
+        d->saveTagFile();
+    });
 }
 
 void WorkArea::deleteTags() {
-    d->tags.clear();
-    d->order = -1;
-    writeSidecar(d->path, {});
+    d->underIndexLockAlways([&] {
+        d->tags.clear();
+        d->order = -1;
+        d->saveTagFile();
+        removeFile(sidecarPathFor(d->path));
+    });
 }
 
 void WorkArea::reindex() {
     d->refresh();
-    d->buildTags(d->tagDefs());
+    d->underIndexLockAlways([&] {
+        d->buildTags(d->tagDefs());
+        d->saveTagFile();
+    });
 }
 
 } // namespace hl
@@ -1168,7 +1512,7 @@ void WorkArea::Impl::rewrite(DbfHeader nh, const std::vector<int>& source, const
     for (const TagDef& t : tagDefs()) IndexTag(t, nh, alias);
     bool newNeedsMemo = false;
     for (const DbfField& f : nh.fields) newNeedsMemo = newNeedsMemo || f.def.isMemo();
-    nh.flags = newNeedsMemo ? 0x02 : 0x00;
+    nh.flags = quint8((newNeedsMemo ? 0x02 : 0x00) | (tags.empty() ? 0x00 : 0x01));
     const bool freshMemo = newNeedsMemo && (packMemos || !memo);
     const QString tmpDbf = path + QStringLiteral(".new");
     const QString tmpMemo = memoPath + QStringLiteral(".new");
@@ -1279,7 +1623,9 @@ void WorkArea::Impl::reopenExclusive() {
     dateStamped = true;
     loadHeaderAndRows(false);
     openMemo();
+    // Record numbers and keys may all have moved: the index file is written anew.
     buildTags(tagDefs());
+    saveTagFile();
 }
 
 void WorkArea::zap() {
@@ -1294,6 +1640,7 @@ void WorkArea::zap() {
     d->count = 0;
     d->h.count = 0;
     d->buildTags(d->tagDefs());
+    d->saveTagFile();
     d->rec = 0;
     d->atBof = true;
     emit moved();

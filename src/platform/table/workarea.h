@@ -29,16 +29,28 @@ class WorkArea : public QObject, public Cursor {
 public:
     using RowPredicate = std::function<bool(const WorkArea&)>;
 
-    // Opens `dbfPath` (its .fpt beside it) under `alias` (the file's base name when empty).
-    // Damage that can be repaired without losing a whole row is repaired and listed in
-    // repairs(); anything else throws TableError naming the file and leaves it untouched.
+    // Opens `dbfPath` (its .fpt and .cdx beside it) under `alias` (the file's base name
+    // when empty), with the index tags its structural index file holds. Damage that can be
+    // repaired without losing a whole row is repaired and listed in repairs(); anything
+    // else throws TableError naming the file and leaves it untouched.
+    //
+    // The index file: each tag it holds as defined, with as many keys as the table has
+    // rows (deleted ones included; for a FOR tag, the rows its condition holds for), is
+    // read from it; a file missing, damaged, of another collation or out of date is
+    // written anew from the rows (never the table's own files). A change of a row reaches
+    // it in shared use at once, under the table's header lock (its change counter tells the
+    // other copies); in exclusive use at flush() and close, the table's index flag off
+    // meanwhile, so that an index left by a copy cut short is built again at the next open.
     static std::unique_ptr<WorkArea> open(const QString& dbfPath, OpenMode mode, const QString& alias = {});
-    // Opens with the given index tags (built at once), whatever tags were kept with the
-    // table before; the data model opens its tables this way with their layout's tags.
+    // Opens with the given index tags, whatever tags the index file held before; the data
+    // model opens its tables this way with their layout's tags. A given tag the file lacks
+    // (or holds otherwise) is built and written into it; tags the file holds besides are
+    // kept current in it but not offered as orders.
     static std::unique_ptr<WorkArea> open(const QString& dbfPath, OpenMode mode, const QString& alias,
                                           const QList<TagDef>& tags);
     // Creates an empty table from a layout (the file named `dbfPath`, with a memo file
-    // when the layout has memo fields). Overwrites nothing: throws when the file exists.
+    // when the layout has memo fields and its index file when it has tags). Overwrites
+    // nothing: throws when the file exists.
     static void create(const QString& dbfPath, const TableLayout& layout);
 
     ~WorkArea() override;
@@ -145,9 +157,11 @@ public:
     // Changes a field's type or width (N to N(6,0), C to N: a text that holds no number
     // becomes 0; a number too wide for the new field is refused naming the field).
     void retypeField(const QString& field, const FieldDef& to);
-    // Adds a tag to the table (kept with the table and rebuilt as rows change).
+    // Adds a tag to the table and its index file.
     void addTag(const TagDef& tag);
+    // Removes every tag and the index file.
     void deleteTags();
+    // Builds every tag from the rows and writes the index file anew.
     void reindex();
     QList<TagDef> tags() const;
     const FieldDef* field(const QString& name) const;
@@ -160,6 +174,8 @@ signals:
 
 private:
     WorkArea();
+    static std::unique_ptr<WorkArea> openWith(const QString& dbfPath, OpenMode mode, const QString& alias,
+                                              const QList<TagDef>* tags);
     struct Impl;
     std::unique_ptr<Impl> d;
 };

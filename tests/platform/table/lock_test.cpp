@@ -3,6 +3,7 @@
 #include <QProcess>
 #include "platform/table/workarea.h"
 #include "support/tempfolders.h"
+#include "cdxcheck.h"
 
 using namespace hl;
 
@@ -142,4 +143,38 @@ TEST_F(Locks, RenameInOneProcessSeekInTheOther) {
     QStringList order;
     for (; !w->eof(); w->skip()) order << w->trimmed("name");
     EXPECT_EQ(order, (QStringList{"item 1", "item 3", "Zebra figurine"}));
+}
+
+TEST_F(Locks, AnotherProcessAppendsAndRenamesThroughTheIndexFile) {
+    auto mine = WorkArea::open(path, OpenMode::Shared);
+    EXPECT_EQ(run({"append", path, "4"}), 0);
+    // The other copy opens with a tag the index file lacks: it adds it, and keeps ours current.
+    EXPECT_EQ(run({"rename", path, "2", "zebra"}), 0);
+    mine->setOrder("name");
+    ASSERT_TRUE(mine->seek(QString("ZEBRA")));
+    EXPECT_EQ(mine->recno(), 2);
+    ASSERT_TRUE(mine->seek(QString("APPENDED 7")));
+    EXPECT_EQ(mine->recno(), 7);
+    // Our own change goes into the file the other copy wrote, its added tag included.
+    mine->go(5);
+    mine->put("name", QString("aardvark"));
+    mine->put("serialno", 0);
+    mine.reset();
+    test::expectIndexDumpMatches(path);
+    // The next open takes the file as it is: it fits the table.
+    const QByteArray cdx = test::readAll(test::cdxOf(path));
+    auto again = WorkArea::open(path, OpenMode::Shared);
+    EXPECT_EQ(test::readAll(test::cdxOf(path)), cdx);
+    EXPECT_EQ(again->tagNames(), (QStringList{"name", "serialno"}));
+    QList<qint64> seen;
+    for (again->goTop(); !again->eof(); again->skip()) seen << again->recno();
+    EXPECT_EQ(seen, (QList<qint64>{1, 2, 3, 4, 5, 6, 7}));
+    again->setOrder("name");
+    seen.clear();
+    for (again->goTop(); !again->eof(); again->skip()) seen << again->recno();
+    EXPECT_EQ(seen, (QList<qint64>{5, 4, 6, 7, 1, 3, 2}));
+    again->setOrder("serialno");
+    seen.clear();
+    for (again->goTop(); !again->eof(); again->skip()) seen << again->recno();
+    EXPECT_EQ(seen, (QList<qint64>{5, 1, 2, 3, 4, 6, 7}));
 }

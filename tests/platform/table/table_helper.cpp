@@ -5,6 +5,7 @@
 //   table_helper rename PATH SERIALNO NAME            find an item by serial number, rename it
 //   table_helper append PATH COUNT                    append COUNT rows (shared)
 //   table_helper churn PATH                           append and replace until killed
+//   table_helper renameheld PATH SERIALNO NAME        rename an item (exclusive), say "ready", wait to be killed
 #include <QCoreApplication>
 #include <QThread>
 #include <cstdio>
@@ -44,6 +45,14 @@ int main(int argc, char** argv) {
                 w->put("serialno", int(w->recno()));
                 w->put("name", QString("appended %1").arg(w->recno()));
             }
+        } else if (cmd == "renameheld") {
+            auto w = WorkArea::open(path, OpenMode::Exclusive);
+            w->setOrder("serialno");
+            if (!w->seek(a[3].toInt())) return 4;
+            w->put("name", a[4]);
+            std::printf("ready\n");
+            std::fflush(stdout);
+            QThread::msleep(60000);
         } else if (cmd == "churn") {
             auto w = WorkArea::open(path, OpenMode::Shared);
             std::printf("ready\n");
