@@ -488,6 +488,16 @@ void CdxFile::close() {
     change([&] { releaseReserve(); });
 }
 
+void CdxFile::sync() {
+    if (m_mode != Mode::ReadWrite) return;
+#ifdef _WIN32
+    if (!m_file.flush())
+#else
+    if (::fsync(m_file.handle()) != 0)
+#endif
+        throw CdxError(QString("The index file %1 could not be written to the disk.").arg(QFileInfo(m_file.fileName()).fileName()));
+}
+
 void CdxFile::releaseReserve() {
     while (!m_reserve.empty()) {
         release(m_reserve.back());

@@ -138,6 +138,8 @@ public:
     // closing a written file, under the header lock in shared use; without it those pages
     // stay unused until the file is next built.
     void close();
+    // Makes what was written reach the disk (fsync); throws CdxError when it cannot.
+    void sync();
 
     // The change counter at offset 8; every write through any handle changes it.
     quint32 changeCounter() const { return m_counter; }

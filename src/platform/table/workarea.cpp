@@ -1391,6 +1391,7 @@ void WorkArea::flush() {
     d->settleIndex();
     d->dbf->sync();
     if (d->memo) d->memo->sync();
+    if (d->cdx) d->cdx->file().sync();
 }
 
 QList<TagDef> WorkArea::tags() const {
