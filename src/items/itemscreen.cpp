@@ -565,9 +565,13 @@ void ItemScreen::showEvent(QShowEvent* e) {
                                                                   company->fieldIndex(QStringLiteral("itemftop")) >= 0)
         top = int(company->value(QStringLiteral("itemftop")).toInt());
     if (top <= 1) top = 1;
-    QWidget* frame = placedFrame();
-    const QPoint origin = placementOrigin();
-    frame->move(frame == this && parentWidget() ? origin.x() : frame->x(), origin.y() + top);
+    // Placed once the events pending now are done: an application window that was just
+    // given its menu bar and toolbar lays them out first.
+    QTimer::singleShot(0, this, [this, top] {
+        QWidget* frame = placedFrame();
+        const QPoint origin = placementOrigin();
+        frame->move(frame == this && parentWidget() ? origin.x() : frame->x(), origin.y() + top);
+    });
 }
 
 QWidget* ItemScreen::placedFrame() {

@@ -501,7 +501,7 @@ private slots:
         s = new ItemScreen(c->ws, c->st, c->ui);
         s->setAttribute(Qt::WA_DeleteOnClose, false);
         s->show();
-        QCOMPARE(s->y(), 250);
+        QTRY_COMPARE(s->y(), 250);
         s->move(s->x(), 120);
         s->close();
         company.goTop();
@@ -660,7 +660,7 @@ private slots:
         s = w;
         s->setAttribute(Qt::WA_DeleteOnClose, false);
         const QPoint client = app.centralWidget()->mapToGlobal(QPoint(0, 0));
-        QCOMPARE(w->y(), client.y() + 40);
+        QTRY_COMPARE(w->y(), client.y() + 40);
         QCOMPARE(w->x(), client.x());
         w->move(w->x(), client.y() + 90);
         w->close();
