@@ -199,6 +199,33 @@ private slots:
         QVERIFY(!p.screen()->isEditing());
     }
 
+    // Closing every window (as a reset does) while a sale is entered cancels the sale: the
+    // item keeps its stock, no sold row is written, and its pending sale is gone.
+    void closingTheWindowsDuringASaleCancelsIt() {
+        Program p;
+        QVERIFY(p.ok);
+        ItemScreen* screen = p.screen();
+        QVERIFY(screen);
+        WorkArea& items = p.ws[QStringLiteral("vaultix")];
+        const qint64 rec = items.recno();
+        const qint64 stock = items.value(QStringLiteral("quantity")).toInt();
+        const qint64 sold = p.ws[QStringLiteral("disposed")].recCount();
+        screen->activateItemTab(QStringLiteral("pgSellItem"));
+        p.click(QStringLiteral("pgSellItem/Command1"));  // Start Sale
+        p.type(QStringLiteral("pgSellItem/QTY_SOLD1"), QStringLiteral("2"));
+        p.type(QStringLiteral("pgSellItem/SOLDNAME1"), QStringLiteral("Pat Buyer"));
+        QVERIFY(p.screens->sellTab()->saleInProgress());
+        QCOMPARE(items.value(QStringLiteral("qty_sold")).toInt(), qint64(2));
+        p.shell->closeWindows();
+        QTRY_VERIFY(!p.screen());
+        QCOMPARE(items.recno(), rec);
+        QCOMPARE(items.value(QStringLiteral("quantity")).toInt(), stock);
+        QCOMPARE(items.value(QStringLiteral("qty_sold")).toInt(), qint64(0));
+        QCOMPARE(items.trimmed(QStringLiteral("wheredisp")), QString());
+        QCOMPARE(p.ws[QStringLiteral("disposed")].recCount(), sold);
+        QCOMPARE(p.state.sale.name, QString());
+    }
+
     void dealerAddsAnItemSellsItAndGetsTheSaleReport() {
         Program p;
         QVERIFY(p.ok);
