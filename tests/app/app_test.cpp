@@ -175,6 +175,13 @@ private slots:
         auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
         QVERIFY(sub);
         QCOMPARE(sub->mdiArea(), p.shell->window()->clientArea());
+        // On a 1280 x 800 desktop the window fits the client area below its stored top:
+        // no scroll bars.
+        p.shell->window()->resize(1280, 800);
+        QWidget* room = sub->mdiArea()->viewport();
+        QTRY_VERIFY2(room->rect().contains(sub->geometry()) && sub->y() >= 1,
+                     qPrintable(QString("%1,%2 %3x%4 in %5x%6").arg(sub->x()).arg(sub->y()).arg(sub->width())
+                                    .arg(sub->height()).arg(room->width()).arg(room->height())));
         QCOMPARE(screen->windowTitle(), QStringLiteral("Heirloft for Vintari - The current open collection is Sample"));
         // Every item tab is there and enabled, the sell tab among them.
         for (int i = 0; i < screen->itemTabs()->count(); ++i) QVERIFY2(screen->itemTabs()->isTabEnabled(i), qPrintable(QString::number(i)));
