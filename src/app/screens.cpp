@@ -47,18 +47,24 @@ class ClientAreaFit : public QObject {
 public:
     explicit ClientAreaFit(QMdiSubWindow* sub) : QObject(sub), m_sub(sub) {
         sub->mdiArea()->viewport()->installEventFilter(this);
+        sub->installEventFilter(this);
         fit();
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Resize && m_sub->size() == m_fitted && !m_sub->isMaximized()) fit();
+    bool eventFilter(QObject* o, QEvent* e) override {
+        // The client area resized, or the window took its stored top: fitted again, so
+        // its bottom never hangs below the client area.
+        const bool area = o != m_sub && e->type() == QEvent::Resize;
+        const bool moved = o == m_sub && e->type() == QEvent::Move;
+        if ((area || moved) && m_sub->size() == m_fitted && !m_sub->isMaximized()) fit();
         return false;
     }
 
 private:
     void fit() {
-        const QSize room = m_sub->mdiArea()->viewport()->size();
+        QSize room = m_sub->mdiArea()->viewport()->size();
+        room.rheight() -= qMax(0, m_sub->y());
         m_fitted = room.expandedTo(m_sub->minimumSizeHint());
         m_sub->resize(m_fitted);
         m_sub->move(0, m_sub->y());

@@ -225,11 +225,13 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
     m_stepper = new Stepper(this);
     m_stepper->setObjectName("spnRecord");
     m_stepper->setAccessibleName("Previous or next item");
+    m_stepper->setAccessibleDescription("Up goes to the previous item, down to the next item");
+    m_stepper->setFixedSize(m_stepper->sizeHint().width(), 2 * m_stepper->sizeHint().height());
 
     m_picture = new PictureBox(&screen->pictureCache(), this);
     m_picture->setObjectName("imgMain");
     m_picture->setAccessibleName("Main picture");
-    m_picture->setMinimumSize(260, 210);
+    m_picture->setMinimumSize(220, 210);
     m_currentOnly << m_picture;
     m_missing = new QLabel("There is an image linked but the image file cannot be found on your system.  Click on the Add Picture button to correct.", this);
     m_missing->setObjectName("txtMissing");
@@ -247,6 +249,8 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
     m_grid->setMinimumWidth(300);
     m_grid->setColumnWidth(0, 110);
     auto* gridNote = new QLabel("Click item to display that item", this);
+    gridNote->setBuddy(m_grid);
+    m_grid->setMinimumHeight(3 * (fontMetrics().height() + 6) + 30);
 
     m_hideZero = new QCheckBox("Hide items with zero qty", this);
     m_hideZero->setObjectName("chkHideZero");
@@ -257,8 +261,8 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
     m_sold->setVisible(false);
     m_controls.insert("lblsolditems", m_sold);
 
-    // Layout: the entry grid at the left, the picture and the item list at the right,
-    // the tool buttons along the bottom.
+    // Layout: the entry grid and under it the item list at the left, the main picture
+    // at the right over the whole height, the tool buttons along the bottom.
     auto* g = new QGridLayout;
     g->setHorizontalSpacing(6);
     g->setVerticalSpacing(5);
@@ -364,10 +368,6 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
     g->addWidget(captionFor(spell, "Last Spell Checked on", this), r, 0);
     g->addWidget(spell, r, 1, 1, 2);
     g->addWidget(m_hideZero, r, 4, 1, 4);
-    ++r;
-    g->addWidget(m_sortNote, r, 0, 1, 8);
-    ++r;
-    g->setRowStretch(r, 1);
     g->setColumnStretch(1, 2);
     g->setColumnStretch(5, 2);
 
@@ -380,23 +380,26 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
     pv->addWidget(m_picture, 1);
     pv->addWidget(m_missing, 1);
     pv->addLayout(picButtons);
-    auto* listBox = new QVBoxLayout;
+    // The item list with its note above it and the record stepper at its right edge,
+    // tall enough for both arrows to be hit.
+    auto* gridRow = new QHBoxLayout;
+    gridRow->addWidget(m_grid, 1);
+    gridRow->addWidget(m_stepper, 0, Qt::AlignTop);
+    // The sort note says the list's order, so it stands on the list's caption row.
     auto* gridHead = new QHBoxLayout;
     gridHead->addWidget(gridNote);
-    gridHead->addStretch();
-    gridHead->addWidget(m_stepper);
-    listBox->addLayout(gridHead);
-    listBox->addWidget(m_grid, 1);
-    listBox->addWidget(m_sold);
-
-    auto* right = new QVBoxLayout;
-    right->addWidget(picFrame, 3);
-    right->addLayout(listBox, 2);
+    gridHead->addSpacing(16);
+    gridHead->addWidget(m_sortNote, 1);
+    auto* left = new QVBoxLayout;
+    left->addLayout(g);
+    left->addLayout(gridHead);
+    left->addLayout(gridRow, 1);
+    left->addWidget(m_sold);
 
     auto* top = new QHBoxLayout;
-    top->addLayout(g, 3);
+    top->addLayout(left, 3);
     top->addSpacing(8);
-    top->addLayout(right, 2);
+    top->addWidget(picFrame, 2);
 
     auto* tools = new QGridLayout;
     const QList<QPushButton*> row1{search, gotoBtn, spellBtn, print, labels};

@@ -175,6 +175,13 @@ private slots:
         auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
         QVERIFY(sub);
         QCOMPARE(sub->mdiArea(), p.shell->window()->clientArea());
+        // On a 1280 x 800 desktop the window fits the client area below its stored top:
+        // no scroll bars.
+        p.shell->window()->resize(1280, 800);
+        QWidget* room = sub->mdiArea()->viewport();
+        QTRY_VERIFY2(room->rect().contains(sub->geometry()) && sub->y() >= 1,
+                     qPrintable(QString("%1,%2 %3x%4 in %5x%6").arg(sub->x()).arg(sub->y()).arg(sub->width())
+                                    .arg(sub->height()).arg(room->width()).arg(room->height())));
         QCOMPARE(screen->windowTitle(), QStringLiteral("Heirloft for Vintari - The current open collection is Sample"));
         // Every item tab is there and enabled, the sell tab among them.
         for (int i = 0; i < screen->itemTabs()->count(); ++i) QVERIFY2(screen->itemTabs()->isTabEnabled(i), qPrintable(QString::number(i)));
@@ -197,6 +204,33 @@ private slots:
         entry->trigger();
         QVERIFY(p.screen() && p.screen() != screen);
         QVERIFY(!p.screen()->isEditing());
+    }
+
+    // Closing every window (as a reset does) while a sale is entered cancels the sale: the
+    // item keeps its stock, no sold row is written, and its pending sale is gone.
+    void closingTheWindowsDuringASaleCancelsIt() {
+        Program p;
+        QVERIFY(p.ok);
+        ItemScreen* screen = p.screen();
+        QVERIFY(screen);
+        WorkArea& items = p.ws[QStringLiteral("vaultix")];
+        const qint64 rec = items.recno();
+        const qint64 stock = items.value(QStringLiteral("quantity")).toInt();
+        const qint64 sold = p.ws[QStringLiteral("disposed")].recCount();
+        screen->activateItemTab(QStringLiteral("pgSellItem"));
+        p.click(QStringLiteral("pgSellItem/Command1"));  // Start Sale
+        p.type(QStringLiteral("pgSellItem/QTY_SOLD1"), QStringLiteral("2"));
+        p.type(QStringLiteral("pgSellItem/SOLDNAME1"), QStringLiteral("Pat Buyer"));
+        QVERIFY(p.screens->sellTab()->saleInProgress());
+        QCOMPARE(items.value(QStringLiteral("qty_sold")).toInt(), qint64(2));
+        p.shell->closeWindows();
+        QTRY_VERIFY(!p.screen());
+        QCOMPARE(items.recno(), rec);
+        QCOMPARE(items.value(QStringLiteral("quantity")).toInt(), stock);
+        QCOMPARE(items.value(QStringLiteral("qty_sold")).toInt(), qint64(0));
+        QCOMPARE(items.trimmed(QStringLiteral("wheredisp")), QString());
+        QCOMPARE(p.ws[QStringLiteral("disposed")].recCount(), sold);
+        QCOMPARE(p.state.sale.name, QString());
     }
 
     void dealerAddsAnItemSellsItAndGetsTheSaleReport() {

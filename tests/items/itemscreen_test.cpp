@@ -225,6 +225,41 @@ private slots:
         QCOMPARE(c->ui.last().text, QString("You are on the last item..."));
     }
 
+    // The tab reads as a finished screen down to a 1280 x 800 desktop: the item list takes
+    // the height under the entry boxes (no empty band above the tool buttons), the sort
+    // note stands on the list's caption row, and the record stepper is a control of its
+    // own beside the list, tall enough that a click on either arrow moves the item.
+    void theItemListFillsTheTabAndTheStepperIsClickable() {
+        open();
+        QVERIFY(s->minimumSizeHint().width() <= 1260 && s->minimumSizeHint().height() <= 690);
+        for (const QSize size : {QSize(1260, 690), QSize(1580, 900)}) {
+            s->resize(size);
+            QTest::qWait(10);
+            QWidget* page = info();
+            auto at = [page](QWidget* w) { return w->mapTo(page, QPoint(0, 0)); };
+            BrowseGrid* list = info()->itemList();
+            QWidget* search = info()->findChild<QWidget*>("cmdSearch");
+            QWidget* note = info()->findChild<QWidget*>("txtSortItems");
+            const int gap = at(search).y() - (at(list).y() + list->height());
+            QVERIFY2(gap >= 0 && gap < 24, qPrintable(QString("gap %1 at %2").arg(gap).arg(size.height())));
+            QVERIFY(at(note).y() < at(list).y() && at(list).y() - at(note).y() < 2 * note->height());
+            // Under the entry boxes, not beside the picture.
+            QVERIFY(at(list).x() < at(box("txtName")).x() && at(list).y() > at(box("txtCirca")).y());
+            Stepper* step = info()->recordStepper();
+            QCOMPARE(step->accessibleName(), QString("Previous or next item"));
+            QCOMPARE(step->focusPolicy(), Qt::NoFocus);
+            QVERIFY(step->height() >= 2 * box("txtName")->height() - 4);
+            QCOMPARE(at(step).y(), at(list).y());
+            QVERIFY(at(step).x() >= at(list).x() + list->width());
+        }
+        bar("Command1")->click();
+        Stepper* step = info()->recordStepper();
+        QTest::mouseClick(step, Qt::LeftButton, {}, QPoint(step->width() / 2, step->height() - 6));
+        QCOMPARE(box("txtName")->text(), QString("Leaded Glass Table Lamp"));
+        QTest::mouseClick(step, Qt::LeftButton, {}, QPoint(step->width() / 2, 6));
+        QCOMPARE(box("txtName")->text(), QString("Brass Student Lamp"));
+    }
+
     void addNewItemTakesTheCounters() {
         open();
         WorkArea& cfg = c->ws["config"];

@@ -97,6 +97,36 @@ TEST_F(SaleReportTest, ShowsTheBuyerTheAmountsAndThePicture) {
     EXPECT_EQ(pdfImageCount(pdf), 1);
 }
 
+// A data folder whose dealer has not filled in the company information yet: the title takes
+// the dealer's place at the top left, so the header has no hole; with a name it stands at
+// the right, across from the name.
+TEST_F(SaleReportTest, WithoutADealerNameTheTitleTakesItsPlace) {
+    struct Case { const char* orgname; bool titleLeft; };
+    for (const Case& k : {Case{"", true}, Case{"Riverside Antiques", false}}) {
+        WorkArea& c = w.ws["company"];
+        c.goTop();
+        c.put("orgname", QString::fromUtf8(k.orgname));
+        c.put("firstname", QString());
+        c.put("lastname", QString());
+        const QString pdf = sellAndRender(QString());
+        const auto words = test::pdfWords(pdf);
+        const auto sale = test::findWords(words, "RECEIPT");
+        const auto sold = test::findWords(words, "Sold:");
+        ASSERT_EQ(sale.size(), 1) << k.orgname;
+        ASSERT_FALSE(sold.isEmpty());
+        if (k.titleLeft) {
+            EXPECT_LT(sale[0].box.left(), 150) << "the title at the left margin";
+            EXPECT_TRUE(test::findWords(words, "Riverside").isEmpty());
+        } else {
+            EXPECT_GT(sale[0].box.left(), 300) << "the title at the right, across from the name";
+            const auto name = test::findWords(words, "Riverside");
+            ASSERT_EQ(name.size(), 1);
+            EXPECT_LT(name[0].box.left(), 80);
+        }
+        EXPECT_LT(sale[0].box.top(), sold[0].box.top());
+    }
+}
+
 TEST_F(SaleReportTest, WithoutAPictureItSaysSo) {
     const QString pdf = sellAndRender(QString());
     const QString text = test::pdfText(pdf);

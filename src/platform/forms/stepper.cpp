@@ -1,5 +1,6 @@
 #include "platform/forms/stepper.h"
 #include <QLineEdit>
+#include <QPalette>
 #include <QStyle>
 
 namespace hl {
@@ -9,6 +10,12 @@ Stepper::Stepper(QWidget* parent) : QAbstractSpinBox(parent) {
     setReadOnly(true);
     lineEdit()->setVisible(false);
     setFocusPolicy(Qt::NoFocus);
+    // No value to show: the sliver beside the arrows takes the button face, so the control
+    // never looks like an empty entry box.
+    QPalette p = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Base, p.color(group, QPalette::Button));
+    setPalette(p);
 }
 
 void Stepper::stepBy(int steps) {
