@@ -155,15 +155,18 @@ struct FaultyDisk {
 struct TableRows {
     QStringList rows;
     QStringList repairs;
+    bool operator==(const TableRows&) const = default;
 };
-TableRows rowsOf(const QString& dbf) {
+// Only the given fields when there are any.
+TableRows rowsOf(const QString& dbf, const QStringList& fields = {}) {
     TableRows out;
     auto t = WorkArea::open(dbf, OpenMode::Shared);
     out.repairs = t->repairs();
     for (qint64 r = 1; r <= t->recCount(); ++r) {
         t->go(r);
         QStringList row{t->isDeleted() ? QStringLiteral("*") : QStringLiteral(" ")};
-        for (int i = 0; i < t->fields().size(); ++i) row << t->value(i).toText();
+        for (int i = 0; i < t->fields().size(); ++i)
+            if (fields.isEmpty() || fields.contains(t->fields()[i].name, Qt::CaseInsensitive)) row << t->value(i).toText();
         out.rows << row.join(u'|');
     }
     return out;
@@ -329,6 +332,56 @@ private slots:
         const TableRows after = rowsOf(d.file("sample/vaultix.dbf"));
         QCOMPARE(after.repairs, QStringList());
         QCOMPARE(after.rows, before.rows);
+    }
+
+    void fullDiskWhileRecordingASaleLeavesTheTablesWhole() {
+        DataFolder d;
+        QVERIFY(d.ok);
+        // The sale being entered lives in the item's row; what the sale changes is its quantity.
+        const QStringList itemFields{"serialno", "name", "quantity"};
+        const TableRows items = rowsOf(d.file("sample/vaultix.dbf"), itemFields);
+        const TableRows sold = rowsOf(d.file("sample/disposed.dbf"));
+        {
+            FaultyDisk disk;
+            Run r(d.folders);
+            QVERIFY(r.ok);
+            r.screen()->activateItemTab(QStringLiteral("pgSellItem"));
+            QTest::mouseClick(r.find<QAbstractButton>("pgSellItem/Command1"), Qt::LeftButton);  // Start Sale
+            r.type("pgSellItem/QTY_SOLD1", "1");
+            r.type("pgSellItem/SOLDFOR1", "45.50");
+            r.type("pgSellItem/SOLDNAME1", "Pat Buyer");
+            r.ui.clear();
+            FaultyDisk::mode = FaultyDisk::Full;
+            QTest::mouseClick(r.find<QAbstractButton>("pgSellItem/cmdContinue"), Qt::LeftButton);  // Record Sale
+            QVERIFY2(r.all().contains("No space left on device"), qPrintable(r.all()));
+            QVERIFY2(!r.all().contains("Sale Recorded"), qPrintable(r.all()));
+            r.shell->shutdown();
+        }
+        for (const auto& [file, rows] : {std::pair{"sample/vaultix.dbf", items}, std::pair{"sample/disposed.dbf", sold}}) {
+            const TableRows after = rowsOf(d.file(file), rows == items ? itemFields : QStringList());
+            QVERIFY2(after.repairs.isEmpty(), qPrintable(after.repairs.join(' ')));
+            QVERIFY2(after.rows == rows.rows, file);
+        }
+    }
+
+    void quickBackupIntoAFolderThatCannotBeWrittenIsToldNotCompleted() {
+        DataFolder d;
+        QVERIFY(d.ok);
+        // The backup folder's place is taken by a file: no folder can be made there.
+        QVERIFY(writeAll(d.file("sample/backup"), "not a folder"));
+        const TableRows before = rowsOf(d.file("sample/vaultix.dbf"));
+        {
+            Run r(d.folders, true);
+            QVERIFY(r.ok);
+            r.ui.clear();
+            r.shell->shutdown();
+            QCOMPARE(r.ended, QList<int>{1});
+            QCOMPARE(r.ui.shown().size(), 1);
+            QCOMPARE(r.ui.last().title, QStringLiteral("Oops, an error has occurred"));
+            QVERIFY2(r.ui.last().text.startsWith("The backup folder " + d.file("sample/backup/Backup Created ")), qPrintable(r.all()));
+            QVERIFY2(r.ui.last().text.endsWith(" cannot be made."), qPrintable(r.all()));
+        }
+        QCOMPARE(rowsOf(d.file("sample/vaultix.dbf")), before);
     }
 };
 
