@@ -6,12 +6,17 @@
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include "app/screens.h"
 #include "items/itemscreen.h"
 #include "platform/table/tablefile.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/scriptedui.h"
 #include "shell/appwindow.h"
+#include "shell/backup.h"
 #include "shell/commands.h"
 #include "shell/errorlog.h"
 #include "shell/startup.h"
@@ -382,6 +387,31 @@ private slots:
             QVERIFY2(r.ui.last().text.endsWith(" cannot be made."), qPrintable(r.all()));
         }
         QCOMPARE(rowsOf(d.file("sample/vaultix.dbf")), before);
+    }
+
+    void quickBackupThatRunsOutOfDiskLeavesNoHalfBackup() {
+        DataFolder d;
+        QVERIFY(d.ok);
+        const QString collection = d.file("sample");
+        // In a child whose files may not grow past 4 KiB, as on a full disk: the larger
+        // tables do not fit, the small tables before them do.
+        const pid_t child = fork();
+        if (child == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{4096, 4096};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                quickbackup::make(collection, QDateTime(QDate(2026, 1, 2), QTime(10, 0)));
+            } catch (const Error& e) {
+                _exit(e.message().contains("could not be copied") ? 0 : 3);
+            }
+            _exit(2);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);  // the copy failed and said so
+        QCOMPARE(QDir(collection + "/backup").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 };
 
