@@ -143,6 +143,7 @@ struct FaultyDisk {
     };
     FaultyDisk() {
         mode = Fine;
+        folder = QStringLiteral("/sample/");
         table::setFileOpener([](const QString& path, table::FileAccess a) -> std::unique_ptr<table::TableFile> {
             if (under(path) && (a == table::FileAccess::Create || (mode == ReadOnly && a == table::FileAccess::ReadWrite)))
                 throw TableError(QStringLiteral("The file %1 cannot be opened (%2).")
@@ -316,27 +317,33 @@ private slots:
     }
 
     void fullDiskWhileAddingAnItemLeavesTheTablesWhole() {
-        DataFolder d;
-        QVERIFY(d.ok);
-        const TableRows before = rowsOf(d.file("sample/vaultix.dbf"));
-        {
-            FaultyDisk disk;
-            Run r(d.folders);
-            QVERIFY(r.ok);
-            r.ui.clear();
-            FaultyDisk::mode = FaultyDisk::Full;
-            QTest::mouseClick(r.find<QAbstractButton>("bar/Command6"), Qt::LeftButton);  // Add New Item
-            if (r.screen()->isEditing()) {
-                r.type("pgItems/txtName", "Full Disk Vase");
-                QTest::mouseClick(r.find<QAbstractButton>("bar/Command7"), Qt::LeftButton);
+        // The collection's disk, and the whole data folder's: then the error log cannot
+        // be written either, and the program still goes on.
+        for (const char* full : {"/sample/", "/vintari/"}) {
+            DataFolder d;
+            QVERIFY(d.ok);
+            const TableRows before = rowsOf(d.file("sample/vaultix.dbf"));
+            {
+                FaultyDisk disk;
+                FaultyDisk::folder = QString::fromLatin1(full);
+                Run r(d.folders);
+                QVERIFY(r.ok);
+                r.ui.clear();
+                FaultyDisk::mode = FaultyDisk::Full;
+                QTest::mouseClick(r.find<QAbstractButton>("bar/Command6"), Qt::LeftButton);  // Add New Item
+                if (r.screen()->isEditing()) {
+                    r.type("pgItems/txtName", "Full Disk Vase");
+                    QTest::mouseClick(r.find<QAbstractButton>("bar/Command7"), Qt::LeftButton);
+                }
+                QVERIFY2(r.all().contains("No space left on device"), qPrintable(r.all()));
+                QVERIFY2(!r.all().contains("Item Saved"), qPrintable(r.all()));
+                QVERIFY2(r.ended.isEmpty(), full);
+                r.shell->shutdown();
             }
-            QVERIFY2(r.all().contains("No space left on device"), qPrintable(r.all()));
-            QVERIFY2(!r.all().contains("Item Saved"), qPrintable(r.all()));
-            r.shell->shutdown();
+            const TableRows after = rowsOf(d.file("sample/vaultix.dbf"));
+            QCOMPARE(after.repairs, QStringList());
+            QCOMPARE(after.rows, before.rows);
         }
-        const TableRows after = rowsOf(d.file("sample/vaultix.dbf"));
-        QCOMPARE(after.repairs, QStringList());
-        QCOMPARE(after.rows, before.rows);
     }
 
     void fullDiskWhileRecordingASaleLeavesTheTablesWhole() {
