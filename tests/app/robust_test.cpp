@@ -347,32 +347,37 @@ private slots:
     }
 
     void fullDiskWhileRecordingASaleLeavesTheTablesWhole() {
-        DataFolder d;
-        QVERIFY(d.ok);
-        // The sale being entered lives in the item's row; what the sale changes is its quantity.
-        const QStringList itemFields{"serialno", "name", "quantity"};
-        const TableRows items = rowsOf(d.file("sample/vaultix.dbf"), itemFields);
-        const TableRows sold = rowsOf(d.file("sample/disposed.dbf"));
-        {
-            FaultyDisk disk;
-            Run r(d.folders);
-            QVERIFY(r.ok);
-            r.screen()->activateItemTab(QStringLiteral("pgSellItem"));
-            QTest::mouseClick(r.find<QAbstractButton>("pgSellItem/Command1"), Qt::LeftButton);  // Start Sale
-            r.type("pgSellItem/QTY_SOLD1", "1");
-            r.type("pgSellItem/SOLDFOR1", "45.50");
-            r.type("pgSellItem/SOLDNAME1", "Pat Buyer");
-            r.ui.clear();
-            FaultyDisk::mode = FaultyDisk::Full;
-            QTest::mouseClick(r.find<QAbstractButton>("pgSellItem/cmdContinue"), Qt::LeftButton);  // Record Sale
-            QVERIFY2(r.all().contains("No space left on device"), qPrintable(r.all()));
-            QVERIFY2(!r.all().contains("Sale Recorded"), qPrintable(r.all()));
-            r.shell->shutdown();
-        }
-        for (const auto& [file, rows] : {std::pair{"sample/vaultix.dbf", items}, std::pair{"sample/disposed.dbf", sold}}) {
-            const TableRows after = rowsOf(d.file(file), rows == items ? itemFields : QStringList());
-            QVERIFY2(after.repairs.isEmpty(), qPrintable(after.repairs.join(' ')));
-            QVERIFY2(after.rows == rows.rows, file);
+        // The collection's disk, and the whole data folder's (the error log too).
+        for (const char* full : {"/sample/", "/vintari/"}) {
+            DataFolder d;
+            QVERIFY(d.ok);
+            // The sale being entered lives in the item's row; what the sale changes is its quantity.
+            const QStringList itemFields{"serialno", "name", "quantity"};
+            const TableRows items = rowsOf(d.file("sample/vaultix.dbf"), itemFields);
+            const TableRows sold = rowsOf(d.file("sample/disposed.dbf"));
+            {
+                FaultyDisk disk;
+                FaultyDisk::folder = QString::fromLatin1(full);
+                Run r(d.folders);
+                QVERIFY(r.ok);
+                r.screen()->activateItemTab(QStringLiteral("pgSellItem"));
+                QTest::mouseClick(r.find<QAbstractButton>("pgSellItem/Command1"), Qt::LeftButton);  // Start Sale
+                r.type("pgSellItem/QTY_SOLD1", "1");
+                r.type("pgSellItem/SOLDFOR1", "45.50");
+                r.type("pgSellItem/SOLDNAME1", "Pat Buyer");
+                r.ui.clear();
+                FaultyDisk::mode = FaultyDisk::Full;
+                QTest::mouseClick(r.find<QAbstractButton>("pgSellItem/cmdContinue"), Qt::LeftButton);  // Record Sale
+                QVERIFY2(r.all().contains("No space left on device"), qPrintable(r.all()));
+                QVERIFY2(!r.all().contains("Sale Recorded"), qPrintable(r.all()));
+                QVERIFY2(r.ended.isEmpty(), full);
+                r.shell->shutdown();
+            }
+            for (const auto& [file, rows] : {std::pair{"sample/vaultix.dbf", items}, std::pair{"sample/disposed.dbf", sold}}) {
+                const TableRows after = rowsOf(d.file(file), rows == items ? itemFields : QStringList());
+                QVERIFY2(after.repairs.isEmpty(), qPrintable(after.repairs.join(' ')));
+                QVERIFY2(after.rows == rows.rows, file);
+            }
         }
     }
 
