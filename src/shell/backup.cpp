@@ -22,15 +22,23 @@ QString make(const QString& collectionFolder, const QDateTime& when) {
     const QDir source(collectionFolder);
     if (!source.exists()) throw Error(QStringLiteral("The collection folder %1 cannot be found.").arg(collectionFolder));
     const QString target = source.filePath(QStringLiteral("backup/") + folderName(when));
-    if (!QDir().mkpath(target)) throw Error(QStringLiteral("The backup folder %1 cannot be made.").arg(target));
-    const QFileInfoList files = source.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& f : files) {
-        const QString to = QDir(target).filePath(f.fileName());
+    // The copy is made beside the backup and takes its name only when every file is in:
+    // a backup that failed half way (a full disk) never looks like a whole one.
+    const QString staging = target + QStringLiteral(".incomplete");
+    QDir(staging).removeRecursively();
+    if (!QDir().mkpath(staging)) throw Error(QStringLiteral("The backup folder %1 cannot be made.").arg(target));
+    try {
+        const QFileInfoList files = source.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo& f : files)
+            if (!QFile::copy(f.absoluteFilePath(), QDir(staging).filePath(f.fileName())))
+                throw Error(QStringLiteral("The file %1 could not be copied into %2.").arg(f.absoluteFilePath(), target));
         // A backup made in the same second keeps one folder: the newer copy wins.
-        if (QFileInfo::exists(to) && !QFile::remove(to))
-            throw Error(QStringLiteral("The file %1 in the backup folder cannot be replaced.").arg(to));
-        if (!QFile::copy(f.absoluteFilePath(), to))
-            throw Error(QStringLiteral("The file %1 could not be copied into %2.").arg(f.absoluteFilePath(), target));
+        if (QFileInfo::exists(target) && !QDir(target).removeRecursively())
+            throw Error(QStringLiteral("The backup folder %1 cannot be replaced.").arg(target));
+        if (!QDir().rename(staging, target)) throw Error(QStringLiteral("The backup folder %1 cannot be made.").arg(target));
+    } catch (...) {
+        QDir(staging).removeRecursively();
+        throw;
     }
     return target;
 }

@@ -1,4 +1,5 @@
 #include "shell/errhand.h"
+#include "platform/core/error.h"
 #include <QDir>
 #include <QEvent>
 #include <QStyle>
@@ -146,10 +147,25 @@ void ErrHand::operator()(const TrappedError& e) {
     m_inside = true;
     ErrorDialog::Outcome outcome = ErrorDialog::Continue;
     try {
-        const ErrorRow row = makeErrorRow(e, m_hooks.now());
+        ErrorRow row = makeErrorRow(e, m_hooks.now());
         // Before the data folder is known there is no log to write to.
-        const bool logged = m_log.available();
-        if (logged) m_log.append(row);
+        bool logged = m_log.available();
+        if (logged) {
+            try {
+                m_log.append(row);
+            } catch (const std::exception& logError) {
+                // A log that cannot be written (a full disk) does not end the program: the
+                // error is still shown, so the user can carry on or close it in order.
+                logged = false;
+                const auto* err = dynamic_cast<const hl::Error*>(&logError);
+                row.message += QStringLiteral("\n\nThe error could not be written to the error log: ") +
+                               (err ? err->message() : QString::fromLocal8Bit(logError.what()));
+                try {
+                    m_log.close();
+                } catch (...) {
+                }
+            }
+        }
         QString desc;
         outcome = m_hooks.dialog(row, &desc);
         if (logged) {

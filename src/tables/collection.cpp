@@ -84,6 +84,18 @@ void openSet(Workspace& ws, State& state, Ui& ui, OpenMode mode) {
     ws.select("disposed");
 }
 
+// What opening repaired, and the tables this user may only read, told once: the
+// collection opens with every whole row, and the dealer knows what to look at.
+void tellRepairs(Workspace& ws, Ui& ui) {
+    QStringList notes = ws.takeRepairs();
+    for (const QString& alias : ws.aliases())
+        if (ws[alias].isReadOnly())
+            notes << QStringLiteral("The table %1 is read-only: it can be looked at, but changes to it cannot be saved.")
+                         .arg(ws[alias].path());
+    if (notes.isEmpty()) return;
+    ui.message(notes.join(QStringLiteral("\n\n")), QStringLiteral("Some tables were damaged or are read-only"), Icon::Warning);
+}
+
 } // namespace
 
 const QList<OpenEntry>& tableSet() {
@@ -154,6 +166,7 @@ bool openStartupCollection(Workspace& ws, State& state, Ui& ui) {
         company.goTop();
         state.ownername = company.trimmed("firstname") + u' ' + company.trimmed("lastname");
         state.autocomptablename = state.sharedFolder() + QStringLiteral("autocomp.dbf");
+        tellRepairs(ws, ui);
         return true;
     } catch (const std::exception& e) {
         const auto* err = dynamic_cast<const Error*>(&e);

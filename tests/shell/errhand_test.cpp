@@ -76,15 +76,19 @@ private slots:
         QCOMPARE(f.log.closes, 0);
     }
 
-    void failureInsideTheHandlerEndsAfterOneMessage() {
+    void logThatCannotBeWrittenStillShowsTheErrorAndGoesOn() {
         Fixture f;
         f.log.failAppend = true;
         f.handler({1, QStringLiteral("first"), QStringLiteral("p"), {}});
-        QCOMPARE(f.ui.shown().size(), 1);
-        QCOMPARE(f.ui.last().title, QStringLiteral("Oops, an error has occurred"));
-        QVERIFY(f.ui.last().text.contains(QStringLiteral("The disk is full")));
-        QCOMPARE(f.ended, QList<int>{1});
-        QVERIFY(f.dialogs.isEmpty());
+        QCOMPARE(f.dialogs.size(), 1);
+        QCOMPARE(f.dialogs[0].message,
+                 QStringLiteral("first\n\nThe error could not be written to the error log: The disk is full"));
+        QVERIFY(f.ui.shown().isEmpty());
+        QVERIFY(f.ended.isEmpty());
+        // The next error is handled the same way: nothing was left half done.
+        f.handler({2, QStringLiteral("second"), QStringLiteral("p"), {}});
+        QCOMPARE(f.dialogs.size(), 2);
+        QVERIFY(f.ended.isEmpty());
     }
 
     void errorWhileEndingEndsAfterOneMessage() {

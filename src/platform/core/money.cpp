@@ -40,7 +40,11 @@ Money Money::fromDouble(double value) {
     return fromRaw(int64_t(r));
 }
 
-bool Money::tryParse(const QString& text, Money* out) {
+namespace {
+
+enum class Parsed { Ok, NotAnAmount, TooLarge };
+
+Parsed parseAmount(const QString& text, int64_t* raw) {
     QString t = text.trimmed();
     bool neg = false;
     if (t.startsWith('(') && t.endsWith(')')) { neg = true; t = t.mid(1, t.size() - 2).trimmed(); }
@@ -49,16 +53,15 @@ bool Money::tryParse(const QString& text, Money* out) {
     t.remove(',');
     t = t.trimmed();
     if (t.startsWith('-')) { neg = !neg; t = t.mid(1); }
-    if (t.isEmpty()) { *out = Money(); return true; }
+    if (t.isEmpty()) { *raw = 0; return Parsed::Ok; }
     static const QRegularExpression re(QStringLiteral("^(\\d*)(?:\\.(\\d*))?$"));
     const auto m = re.match(t);
     if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(2).isEmpty()))
-        return false;
+        return Parsed::NotAnAmount;
     i128 units = 0;
     for (QChar c : m.captured(1)) {
         units = units * 10 + (c.unicode() - '0');
-        if (units > i128(std::numeric_limits<int64_t>::max()))
-            throw MoneyOverflow(QStringLiteral("The amount %1 is too large to be stored as money.").arg(text.trimmed()));
+        if (units > i128(std::numeric_limits<int64_t>::max())) return Parsed::TooLarge;
     }
     QString frac = m.captured(2);
     // Ten-thousandths, the rest rounded half away from zero.
@@ -67,17 +70,32 @@ bool Money::tryParse(const QString& text, Money* out) {
         fracRaw = fracRaw * 10 + (i < frac.size() ? frac[i].unicode() - '0' : 0);
     if (frac.size() > 4 && frac[4].unicode() >= '5')
         fracRaw += 1;
-    i128 raw = units * kScale + fracRaw;
-    if (neg) raw = -raw;
-    *out = fromRaw(checked(raw));
+    i128 v = units * Money::kScale + fracRaw;
+    if (neg) v = -v;
+    if (v > i128(std::numeric_limits<int64_t>::max()) || v < i128(std::numeric_limits<int64_t>::min()))
+        return Parsed::TooLarge;
+    *raw = int64_t(v);
+    return Parsed::Ok;
+}
+
+} // namespace
+
+bool Money::tryParse(const QString& text, Money* out) {
+    int64_t raw = 0;
+    if (parseAmount(text, &raw) != Parsed::Ok) return false;
+    *out = fromRaw(raw);
     return true;
 }
 
 Money Money::parse(const QString& text) {
-    Money m;
-    if (!tryParse(text, &m))
-        throw Error(QStringLiteral("\"%1\" is not an amount of money.").arg(text.trimmed()));
-    return m;
+    int64_t raw = 0;
+    switch (parseAmount(text, &raw)) {
+    case Parsed::Ok: return fromRaw(raw);
+    case Parsed::TooLarge:
+        throw MoneyOverflow(QStringLiteral("The amount %1 is too large to be stored as money.").arg(text.trimmed()));
+    case Parsed::NotAnAmount: break;
+    }
+    throw Error(QStringLiteral("\"%1\" is not an amount of money.").arg(text.trimmed()));
 }
 
 Money Money::roundedToCents() const { return fromRaw(checked(divRound(m_raw, 100) * 100)); }

@@ -26,6 +26,7 @@ public:
     // Parses "1234.5", "-12.3400", "$1,234.56", "(12.00)"; empty or blank text is 0.
     // Throws Error on text that is no amount, MoneyOverflow when it is too large.
     static Money parse(const QString& text);
+    // The same without throwing: false on text that is no amount or is too large.
     static bool tryParse(const QString& text, Money* out);
 
     constexpr int64_t raw() const { return m_raw; }

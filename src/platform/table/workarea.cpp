@@ -1056,6 +1056,7 @@ QString WorkArea::alias() const { return d->alias; }
 QString WorkArea::path() const { return d->path; }
 OpenMode WorkArea::mode() const { return d->mode; }
 QStringList WorkArea::repairs() const { return d->repairs; }
+bool WorkArea::isReadOnly() const { return !d->writable; }
 bool WorkArea::isWritable() const { return d->writable; }
 const QList<FieldDef>& WorkArea::fields() const { return d->fieldDefs; }
 

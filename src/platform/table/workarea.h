@@ -59,6 +59,8 @@ public:
     QString path() const;
     OpenMode mode() const;
     QStringList repairs() const;
+    // True when the file could be opened for reading only: every change is refused.
+    bool isReadOnly() const;
 
     // Cursor
     const QList<FieldDef>& fields() const override;

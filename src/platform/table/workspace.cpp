@@ -1,4 +1,5 @@
 #include "platform/table/workspace.h"
+#include <utility>
 
 namespace hl {
 
@@ -14,6 +15,7 @@ WorkArea& Workspace::open(const QString& dbfPath, OpenMode mode, const QString& 
 
 WorkArea& Workspace::adopt(std::unique_ptr<WorkArea> area) {
     const QString key = area->alias();
+    m_repairs += area->repairs();
     if (m_areas.count(key)) close(key);
     WorkArea& ref = *area;
     m_areas[key] = std::move(area);
@@ -44,6 +46,8 @@ void Workspace::close(const QString& alias) {
 void Workspace::closeAll() {
     while (!m_areas.empty()) close(m_areas.begin()->first);
 }
+
+QStringList Workspace::takeRepairs() { return std::exchange(m_repairs, {}); }
 
 QStringList Workspace::aliases() const {
     QStringList out;

@@ -27,6 +27,9 @@ public:
     void close(const QString& alias);
     void closeAll();
     QStringList aliases() const;
+    // What opening tables repaired (WorkArea::repairs) since the last call, oldest first,
+    // so the program can tell the user once.
+    QStringList takeRepairs();
 
     // The table that commands act on ("select"): screens make theirs current first.
     void select(const QString& alias) { m_selected = alias.toLower(); }
@@ -40,6 +43,7 @@ private:
     WorkArea& adopt(std::unique_ptr<WorkArea> area);
     std::map<QString, std::unique_ptr<WorkArea>> m_areas;
     QString m_selected;
+    QStringList m_repairs;
 };
 
 } // namespace hl

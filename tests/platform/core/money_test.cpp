@@ -45,6 +45,9 @@ TEST(Money, ArithmeticIsExact) {
 TEST(Money, RefusesOverflowInsteadOfWrapping) {
     // The expense amounts' mask reaches 9,999,999,999,999,999.99: beyond the type.
     EXPECT_THROW(Money::parse("9999999999999999.99"), hl::MoneyOverflow);
+    Money ignored;
+    EXPECT_FALSE(Money::tryParse("9999999999999999.99", &ignored));  // answers, never throws
+    EXPECT_FALSE(Money::tryParse("-922337203685477.5809", &ignored));
     const Money big = Money::parse("922337203685477.5807");
     EXPECT_THROW(big + Money::fromRaw(1), hl::MoneyOverflow);
     EXPECT_THROW(-big - Money::fromRaw(2), hl::MoneyOverflow);
