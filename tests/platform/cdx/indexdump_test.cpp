@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include "cdxtestdata.h"
+#include "support/indexdump.h"
 #include "support/tempfolders.h"
 
 using namespace hl::cdx;
@@ -11,27 +12,11 @@ using namespace hl::cdx::test;
 
 namespace {
 
-struct Line {
-    QByteArray key;
-    quint32 recno;
-    bool operator==(const Line& o) const { return recno == o.recno && key == o.key; }
-};
-std::ostream& operator<<(std::ostream& os, const Line& l) { return os << l.key.toStdString() << " " << l.recno; }
+using Line = hl::test::IndexDumpLine;
 
 std::vector<Line> indexDump(const QString& path, const QString& tag, const QString& type) {
-    QProcess p;
-    p.start("index_dump", {"-type", type, "-tag", tag, path});
-    if (!p.waitForFinished(60000)) return {};
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    std::vector<Line> out;
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
-        if (line.isEmpty()) continue;
-        const qsizetype sp = line.lastIndexOf(' ');
-        QByteArray key = line.left(sp);
-        while (key.endsWith(' ')) key.chop(1);
-        out.push_back({key, line.mid(sp + 1).toUInt()});
-    }
-    return out;
+    auto p = hl::test::startIndexDump(path, tag, type == QLatin1String("char"));
+    return hl::test::dumped(*p);
 }
 
 // What index_dump prints for our entries: character keys without their trailing blanks,
