@@ -555,12 +555,7 @@ void ItemInfoPage::connectCommands() {
 }
 
 void ItemInfoPage::changeDate(const QString& field, int days) {
-    WorkArea& v = itemScreen()->records().vaultix();
-    if (v.eof()) return;
-    const QDate d = v.date(field);
-    if (!d.isValid()) return;
-    v.put(field, Value(d.addDays(days)));
-    itemScreen()->redisplay();
+    if (itemScreen()->records().shiftDate(field, days)) itemScreen()->redisplay();
 }
 
 void ItemInfoPage::pickDate(const QString& field) {

@@ -186,6 +186,15 @@ bool ItemRecords::clone() {
     return true;
 }
 
+bool ItemRecords::shiftDate(const QString& field, int days) {
+    WorkArea& v = vaultix();
+    if (v.eof()) return false;
+    const QDate d = v.date(field);
+    if (!d.isValid()) return false;
+    v.put(field, Value(d.addDays(days)));
+    return true;
+}
+
 bool ItemRecords::proposeBarcode() {
     if (!hasCurrent()) return false;
     WorkArea& v = vaultix();

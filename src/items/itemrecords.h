@@ -60,6 +60,9 @@ public:
     // The right click on the barcode box: the highest barcode of the collection's visible
     // and hidden live rows plus 1 into the current item. False when none fits.
     bool proposeBarcode();
+    // The day stepper: moves a date of the current item by `days`. False (nothing changed)
+    // when there is no current item or the date is empty.
+    bool shiftDate(const QString& field, int days);
     // The number of live sale rows of the current item (`solditemsexist`).
     int soldCount() const;
     // The search hand-off: from the first row, the row whose serial number is state.sn,

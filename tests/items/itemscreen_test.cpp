@@ -643,6 +643,10 @@ private slots:
         emit info()->findChild<Stepper*>("spnDay")->down();
         QCOMPARE(v().date("acq_date"), acq.addDays(-1));
         QCOMPARE(box("txtAcqDate")->text(), FormBinder::display(FormBinder::Kind::Date, Value(acq.addDays(-1))));
+        // An empty date stays empty.
+        v().put("acq_date", Value(QDate()));
+        emit info()->findChild<Stepper*>("spnDay")->up();
+        QVERIFY(!v().date("acq_date").isValid());
     }
 
     void overTheApplicationWindowTheTopCountsFromItsClientArea() {
