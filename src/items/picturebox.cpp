@@ -68,8 +68,11 @@ void PictureBox::clear() {
 
 void PictureBox::load() {
     const QSize box = size().isValid() && size().width() > 10 ? size() : sizeHint();
-    if (m_dropHere)
-        m_image = dropHerePicture(box);
+    if (m_dropHere) {
+        // The drop-here picture is shown in every empty slot: read it once through the cache.
+        const QString& file = dropHereFile();
+        m_image = m_cache && !file.isEmpty() && QFileInfo(file).isFile() ? m_cache->get(file, box) : dropHerePicture(box);
+    }
     else
         m_image = m_cache ? m_cache->get(m_path, box) : PictureCache::load(m_path, box);
     update();

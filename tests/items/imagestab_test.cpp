@@ -53,6 +53,21 @@ private slots:
         }
     }
 
+    // The drop-here picture of the empty slots is read once, not once per slot and refresh.
+    void dropHerePictureIsReadOnce() {
+        PictureBox::setDropHereFile(picture("drophere.png"));
+        PictureCache cache;
+        PictureBox a(&cache), b(&cache);
+        a.resize(120, 90);
+        b.resize(120, 90);
+        a.showDropHere();
+        b.showDropHere();
+        a.showDropHere();
+        PictureBox::setDropHereFile(QString());
+        QCOMPARE(cache.size(), 1);
+        QVERIFY(a.showsDropHere() && b.showsDropHere());
+    }
+
     // A moved picture file: slot 1 points to View Links, slots 2 to 8 to the add button.
     void missingPictureNotices() {
         WorkArea& v = t->v();
