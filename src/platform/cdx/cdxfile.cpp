@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include "platform/core/cp1252.h"
+#include "platform/core/posixio.h"
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
@@ -376,14 +377,7 @@ void CdxFile::verify(const std::vector<TagSpec>& expected, const std::vector<qui
 
 qint64 CdxFile::readAt(quint64 offset, char* to, qint64 size) {
 #ifdef Q_OS_UNIX
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(m_file.handle(), to + done, size_t(size - done), off_t(offset + quint64(done)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += n;
-    }
-    return done;
+    return posixio::readAt(m_file.handle(), to, size, qint64(offset));
 #else
     return m_file.seek(qint64(offset)) ? m_file.read(to, size) : -1;
 #endif
@@ -391,14 +385,7 @@ qint64 CdxFile::readAt(quint64 offset, char* to, qint64 size) {
 
 qint64 CdxFile::writeAt(quint64 offset, const char* from, qint64 size) {
 #ifdef Q_OS_UNIX
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::pwrite(m_file.handle(), from + done, size_t(size - done), off_t(offset + quint64(done)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return -1;
-        done += n;
-    }
-    return done;
+    return posixio::writeAt(m_file.handle(), from, size, qint64(offset));
 #else
     return m_file.seek(qint64(offset)) ? m_file.write(from, size) : -1;
 #endif
