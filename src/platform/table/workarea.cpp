@@ -659,14 +659,19 @@ struct WorkArea::Impl {
         const bool had = exclusive() || tableLocked || lockedRecords.count(r);
         if (!had && !tryLockRecord(r, 50))
             throw TableError(QStringLiteral("Row %1 of %2 is in use by another user.").arg(r).arg(alias));
+        const auto release = [&] {
+            if (had) return;
+            dbf->unlock(kHeaderLockOffset - r, 1);
+            lockedRecords.erase(r);
+        };
         try {
             reread(r);
             change();
         } catch (...) {
-            if (!had) { dbf->unlock(kHeaderLockOffset - r, 1); lockedRecords.erase(r); }
+            release();
             throw;
         }
-        if (!had) { dbf->unlock(kHeaderLockOffset - r, 1); lockedRecords.erase(r); }
+        release();
     }
 
     // ---- fields ---------------------------------------------------------------------
