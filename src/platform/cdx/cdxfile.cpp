@@ -4,8 +4,10 @@
 #include <QHash>
 #include <QSaveFile>
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include "platform/core/cp1252.h"
+#include "platform/core/posixio.h"
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
@@ -376,14 +378,7 @@ void CdxFile::verify(const std::vector<TagSpec>& expected, const std::vector<qui
 
 qint64 CdxFile::readAt(quint64 offset, char* to, qint64 size) {
 #ifdef Q_OS_UNIX
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(m_file.handle(), to + done, size_t(size - done), off_t(offset + quint64(done)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += n;
-    }
-    return done;
+    return posixio::readAt(m_file.handle(), to, size, qint64(offset));
 #else
     return m_file.seek(qint64(offset)) ? m_file.read(to, size) : -1;
 #endif
@@ -391,14 +386,7 @@ qint64 CdxFile::readAt(quint64 offset, char* to, qint64 size) {
 
 qint64 CdxFile::writeAt(quint64 offset, const char* from, qint64 size) {
 #ifdef Q_OS_UNIX
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::pwrite(m_file.handle(), from + done, size_t(size - done), off_t(offset + quint64(done)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return -1;
-        done += n;
-    }
-    return done;
+    return posixio::writeAt(m_file.handle(), from, size, qint64(offset));
 #else
     return m_file.seek(qint64(offset)) ? m_file.write(from, size) : -1;
 #endif
@@ -837,15 +825,27 @@ bool TagCursor::locate(const Target& target) {
     loadLeaf(path.back().offset, path.back().index);
     if (m_pos < int(m_entries.size())) return true;
     // Past this leaf's last entry: the answer is the next leaf's first.
+    return walk(true, std::nullopt);
+}
+
+bool TagCursor::walk(bool forward, const std::optional<Entry>& from) {
     const quint64 limit = m_file->m_size / kPageSize;
-    for (quint64 steps = 0; isLink(m_right); ++steps) {
+    for (quint64 steps = 0; isLink(forward ? m_right : m_left); ++steps) {
         if (steps > limit) throw damaged(m_file->path(), "the sibling links form a loop");
-        const quint32 from = m_leaf;
-        loadLeaf(m_right, 0);
-        if (m_left != from) throw damaged(m_file->path(), QString("broken sibling links at page %1").arg(m_leaf));
-        if (!m_entries.empty()) return true;
+        const quint32 was = m_leaf;
+        loadLeaf(forward ? m_right : m_left, forward ? 0 : -1);
+        if ((forward ? m_left : m_right) != was)
+            throw damaged(m_file->path(), QString("broken sibling links at page %1").arg(m_leaf));
+        if (m_entries.empty()) continue;
+        if (from) {
+            const Entry& e = forward ? m_entries.front() : m_entries.back();
+            const int c = forward ? compareEntries(from->key, from->recno, e.key, e.recno)
+                                  : compareEntries(e.key, e.recno, from->key, from->recno);
+            if (c >= 0) throw damaged(m_file->path(), QString("the keys of page %1 are out of order").arg(m_leaf));
+        }
+        return true;
     }
-    m_pos = int(m_entries.size());
+    m_pos = forward ? int(m_entries.size()) : -1;
     return false;
 }
 
@@ -884,20 +884,7 @@ bool TagCursor::next() {
         --m_pos;
         return restore(true);
     }
-    const Entry last = m_entries.back();
-    const quint64 limit = m_file->m_size / kPageSize;
-    for (quint64 steps = 0; isLink(m_right); ++steps) {
-        if (steps > limit) throw damaged(m_file->path(), "the sibling links form a loop");
-        const quint32 prevLeaf = m_leaf;
-        loadLeaf(m_right, 0);
-        if (m_left != prevLeaf) throw damaged(m_file->path(), QString("broken sibling links at page %1").arg(m_leaf));
-        if (m_entries.empty()) continue;
-        if (compareEntries(last.key, last.recno, m_entries.front().key, m_entries.front().recno) >= 0)
-            throw damaged(m_file->path(), QString("the keys of page %1 are out of order").arg(m_leaf));
-        return true;
-    }
-    m_pos = int(m_entries.size());
-    return false;
+    return walk(true, m_entries.back());
 }
 
 bool TagCursor::prev() {
@@ -912,20 +899,9 @@ bool TagCursor::prev() {
         return true;
     }
     if (m_file->refresh()) return restore(false);
-    const Entry first = m_entries.empty() ? Entry{} : m_entries.front();
-    const quint64 limit = m_file->m_size / kPageSize;
-    for (quint64 steps = 0; isLink(m_left); ++steps) {
-        if (steps > limit) throw damaged(m_file->path(), "the sibling links form a loop");
-        const quint32 prevLeaf = m_leaf;
-        loadLeaf(m_left, -1);
-        if (m_right != prevLeaf) throw damaged(m_file->path(), QString("broken sibling links at page %1").arg(m_leaf));
-        if (m_entries.empty()) continue;
-        if (!first.key.isEmpty() && compareEntries(m_entries.back().key, m_entries.back().recno, first.key, first.recno) >= 0)
-            throw damaged(m_file->path(), QString("the keys of page %1 are out of order").arg(m_leaf));
-        return true;
-    }
-    m_pos = -1;
-    return false;
+    std::optional<Entry> first;
+    if (!m_entries.empty() && !m_entries.front().key.isEmpty()) first = m_entries.front();
+    return walk(false, first);
 }
 
 } // namespace hl::cdx

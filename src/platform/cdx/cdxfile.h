@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <QFile>
 #include <QString>
 #include <memory>
@@ -76,6 +77,10 @@ private:
     bool loadLeaf(quint32 offset, int pos);
     bool locate(const Target& t);
     bool restore(bool forward);
+    // Steps over sibling leaves (right when `forward`) to the first that holds entries,
+    // checking the links and, given `from`, that the keys go on in order from it.
+    // False at the end of the tag.
+    bool walk(bool forward, const std::optional<Entry>& from);
 
     CdxFile* m_file;
     QString m_name;

@@ -268,6 +268,16 @@ quint32 memoBlock(const DbfField& f, const char* record) {
 
 void setMemoBlock(const DbfField& f, char* record, quint32 block) { put32(record + f.offset, block); }
 
+QDate decodeDate(const char* p) {
+    for (int i = 0; i < 8; ++i)
+        if (p[i] < '0' || p[i] > '9') return {};
+    const int y = (p[0] - '0') * 1000 + (p[1] - '0') * 100 + (p[2] - '0') * 10 + (p[3] - '0');
+    const int m = (p[4] - '0') * 10 + (p[5] - '0');
+    const int d = (p[6] - '0') * 10 + (p[7] - '0');
+    const QDate date(y, m, d);
+    return date.isValid() && y > 0 ? date : QDate();
+}
+
 Value decodeField(const DbfHeader& h, const DbfField& f, const char* record) {
     if (f.nullBit >= 0 && h.nullFlagsOffset > 0) {
         const quint8 byte = quint8(record[h.nullFlagsOffset + f.nullBit / 8]);
@@ -300,14 +310,8 @@ Value decodeField(const DbfHeader& h, const DbfField& f, const char* record) {
         default: return {};
         }
     case ftype::Date: {
-        int y = 0, m = 0, d = 0;
-        for (int i = 0; i < 8; ++i)
-            if (p[i] < '0' || p[i] > '9') return {};
-        y = (p[0] - '0') * 1000 + (p[1] - '0') * 100 + (p[2] - '0') * 10 + (p[3] - '0');
-        m = (p[4] - '0') * 10 + (p[5] - '0');
-        d = (p[6] - '0') * 10 + (p[7] - '0');
-        const QDate date(y, m, d);
-        return date.isValid() && y > 0 ? Value(date) : Value();
+        const QDate date = decodeDate(p);
+        return date.isValid() ? Value(date) : Value();
     }
     case ftype::DateTime: {
         const qint32 day = qint32(le32(p));

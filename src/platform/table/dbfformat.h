@@ -56,6 +56,8 @@ QByteArray updateStamp(const QDate& d);
 
 // Reads a non-memo field of a record. Memo fields give their block number as Integer.
 Value decodeField(const DbfHeader& h, const DbfField& f, const char* record);
+// The eight digits of a date field; the empty date when they are blank or no valid date.
+QDate decodeDate(const char* p);
 // Block number of a memo field (0 when empty).
 quint32 memoBlock(const DbfField& f, const char* record);
 void setMemoBlock(const DbfField& f, char* record, quint32 block);

@@ -1,5 +1,6 @@
 #include "platform/table/indexkey.h"
 #include <cstring>
+#include "platform/cdx/bytes.h"
 #include "platform/core/cp1252.h"
 
 namespace hl::indexkey {
@@ -17,7 +18,8 @@ QByteArray numeric(double v) {
     if (bits >> 63) bits = ~bits;
     else bits ^= (quint64(1) << 63);
     QByteArray out(8, '\0');
-    for (int i = 0; i < 8; ++i) out[i] = char((bits >> (56 - 8 * i)) & 0xFF);
+    cdx::bytes::put32be(out.data(), quint32(bits >> 32));
+    cdx::bytes::put32be(out.data() + 4, quint32(bits));
     return out;
 }
 
@@ -26,9 +28,8 @@ QByteArray date(const QDate& d) { return numeric(double(julianDay(d))); }
 QByteArray logical(bool v) { return QByteArray(1, v ? 'T' : 'F'); }
 
 QByteArray integer(qint32 v) {
-    const quint32 u = quint32(v) ^ 0x80000000u;
     QByteArray out(4, '\0');
-    for (int i = 0; i < 4; ++i) out[i] = char((u >> (24 - 8 * i)) & 0xFF);
+    cdx::bytes::put32be(out.data(), quint32(v) ^ 0x80000000u);
     return out;
 }
 

@@ -91,15 +91,7 @@ ExprValue fieldValue(const DbfField& f, const char* rec) {
         break;
     case ftype::Date: {
         v.type = 'D';
-        bool digits = true;
-        for (int i = 0; i < 8; ++i) digits = digits && p[i] >= '0' && p[i] <= '9';
-        if (digits) {
-            const int y = (p[0] - '0') * 1000 + (p[1] - '0') * 100 + (p[2] - '0') * 10 + (p[3] - '0');
-            const int m = (p[4] - '0') * 10 + (p[5] - '0');
-            const int d = (p[6] - '0') * 10 + (p[7] - '0');
-            const QDate date(y, m, d);
-            v.n = date.isValid() && y > 0 ? double(date.toJulianDay()) : 0;
-        }
+        v.n = double(indexkey::julianDay(decodeDate(p)));
         break;
     }
     case ftype::DateTime: {
@@ -248,12 +240,13 @@ private:
         return n;
     }
 
-    NodeP parseOr() {
-        NodeP l = parseAnd();
-        while (isSym(".OR.")) {
+    // A left-associative chain of conditions joined by one logical operator.
+    NodeP parseChain(const char* sym, Op op, NodeP (Parser::*operand)()) {
+        NodeP l = (this->*operand)();
+        while (isSym(sym)) {
             next();
-            NodeP r = parseAnd();
-            NodeP n = make(Op::Or, 'L', 1);
+            NodeP r = (this->*operand)();
+            NodeP n = make(op, 'L', 1);
             logical(*l), logical(*r);
             n->kids.push_back(std::move(l));
             n->kids.push_back(std::move(r));
@@ -261,19 +254,8 @@ private:
         }
         return l;
     }
-    NodeP parseAnd() {
-        NodeP l = parseNot();
-        while (isSym(".AND.")) {
-            next();
-            NodeP r = parseNot();
-            NodeP n = make(Op::And, 'L', 1);
-            logical(*l), logical(*r);
-            n->kids.push_back(std::move(l));
-            n->kids.push_back(std::move(r));
-            l = std::move(n);
-        }
-        return l;
-    }
+    NodeP parseOr() { return parseChain(".OR.", Op::Or, &Parser::parseAnd); }
+    NodeP parseAnd() { return parseChain(".AND.", Op::And, &Parser::parseNot); }
     NodeP parseNot() {
         if (isSym(".NOT.") || isSym("!")) {
             next();

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "platform/core/posixio.h"
 #endif
 
 namespace hl::table {
@@ -129,36 +130,15 @@ public:
     }
     QByteArray read(qint64 offset, qint64 size) override {
         QByteArray b(size, Qt::Uninitialized);
-        qint64 got = 0;
-        while (got < size) {
-            const ssize_t r = ::pread(m_fd, b.data() + got, size_t(size - got), off_t(offset + got));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
-            got += r;
-        }
-        b.resize(got);
+        b.resize(posixio::readAt(m_fd, b.data(), size, offset));
         return b;
     }
     bool readInto(qint64 offset, char* out, qint64 size) override {
-        qint64 got = 0;
-        while (got < size) {
-            const ssize_t r = ::pread(m_fd, out + got, size_t(size - got), off_t(offset + got));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) return false;
-            got += r;
-        }
-        return true;
+        return posixio::readAt(m_fd, out, size, offset) == size;
     }
     void write(qint64 offset, const char* data, qint64 size) override {
-        qint64 put = 0;
-        while (put < size) {
-            const ssize_t r = ::pwrite(m_fd, data + put, size_t(size - put), off_t(offset + put));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0)
-                throw TableError(QStringLiteral("Writing to %1 failed (%2).")
-                                     .arg(m_path, QString::fromLocal8Bit(std::strerror(r < 0 ? errno : ENOSPC))));
-            put += r;
-        }
+        if (posixio::writeAt(m_fd, data, size, offset) != size)
+            throw TableError(QStringLiteral("Writing to %1 failed (%2).").arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
     }
     qint64 size() override {
         struct stat st;

@@ -659,14 +659,19 @@ struct WorkArea::Impl {
         const bool had = exclusive() || tableLocked || lockedRecords.count(r);
         if (!had && !tryLockRecord(r, 50))
             throw TableError(QStringLiteral("Row %1 of %2 is in use by another user.").arg(r).arg(alias));
+        const auto release = [&] {
+            if (had) return;
+            dbf->unlock(kHeaderLockOffset - r, 1);
+            lockedRecords.erase(r);
+        };
         try {
             reread(r);
             change();
         } catch (...) {
-            if (!had) { dbf->unlock(kHeaderLockOffset - r, 1); lockedRecords.erase(r); }
+            release();
             throw;
         }
-        if (!had) { dbf->unlock(kHeaderLockOffset - r, 1); lockedRecords.erase(r); }
+        release();
     }
 
     // ---- fields ---------------------------------------------------------------------
@@ -1604,7 +1609,6 @@ void WorkArea::Impl::rewrite(DbfHeader nh, const std::vector<int>& source, const
     dbf.reset();
     if (freshMemo) replaceFile(tmpMemo, memoPath);
     replaceFile(tmpDbf, path);
-    if (!newNeedsMemo && !freshMemo) { /* an old memo file stays as it was */ }
     reopenExclusive();
     order = savedOrder < int(tags.size()) ? savedOrder : -1;
     rec = savedRec >= 1 && savedRec <= count ? savedRec : 0;
@@ -1615,6 +1619,7 @@ void WorkArea::Impl::reopenExclusive() {
     if (!dbf->lock(kUseLockOffset, 1, TableFile::LockKind::Write))
         throw TableError(QStringLiteral("The table %1 is in use by another user.").arg(path));
     const QByteArray head = dbf->read(0, 12);
+    if (head.size() < 12) throw TableError(QStringLiteral("The file %1 is not a table this program can read (it is too short).").arg(path));
     DbfHeader probe;
     probe.headerLen = quint8(head[8]) | (quint8(head[9]) << 8);
     probe.recordLen = qMax(1, quint8(head[10]) | (quint8(head[11]) << 8));
