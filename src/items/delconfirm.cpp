@@ -1,10 +1,10 @@
 #include "items/delconfirm.h"
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 #include "items/itemrecords.h"
+#include "shell/dialogparts.h"
 #include "platform/core/guard.h"
 
 namespace hl {
@@ -19,24 +19,15 @@ DelConfirm::DelConfirm(ItemRecords& records, QWidget* parent) : QDialog(parent),
     QFont f = text->font();
     f.setPointSizeF(f.pointSizeF() * 1.15);
     text->setFont(f);
-    auto* icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(40, 40));
     auto* yes = new QPushButton(QStringLiteral("Yes-Delete It"), this);
     yes->setObjectName(QStringLiteral("cmdYes"));
     auto* no = new QPushButton(QStringLiteral("No"), this);
     no->setObjectName(QStringLiteral("cmdNo"));
     no->setDefault(true);
-    auto* top = new QHBoxLayout;
-    top->addWidget(icon);
-    top->addWidget(text, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(yes);
-    buttons->addWidget(no);
     auto* lay = new QVBoxLayout(this);
-    lay->addLayout(top);
+    lay->addLayout(iconHeading(this, QStyle::SP_MessageBoxWarning, text));
     lay->addSpacing(12);
-    lay->addLayout(buttons);
+    lay->addLayout(buttonRow({yes, no}));
     connect(yes, &QPushButton::clicked, this, guarded(QStringLiteral("delconfirm"), [this](auto&&...) {
         m_deleted = m_records.deleteCurrent();
         accept();

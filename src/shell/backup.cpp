@@ -1,8 +1,8 @@
 #include "shell/backup.h"
+#include "shell/dialogparts.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -50,8 +50,6 @@ BackupOffer::BackupOffer(const QString& collection, QWidget* parent) : QDialog(p
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
 
-    auto* icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(40, 40));
     auto* question = new QLabel(QStringLiteral("Do you want to do a quick backup of this collection?"), this);
     question->setObjectName(QStringLiteral("lblQuestion"));
     QFont f = question->font();
@@ -79,18 +77,11 @@ BackupOffer::BackupOffer(const QString& collection, QWidget* parent) : QDialog(p
     connect(yes, &QPushButton::clicked, this, &QDialog::accept);
     connect(no, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 
-    auto* head = new QHBoxLayout;
-    head->addWidget(icon);
-    head->addWidget(question, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(yes);
-    buttons->addWidget(no);
     auto* lay = new QVBoxLayout(this);
-    lay->addLayout(head);
+    lay->addLayout(iconHeading(this, QStyle::SP_MessageBoxQuestion, question));
     lay->addWidget(note1);
     lay->addWidget(note2);
-    lay->addLayout(buttons);
+    lay->addLayout(buttonRow({yes, no}));
     setFixedWidth(520);
 }
 

@@ -1,4 +1,5 @@
 #include "shell/errhand.h"
+#include "shell/dialogparts.h"
 #include "platform/core/error.h"
 #include <QDir>
 #include <QEvent>
@@ -60,8 +61,6 @@ ErrorDialog::ErrorDialog(const ErrorRow& shown, const QString& closePicture, QWi
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.3);
     heading->setFont(f);
-    auto* icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(40, 40));
 
     auto* form = new QFormLayout;
     auto add = [&](const char* name, const QString& text, const char* label) {
@@ -97,21 +96,14 @@ ErrorDialog::ErrorDialog(const ErrorRow& shown, const QString& closePicture, QWi
     connect(carryOn, &QPushButton::clicked, this, [this] { m_outcome = Continue; accept(); });
     connect(quit, &QPushButton::clicked, this, [this] { m_outcome = CloseProgram; accept(); });
 
-    auto* head = new QHBoxLayout;
-    head->addWidget(icon);
-    head->addWidget(heading, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(carryOn);
-    buttons->addWidget(quit);
     auto* lay = new QVBoxLayout(this);
-    lay->addLayout(head);
+    lay->addLayout(iconHeading(this, QStyle::SP_MessageBoxCritical, heading));
     lay->addLayout(form);
     lay->addSpacing(8);
     lay->addWidget(note);
     lay->addWidget(m_desc);
     lay->addSpacing(8);
-    lay->addLayout(buttons);
+    lay->addLayout(buttonRow({carryOn, quit}));
     setMinimumWidth(560);
     m_desc->setFocus();
 }

@@ -156,7 +156,8 @@ bool Shell::startUp() {
     step("tips");
     bool tips = false;
     ErrorTrap::guard(QStringLiteral("tipsm_s1"), [&] { tips = m_s.tables.startupTips(); });
-    if (tips) openTips();
+    // A tips table that cannot be read is logged and the start-up goes on without the tips.
+    if (tips) ErrorTrap::guard(QStringLiteral("tipsm_s1"), [this] { openTips(); });
 
     step("main");
     if (m_commands->hasHandler(QStringLiteral("heirloft"))) m_commands->run(QStringLiteral("heirloft"));

@@ -18,6 +18,10 @@ bool logicalOr(const WorkArea& t, const char* field, bool otherwise) {
 int integerOr(const WorkArea& t, const char* field) {
     return t.hasField(QString::fromLatin1(field)) ? int(t.number(QString::fromLatin1(field))) : 0;
 }
+// The trimmed text of a field of the current row; empty at end of file or when the table lacks the field.
+QString textOr(const WorkArea& t, const char* field) {
+    return (!t.eof() && t.hasField(QString::fromLatin1(field))) ? t.trimmed(QString::fromLatin1(field)) : QString();
+}
 
 class WorkspaceTables : public ShellTables {
 public:
@@ -28,7 +32,7 @@ public:
         if (!QFileInfo(path).isFile()) return false;
         auto t = WorkArea::open(path, OpenMode::Exclusive, QStringLiteral("network"));
         t->goTop();
-        *location = (!t->eof() && t->hasField(QStringLiteral("location"))) ? t->trimmed(QStringLiteral("location")) : QString();
+        *location = textOr(*t, "location");
         return true;
     }
 
@@ -47,11 +51,10 @@ public:
         WorkArea& t = companyTable(s);
         CompanyRow r;
         if (t.eof()) return r;
-        auto text = [&](const char* f) { return t.hasField(QString::fromLatin1(f)) ? t.trimmed(QString::fromLatin1(f)) : QString(); };
-        r.lastdb = text("lastdb");
-        r.firstname = text("firstname");
-        r.lastname = text("lastname");
-        r.orgname = text("orgname");
+        r.lastdb = textOr(t, "lastdb");
+        r.firstname = textOr(t, "firstname");
+        r.lastname = textOr(t, "lastname");
+        r.orgname = textOr(t, "orgname");
         r.multi = logicalOr(t, "multi", false);
         r.geometry = {integerOr(t, "wstate"), integerOr(t, "wleft"), integerOr(t, "wtop"), integerOr(t, "wwidth"),
                       integerOr(t, "wheight")};
@@ -94,7 +97,7 @@ public:
         t->goTop();
         QStringList out;
         for (const char* f : {"s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8", "s9", "s0"})
-            out << ((!t->eof() && t->hasField(QString::fromLatin1(f))) ? t->text(QString::fromLatin1(f)).trimmed() : QString());
+            out << textOr(*t, f);
         return out;
     }
 

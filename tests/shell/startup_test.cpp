@@ -28,6 +28,7 @@ struct FakeTables : ShellTables {
     CompanyRow row;
     bool openOk = true;
     bool tipsOn = true;
+    bool tipsDamaged = false;
     QStringList calls;
     QList<WindowGeometry> stored;
     QList<bool> startupStored;
@@ -51,6 +52,7 @@ struct FakeTables : ShellTables {
     void setStartupTips(bool on) override { startupStored << on; }
     QStringList tips(const State&) override {
         calls << "tips";
+        if (tipsDamaged) throw Error(QStringLiteral("The table tipsm.dbf is damaged."));
         QStringList t;
         for (int i = 1; i <= 10; ++i) t << QStringLiteral("Tip number %1").arg(i);
         return t;
@@ -259,6 +261,17 @@ private slots:
         QVERIFY(!w.shell->startUp());
         QCOMPARE(w.ended, QList<int>{1});
         QVERIFY(!w.shell->window());
+    }
+
+    void damagedTipsTableIsLoggedAndStartUpGoesOn() {
+        World w;
+        w.tables.tipsDamaged = true;
+        QVERIFY(w.shell->startUp());
+        QCOMPARE(w.shell->steps(), kAllSteps);
+        QVERIFY(!w.shell->tipsWindow());
+        QCOMPARE(w.log.written.size(), 1);
+        QCOMPARE(w.log.written.first().message, QStringLiteral("The table tipsm.dbf is damaged."));
+        QVERIFY(w.ended.isEmpty());
     }
 
     void exitSingleUserStoresGeometryAndOffersBackup() {
