@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include "itemtools/picturestate.h"
+#include "platform/core/guard.h"
 #include "platform/table/workspace.h"
 
 namespace hl {
@@ -59,7 +60,7 @@ ImageLinksDialog::ImageLinksDialog(Workspace& ws, ToolHooks hooks, QWidget* pare
         auto* status = new QPushButton(this);
         status->setObjectName(QStringLiteral("cmdStatus%1").arg(slot));
         status->setAutoDefault(false);
-        connect(status, &QPushButton::clicked, this, [this, slot] { repair(slot); });
+        connect(status, &QPushButton::clicked, this, guarded(QStringLiteral("imagelinks"), [this, slot](auto&&...) { repair(slot); }));
         m_paths[size_t(slot - 1)] = box;
         m_status[size_t(slot - 1)] = status;
         grid->addWidget(cap, slot, 0);
