@@ -754,10 +754,7 @@ void SellTab::quickAddSeller() {
 
 void SellTab::taxCodeChosen(int index) {
     if (!m_session.active() || index < 0) return;
-    m_state.sale.taxcode = m_taxCode->itemText(index);
-    if (WorkArea* codes = m_ws.find(QStringLiteral("taxcodes")))
-        codes->go(m_taxCode->itemData(index, Qt::UserRole).toLongLong());
-    m_session.recomputeTax();
+    m_session.chooseTaxCode(m_taxCode->itemText(index), m_taxCode->itemData(index, Qt::UserRole).toLongLong());
     refresh();
 }
 

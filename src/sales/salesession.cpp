@@ -106,6 +106,12 @@ void SaleSession::recomputeTax() {
                                          item.money(QStringLiteral("soldfor")), rate);
 }
 
+void SaleSession::chooseTaxCode(const QString& code, qint64 taxcodeRecno) {
+    m_state.sale.taxcode = code;
+    if (WorkArea* codes = m_ws.find(QStringLiteral("taxcodes"))) codes->go(taxcodeRecno);
+    recomputeTax();
+}
+
 void SaleSession::takeCustomer(qint64 customerRecno) {
     WorkArea& c = m_ws[QStringLiteral("customer")];
     c.go(customerRecno);

@@ -39,6 +39,9 @@ public:
     void recomputePremium();
     // The sales tax at the rate of the sale's tax code (0 when no code matches).
     void recomputeTax();
+    // The sale's tax code, with the taxcodes row it was chosen from made current, and the tax
+    // worked out again.
+    void chooseTaxCode(const QString& code, qint64 taxcodeRecno);
     // The buyer values from a `customer` row, by its record number; the tax is not recomputed.
     void takeCustomer(qint64 customerRecno);
 
