@@ -1,4 +1,9 @@
 #include "app/screens.h"
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+#include "app/features.h"
 #include <QApplication>
 #include <QEvent>
 #include <QMdiArea>
@@ -86,7 +91,7 @@ AppScreens::~AppScreens() = default;
 ItemScreen* AppScreens::mainWindow() const { return m_screen; }
 SellTab* AppScreens::sellTab() const { return m_sell; }
 
-report::ReportWriter& AppScreens::writer() {
+report::ReportWriter& AppScreens::reports() {
     if (!m_writer) {
         m_writer = std::make_unique<report::ReportWriter>(m_s.printHost);
         m_writer->setLayoutFolder(m_s.state.programdir + QStringLiteral("layouts"));
@@ -94,9 +99,47 @@ report::ReportWriter& AppScreens::writer() {
     return *m_writer;
 }
 
+QDate AppScreens::pickDate(const QDate& start, QWidget* parent) { return DatePicker::pick(parent, start); }
+
+void AppScreens::openHelp(int topic) {
+    if (m_shell) m_shell->help().open(topic);
+}
+
+void AppScreens::setHelpTopic(int topic) {
+    if (!m_shell) return;
+    if (topic > 0)
+        m_shell->help().setTopic(topic);
+    else
+        m_shell->help().clearTopic();
+}
+
+bool AppScreens::openUrl(const QUrl& url) { return m_s.desktop.openUrl(url); }
+
+bool AppScreens::editLongText(QString* text, const QString& caption, QWidget* parent) {
+    QDialog dlg(parent);
+    dlg.setWindowTitle(caption);
+    auto* edit = new QPlainTextEdit(*text, &dlg);
+    edit->setObjectName(QStringLiteral("memoEdit"));
+    edit->setAccessibleName(caption);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    auto* lay = new QVBoxLayout(&dlg);
+    lay->addWidget(edit);
+    lay->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    dlg.resize(640, 420);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    *text = edit->toPlainText();
+    return true;
+}
+
 void AppScreens::install(Shell& shell) {
     m_shell = &shell;
     shell.commands().setHandler(QStringLiteral("heirloft"), [this] { openMainWindow(); });
+    m_host = std::make_unique<FeatureHost>(FeatureHost{
+        shell, *this, [this](ItemScreenExtension extension) { m_extensions.append(std::move(extension)); },
+        [this]() -> ItemScreen* { return m_screen; }});
+    installFeatures(*m_host);
     shell.setErrorLogPrint([this] { printErrorLog(); });
     trackHelpTopic();
 }
@@ -126,7 +169,7 @@ void AppScreens::openMainWindow() {
     Shell& shell = *m_shell;
     AppWindow* app = shell.window();
     QWidget* parent = app ? (app->clientArea() ? static_cast<QWidget*>(app->clientArea()) : app) : nullptr;
-    ItemScreen* screen = hl::openMainWindow(m_s.ws, m_s.state, m_s.ui, parent);
+    ItemScreen* screen = hl::openMainWindow(m_s.ws, m_s.state, m_s.ui, parent, m_extensions);
     m_screen = screen;
     QObject::connect(screen, &ItemScreen::closed, m_shell, [this] {
         if (m_shell) m_shell->help().clearTopic();

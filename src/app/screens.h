@@ -1,6 +1,8 @@
 #pragma once
 #include <QPointer>
 #include <memory>
+#include "items/feature.h"
+#include "items/screenservices.h"
 
 namespace hl {
 
@@ -23,7 +25,7 @@ class ReportWriter;
 // inside the application window with the item tools and the sell tab, their help, date
 // picker, mail and sale report wired; the error log viewer prints its `errorlog` layout;
 // the focused control's help topic becomes the current one, so F1 opens at it.
-class AppScreens {
+class AppScreens : public ScreenServices {
 public:
     struct Services {
         Workspace& ws;
@@ -38,7 +40,7 @@ public:
     };
 
     explicit AppScreens(Services services);
-    ~AppScreens();
+    ~AppScreens() override;
     AppScreens(const AppScreens&) = delete;
     AppScreens& operator=(const AppScreens&) = delete;
 
@@ -49,7 +51,20 @@ public:
     ItemScreen* mainWindow() const;
     SellTab* sellTab() const;
     // The report writer every run of the screens goes through (layouts beside the program).
-    report::ReportWriter& writer();
+    report::ReportWriter& writer() { return reports(); }
+
+    // The screen services.
+    Workspace& workspace() override { return m_s.ws; }
+    State& state() override { return m_s.state; }
+    Ui& ui() override { return m_s.ui; }
+    QDate pickDate(const QDate& start, QWidget* parent) override;
+    void openHelp(int topic) override;
+    void setHelpTopic(int topic) override;
+    bool openUrl(const QUrl& url) override;
+    Desktop& desktop() override { return m_s.desktop; }
+    MailService& mail() override { return m_s.mail; }
+    report::ReportWriter& reports() override;
+    bool editLongText(QString* text, const QString& caption, QWidget* parent) override;
 
 private:
     void openMainWindow();
@@ -59,6 +74,8 @@ private:
     Services m_s;
     Shell* m_shell = nullptr;
     std::unique_ptr<report::ReportWriter> m_writer;
+    std::unique_ptr<FeatureHost> m_host;
+    QList<ItemScreenExtension> m_extensions;
     QPointer<ItemScreen> m_screen;
     QPointer<SellTab> m_sell;
 };

@@ -1,0 +1,11 @@
+#include "app/features.h"
+#include "items/feature.h"
+
+namespace hl {
+
+void installFeatures(FeatureHost& host) {
+    // Each feature folder adds one line here: its install(host).
+    (void)host;
+}
+
+} // namespace hl
