@@ -1,4 +1,5 @@
 #include "items/iteminfopage.h"
+#include "tables/captions.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -72,12 +73,7 @@ const QStringList& ItemInfoPage::editDisabledButtons() {
 }
 
 QString ItemInfoPage::caption(const QString& labelField, const QString& fallback) const {
-    WorkArea* label = itemScreen()->workspace().find(QStringLiteral("label"));
-    if (label && !label->eof() && label->fieldIndex(labelField) >= 0) {
-        const QString c = label->trimmed(labelField);
-        if (!c.isEmpty()) return c;
-    }
-    return fallback;
+    return captions::caption(itemScreen()->workspace(), labelField, fallback);
 }
 
 QLineEdit* ItemInfoPage::addBox(const QString& name, const QString& tip) {

@@ -1,4 +1,5 @@
 #include "items/selltab.h"
+#include "tables/captions.h"
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -648,10 +649,7 @@ void SellTab::refresh() {
     const bool haveItem = items && sales::hasCurrentRow(*items);
     m_itemName->setText(haveItem ? items->trimmed(QStringLiteral("name")).left(25) : QString());
     m_itemId->setText(haveItem ? items->trimmed(QStringLiteral("id")) : QString());
-    QString idCaption;
-    if (WorkArea* label = m_ws.find(QStringLiteral("label")); label && sales::hasCurrentRow(*label))
-        idCaption = label->trimmed(QStringLiteral("id"));
-    m_idCaption->setText(idCaption.isEmpty() ? QStringLiteral("ID#") : idCaption);
+    m_idCaption->setText(captions::caption(m_ws, QStringLiteral("id"), QStringLiteral("ID#")));
     m_lockDate->setChecked(m_state.sale.lockdate);
     for (const Binding& b : std::as_const(m_bindings)) b.load();
     showSeller();

@@ -1,4 +1,5 @@
 #include "items/userdeftab.h"
+#include "tables/captions.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -24,7 +25,8 @@ UserDefTab::UserDefTab(ItemScreen* screen, ToolHooks hooks, QWidget* parent)
         e->setTabChangesFocus(true);
         // The captions are read once, when the window opens.
         const QString fallback = QStringLiteral("Userdef%1").arg(n, 2, 10, QLatin1Char('0'));
-        QLabel* cap = captionFor(e, userCaption(s->workspace(), field, fallback), this);
+        // Shown as typed, leading blanks kept.
+        QLabel* cap = captionFor(e, captions::storedCaption(s->workspace(), field, fallback), this);
         cap->setObjectName(QStringLiteral("lblUser%1").arg(n));
         s->binder().bindMemo(e, QStringLiteral("vaultix"), field);
         withEditMenu(e, m_hooks);

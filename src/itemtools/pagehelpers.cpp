@@ -1,4 +1,5 @@
 #include "itemtools/pagehelpers.h"
+#include "tables/captions.h"
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -39,10 +40,7 @@ private:
 } // namespace
 
 QString userCaption(Workspace& ws, const QString& field, const QString& fallback) {
-    WorkArea* label = ws.find(QStringLiteral("label"));
-    if (!label || label->eof() || !label->hasField(field)) return fallback;
-    const QString c = label->trimmed(field);
-    return c.isEmpty() ? fallback : c;
+    return captions::caption(ws, field, fallback);
 }
 
 QLabel* captionFor(QWidget* buddy, const QString& text, QWidget* parent) {

@@ -1,4 +1,5 @@
 #include "itemtools/quickadd.h"
+#include "tables/captions.h"
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -44,9 +45,7 @@ const QuickAddCase& quickAddCase(QuickAddList list) {
 
 QString quickAddCaption(const QuickAddCase& c, const WorkArea* label) {
     if (c.labelField.isEmpty()) return c.defaultWord;
-    QString word;
-    if (label && !label->eof() && label->hasField(c.labelField)) word = label->trimmed(c.labelField);
-    return QStringLiteral("Quick Add ") + (word.isEmpty() ? c.defaultWord : word);
+    return QStringLiteral("Quick Add ") + captions::caption(label, c.labelField, c.defaultWord);
 }
 
 QuickAddDialog::QuickAddDialog(Workspace& ws, const State& state, Ui& ui, QuickAddList list, QWidget* parent)

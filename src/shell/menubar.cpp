@@ -53,7 +53,25 @@ void addEntries(QMenu* menu, const QList<MenuEntry>& entries, Commands& commands
         }
     }
 }
+void relabelEntries(QWidget* menu, const QList<MenuEntry>& entries) {
+    for (const MenuEntry& e : entries) {
+        if (!e.submenu.isEmpty()) {
+            if (auto* m = menu->findChild<QMenu*>(e.submenu)) {
+                m->menuAction()->setText(withHotKey(e.prompt, e.key));
+                relabelEntries(m, e.entries);
+            }
+        } else if (!e.isSeparator()) {
+            for (QAction* a : menu->actions())
+                if (a->objectName() == e.command) a->setText(withHotKey(e.prompt, e.key));
+        }
+    }
+}
 } // namespace
+
+void relabelMenuBar(QMenuBar* bar, const QList<MenuPad>& pads) {
+    for (const MenuPad& pad : pads)
+        if (auto* menu = bar->findChild<QMenu*>(pad.popup)) relabelEntries(menu, pad.entries);
+}
 
 QString withHotKey(const QString& prompt, QChar key) {
     QString p = prompt;

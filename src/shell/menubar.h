@@ -44,4 +44,9 @@ QString withHotKey(const QString& prompt, QChar key);
 // on the widget that has the focus.
 void buildMenuBar(QMenuBar* bar, const QList<MenuPad>& pads, Commands& commands);
 
+// Gives the entries of a built menu bar the prompts of `pads` in place (after the field
+// captions changed): every entry stays the same action, bound to the same command, and
+// the bar is never taken down.
+void relabelMenuBar(QMenuBar* bar, const QList<MenuPad>& pads);
+
 } // namespace hl

@@ -168,14 +168,14 @@ bool Shell::chooseDataFolder() {
     QString location;
     if (m_s.tables.readNetwork(m_state.programdir, &location)) {
         // No data folder is known in either case, so nothing is stored.
-        if (location.isEmpty()) {
-            m_s.ui.note(kNoLocation, m_o.noteMs);
-            end(0);
-            return false;
-        }
-        if (!QFileInfo(location).isDir()) {
-            m_s.ui.note(kNoFolder, m_o.noteMs);
-            end(0);
+        if (location.isEmpty() || !QFileInfo(location).isDir()) {
+            // The location dialog, when there is one, takes the place of a dead end; the
+            // next start uses what it stored.
+            if (m_o.networkLocationMissing)
+                m_o.networkLocationMissing();
+            else
+                m_s.ui.note(location.isEmpty() ? kNoLocation : kNoFolder, m_o.noteMs);
+            if (!m_ended) end(0);
             return false;
         }
         m_state.datafolder = withTrailingSeparator(location);

@@ -52,6 +52,9 @@ public:
         std::function<void(Shell&)> screens;
         // Told the application window as soon as it exists (the dialogs centre on it).
         std::function<void(QWidget*)> windowReady;
+        // `network.dbf` names no usable folder: asks for one (the program ends afterwards
+        // all the same). Default: the note that says so.
+        std::function<void()> networkLocationMissing;
     };
 
     Shell(State& state, Services services, Options options);

@@ -1,4 +1,5 @@
 #include "tables/settings.h"
+#include "tables/captions.h"
 
 namespace hl {
 namespace {
@@ -54,8 +55,7 @@ void configValues(const Cursor& row, State& state) {
 
 void captionValues(const Cursor& row, State& state) {
     auto caption = [&row](const char* field, const char* fallback) {
-        const QString c = trimmedField(row, field);
-        return c.isEmpty() ? QString::fromLatin1(fallback) : c;
+        return captions::caption(&row, QString::fromLatin1(field), QString::fromLatin1(fallback));
     };
     state.cat = caption("category", "Category");
     state.mfg = caption("manufactur", "Manufacturer");

@@ -1,0 +1,121 @@
+#include "setup/preferences.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include "platform/core/error.h"
+#include "platform/table/workspace.h"
+#include "platform/ui/ui.h"
+#include "tables/datafolder.h"
+#include "tables/layouts.h"
+#include "tables/state.h"
+
+namespace hl::setup {
+
+namespace {
+const QString kConfig = QStringLiteral("config");
+const QString kCompany = QStringLiteral("company");
+const QString kNetwork = QStringLiteral("network");
+
+WorkArea& firstRow(Workspace& ws, const QString& alias) {
+    WorkArea& t = ws[alias];
+    if (t.eof()) t.goTop();
+    if (t.eof()) throw Error(QStringLiteral("The %1 table holds no row.").arg(alias));
+    return t;
+}
+} // namespace
+
+const QStringList& itemSortChoices() {
+    static const QStringList c{"Item ID",  "Item Name",        "Category",    "Manufacturer", "Pattern",
+                               "Location", "Subcategory",      "Where Acquired", "Acquisition Date",
+                               "Description", "Color",         "Cost",        "Value",        "Retail Price",
+                               "Dealer Price"};
+    return c;
+}
+
+const QStringList& soldSortChoices() {
+    static const QStringList c{"Item ID",  "Item Name",   "Category",       "Manufacturer", "Pattern",
+                               "Location", "Subcategory", "Where Acquired", "Acquisition Date",
+                               "Description", "Color",    "Cost",           "Value",        "Sale Date",
+                               "Sold For", "Dealer Price", "Retail Price"};
+    return c;
+}
+
+const QStringList& searchEngines() {
+    static const QStringList c{"Google", "Yahoo", "MSN", "Ask Jeeves", "AOL Search"};
+    return c;
+}
+
+QString ownerName(const WorkArea& company) {
+    if (company.eof()) return QStringLiteral(" ");
+    return company.trimmed(QStringLiteral("firstname")) + u' ' + company.trimmed(QStringLiteral("lastname"));
+}
+
+void setImageFolder(Workspace& ws, Ui& ui) {
+    WorkArea& cfg = firstRow(ws, kConfig);
+    const QString start = cfg.trimmed(QStringLiteral("img_loc"));
+    const QString folder = ui.pickFolder(QStringLiteral("Select Image Folder"), start, true);
+    cfg.put(QStringLiteral("img_loc"), Value(withTrailingSeparator(folder)));
+}
+
+void pickLabelImage(Workspace& ws, State& state, Ui& ui) {
+    WorkArea& cfg = firstRow(ws, kConfig);
+    const QString start = QFileInfo(cfg.trimmed(QStringLiteral("labelimg"))).absolutePath();
+    const QString picture = ui.pickPicture(start, QStringLiteral("Select Picture to attach:"), QStringLiteral("Attach"));
+    cfg.put(QStringLiteral("labelimg"), Value(picture));
+    state.img_lab = picture.trimmed();
+}
+
+void removeLabelImage(Workspace& ws, State& state) {
+    firstRow(ws, kConfig).put(QStringLiteral("labelimg"), Value(QString()));
+    state.img_lab.clear();
+}
+
+void enableMultiUser(Workspace& ws, State& state) {
+    WorkArea& company = firstRow(ws, kCompany);
+    company.put(QStringLiteral("multi"), Value(true));
+    company.flush();
+
+    // The new table is made beside the old one and then takes its place, so a failure
+    // leaves the old one as it was.
+    const QString path = tablePath(state, kNetwork);
+    const QDir programDir = QFileInfo(path).absoluteDir();
+    QTemporaryDir scratch(programDir.filePath(QStringLiteral("network-XXXXXX")));
+    if (!scratch.isValid())
+        throw Error(QStringLiteral("The network table cannot be made in %1.").arg(programDir.absolutePath()));
+    const TableLayout& l = layout(kNetwork);
+    const QString fresh = QDir(scratch.path()).filePath(QStringLiteral("network.dbf"));
+    WorkArea::create(fresh, l);
+    {
+        auto t = WorkArea::open(fresh, OpenMode::Exclusive, kNetwork);
+        t->appendBlank();
+        t->flush();
+    }
+    ws.close(kNetwork);
+    for (const QString& name : tableFiles(l)) {
+        const QString from = QDir(scratch.path()).filePath(name);
+        const QString to = programDir.filePath(name);
+        if (!QFileInfo::exists(from)) continue;
+        if (QFileInfo::exists(to) && !QFile::remove(to))
+            throw Error(QStringLiteral("The old network table %1 cannot be replaced.").arg(to));
+        if (!QFile::rename(from, to)) throw Error(QStringLiteral("The network table %1 cannot be written.").arg(to));
+    }
+}
+
+QString networkLocation(const State& state) {
+    const QString path = tablePath(state, kNetwork);
+    if (!QFileInfo(path).isFile()) return {};
+    auto t = WorkArea::open(path, OpenMode::Exclusive, kNetwork);
+    t->goTop();
+    return t->eof() ? QString() : t->trimmed(QStringLiteral("location"));
+}
+
+void setNetworkLocation(const State& state, const QString& folder) {
+    auto t = WorkArea::open(tablePath(state, kNetwork), OpenMode::Exclusive, kNetwork);
+    t->goTop();
+    if (t->eof()) t->appendBlank();
+    t->put(QStringLiteral("location"), Value(withTrailingSeparator(folder)));
+    t->flush();
+}
+
+} // namespace hl::setup

@@ -1,0 +1,44 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace hl {
+
+class Ui;
+class WorkArea;
+class Workspace;
+struct State;
+
+// What the setup pages do to the owner's row in `company` and to the collection's
+// preferences row in `config`, and the multi-user switch. No widgets: the pages call these.
+namespace setup {
+
+// The choices of the two sort lists, in the order shown (the text itself is stored).
+const QStringList& itemSortChoices();
+const QStringList& soldSortChoices();
+// The search engines offered for `company.search_web`.
+const QStringList& searchEngines();
+
+// The owner's trimmed first name, a blank and the trimmed last name.
+QString ownerName(const WorkArea& company);
+
+// "Set Folder": the folder picker "Select Image Folder"; what it answers (a folder ending
+// in a separator, or the empty text when cancelled, which clears the setting) goes into
+// `config.img_loc`.
+void setImageFolder(Workspace& ws, Ui& ui);
+// "Pick Image": the picture picker; its answer (empty when cancelled) goes into
+// `config.labelimg` and, trimmed, into state.img_lab.
+void pickLabelImage(Workspace& ws, State& state, Ui& ui);
+// "Remove Image": empties `config.labelimg` and state.img_lab.
+void removeLabelImage(Workspace& ws, State& state);
+
+// The multi-user switch: `company.multi` set and flushed, then `network.dbf` made anew
+// in the program folder with one blank row (an existing one is replaced).
+void enableMultiUser(Workspace& ws, State& state);
+// `network.dbf` of the program folder: its location (trimmed; empty when there is none)
+// and storing a picked folder into its first row.
+QString networkLocation(const State& state);
+void setNetworkLocation(const State& state, const QString& folder);
+
+} // namespace setup
+} // namespace hl

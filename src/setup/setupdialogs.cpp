@@ -1,0 +1,265 @@
+#include "setup/setupdialogs.h"
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include "items/screenservices.h"
+#include "platform/core/guard.h"
+#include "platform/forms/binding.h"
+#include "platform/table/workspace.h"
+#include "platform/ui/ui.h"
+#include "setup/preferences.h"
+#include "setup/setuppages.h"
+#include "tables/collection.h"
+#include "tables/state.h"
+
+namespace hl {
+
+namespace {
+const QString kCompany = QStringLiteral("company");
+
+QPushButton* closeButton(const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QStringLiteral("cmdClose"));
+    b->setIcon(parent->style()->standardIcon(QStyle::SP_DialogCloseButton));
+    return b;
+}
+
+QLabel* wrappedText(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    return l;
+}
+} // namespace
+
+// ---- setup_preferences
+
+SetupDialog::SetupDialog(ScreenServices& services, QWidget* parent) : QDialog(parent), m_s(services) {
+    setObjectName(QStringLiteral("setup_preferences"));
+    setAccessibleName(QStringLiteral("frmSetupPreferences"));
+    setWindowTitle(QStringLiteral("Setup Heirloft"));
+    setModal(true);
+    m_pages = new SetupPages(services, SetupHost::Dialog, {}, this);
+    auto* close = closeButton(QStringLiteral("Close"), this);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(close);
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(m_pages, 1);
+    lay->addLayout(bottom);
+    resize(1000, 680);
+}
+
+void SetupDialog::done(int r) {
+    // A typed box is written first; a refused one keeps the dialog open.
+    if (!m_pages->commitFocus()) return;
+    ErrorTrap::guard(QStringLiteral("setup_preferences.cmdClose"), [this] { config(m_s.workspace(), m_s.state()); });
+    QDialog::done(r);
+}
+
+void openSetupDialog(ScreenServices& services, QWidget* parent) {
+    SetupDialog dlg(services, parent);
+    dlg.exec();
+}
+
+// ---- network
+
+NetworkDialog::NetworkDialog(ScreenServices& services, std::function<void()> shutdown, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_s(services),
+      m_shutdown(std::move(shutdown)) {
+    setObjectName(QStringLiteral("network"));
+    setAccessibleName(QStringLiteral("frmSetNetworkLocation"));
+    setWindowTitle(QStringLiteral("Setup Location of Appraisals"));
+    setModal(true);
+    m_location = new QPlainTextEdit(this);
+    m_location->setObjectName(QStringLiteral("txtLocation"));
+    m_location->setReadOnly(true);
+    m_location->setAccessibleName(QStringLiteral("Location of Appraisals"));
+    m_location->setMaximumHeight(50);
+    m_set = new QPushButton(QStringLiteral("Set Location"), this);
+    m_set->setObjectName(QStringLiteral("cmdSetLocation"));
+    auto* close = closeButton(QStringLiteral("Close"), this);
+    connect(m_set, &QPushButton::clicked, this, [this] {
+        ErrorTrap::guard(QStringLiteral("cmdSetLocation.Click"), [this] { setLocation(); });
+    });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_set);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(wrappedText(QStringLiteral("Select the location where you wish to store the appraisals on the "
+                                              "network.  It can be a local disk or a network disk."),
+                               this));
+    lay->addWidget(m_location);
+    lay->addLayout(buttons);
+    resize(520, 200);
+    ErrorTrap::guard(QStringLiteral("network.Load"), [this] { showLocation(); });
+}
+
+void NetworkDialog::showLocation() { m_location->setPlainText(setup::networkLocation(m_s.state())); }
+
+void NetworkDialog::setLocation() {
+    const QString folder = m_s.ui().pickFolder(QStringLiteral("Select Appraisal Folder"), m_location->toPlainText(), true);
+    if (folder.isEmpty()) {
+        m_s.ui().note(QStringLiteral("Location cannot be empty...."), 2000);
+        m_set->setFocus();
+    } else {
+        setup::setNetworkLocation(m_s.state(), folder);
+    }
+    showLocation();
+}
+
+void NetworkDialog::reject() {
+    m_s.ui().message(QStringLiteral("Heirloft will now shutdown, click OK and please restart Heirloft"),
+                     QStringLiteral("Shutdown message"));
+    QDialog::reject();
+    if (m_shutdown) m_shutdown();
+}
+
+// ---- company
+
+struct CompanyScreen::Parts {
+    std::unique_ptr<FormBinder> binder;
+    QPushButton* multi = nullptr;
+    QLabel* already = nullptr;
+};
+
+CompanyScreen::CompanyScreen(ScreenServices& services, Hooks hooks, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_s(services),
+      m_hooks(std::move(hooks)), m_p(std::make_unique<Parts>()) {
+    setObjectName(QStringLiteral("company"));
+    setAccessibleName(QStringLiteral("frmCompany"));
+    setWindowTitle(QStringLiteral("Company Information"));
+    setModal(true);
+    Workspace& ws = services.workspace();
+    ws.select(kCompany);
+    WorkArea& company = ws[kCompany];
+    if (company.eof()) company.goTop();
+    const bool multi = !company.eof() && company.logical(QStringLiteral("multi"));
+
+    m_p->binder = std::make_unique<FormBinder>(ws, services.ui());
+    m_p->binder->setFocusColors(services.state().bcget, services.state().bclost);
+    auto* body = new QWidget(this);
+    new QVBoxLayout(body);
+    addCompanyBoxes(body, *m_p->binder, true);
+
+    m_p->multi = new QPushButton(QStringLiteral("Enable Multi-User"), this);
+    m_p->multi->setObjectName(QStringLiteral("cmdMultiUser"));
+    m_p->multi->setEnabled(!multi);
+    m_p->already = new QLabel(QStringLiteral("Multi-User already enabled"), this);
+    m_p->already->setObjectName(QStringLiteral("lblMultiUser"));
+    m_p->already->setVisible(multi);
+    connect(m_p->multi, &QPushButton::clicked, this, [this] {
+        if (!m_p->binder->commitFocus()) return;
+        ErrorTrap::guard(QStringLiteral("cmdMultiUser.Click"), [this] { enableMultiUser(); });
+    });
+    auto* close = closeButton(QStringLiteral("Save && Close"), this);
+    close->setObjectName(QStringLiteral("cmdSaveClose"));
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* multiRow = new QHBoxLayout;
+    multiRow->addWidget(m_p->multi);
+    multiRow->addWidget(m_p->already);
+    multiRow->addWidget(wrappedText(QStringLiteral("Multi-User Heirloft allows multiple appraisers to work on the same or "
+                                                   "different appraisals at the same time.  Contact us for more "
+                                                   "information."),
+                                    this),
+                        1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(helpLink(services, 2000, this));
+    bottom->addStretch();
+    bottom->addWidget(close);
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(body, 1);
+    lay->addLayout(multiRow);
+    lay->addLayout(bottom);
+    resize(860, 520);
+    if (auto* name = findChild<QLineEdit*>(QStringLiteral("txtorgname"))) name->setFocus();
+}
+
+CompanyScreen::~CompanyScreen() = default;
+
+void CompanyScreen::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        m_s.workspace().select(kCompany);
+        m_s.setHelpTopic(1011);
+    }
+}
+
+void CompanyScreen::enableMultiUser() {
+    setup::enableMultiUser(m_s.workspace(), m_s.state());
+    m_p->multi->setEnabled(false);
+    NetworkDialog dlg(m_s, m_hooks.shutdown, this);
+    dlg.exec();
+}
+
+void CompanyScreen::done(int r) {
+    if (!m_p->binder->commitFocus()) return;
+    Workspace& ws = m_s.workspace();
+    ws.select(kCompany);
+    ErrorTrap::guard(QStringLiteral("company.Unload"), [this, &ws] {
+        m_s.state().ownername = setup::ownerName(ws[kCompany]);
+        if (m_hooks.captionChanged) m_hooks.captionChanged();
+    });
+    QDialog::done(r);
+}
+
+// ---- label1
+
+struct ChangeLabelsDialog::Parts {
+    std::unique_ptr<FormBinder> binder;
+};
+
+ChangeLabelsDialog::ChangeLabelsDialog(ScreenServices& services, std::function<void()> afterClose, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_s(services),
+      m_afterClose(std::move(afterClose)), m_p(std::make_unique<Parts>()) {
+    setObjectName(QStringLiteral("label1"));
+    setAccessibleName(QStringLiteral("frmChangeLabels"));
+    setWindowTitle(QStringLiteral("Change Field Labels"));
+    setModal(true);
+    m_p->binder = std::make_unique<FormBinder>(services.workspace(), services.ui());
+    auto* lay = new QVBoxLayout(this);
+    auto* head = new QLabel(QStringLiteral("Change Field Labels"), this);
+    QFont f = head->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    head->setFont(f);
+    lay->addWidget(head);
+    addCaptionBoxes(this, *m_p->binder, QStringLiteral("Old Field Title"), QStringLiteral("New Field Title"));
+    lay->addWidget(wrappedText(QStringLiteral("Note: Field label changes take effect immediately on all screens and "
+                                              "reports.  If the change affects a menu, you should Exit Heirloft and "
+                                              "restart it for the change to take effect."),
+                               this));
+    auto* close = closeButton(QStringLiteral("Close"), this);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(helpLink(services, 1000, this));
+    bottom->addStretch();
+    bottom->addWidget(close);
+    lay->addLayout(bottom);
+}
+
+ChangeLabelsDialog::~ChangeLabelsDialog() = default;
+
+void ChangeLabelsDialog::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) m_s.setHelpTopic(1010);
+}
+
+void ChangeLabelsDialog::reject() {
+    if (!m_p->binder->commitFocus()) return;
+    ErrorTrap::guard(QStringLiteral("label1.cmdClose"), [this] {
+        mnu_lab(m_s.workspace(), m_s.state());
+        if (m_afterClose) m_afterClose();
+    });
+    QDialog::reject();
+}
+
+} // namespace hl
