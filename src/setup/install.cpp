@@ -83,6 +83,8 @@ QLabel* captionOf(QWidget* page, QWidget* control) {
 
 } // namespace
 
+ItemPage* makeSetupTopPage(ItemScreen& screen, ScreenServices& services) { return new SetupTopPage(screen, services); }
+
 void showItemCaptions(ItemScreen& screen) {
     Workspace& ws = screen.workspace();
     for (const QString& tab : {QStringLiteral("pgItems"), QStringLiteral("pgMore")}) {
@@ -114,7 +116,7 @@ void installSetup(FeatureHost& host) {
     ScreenServices& services = host.services;
     Shell& shell = host.shell;
     host.addMainWindowExtension([&services](ItemScreen& screen) {
-        screen.installTopPage(QStringLiteral("pgPreferences"), new SetupTopPage(screen, services));
+        screen.installTopPage(QStringLiteral("pgPreferences"), makeSetupTopPage(screen, services));
     });
     host.commands().setHandler(QStringLiteral("company"), [&services, &shell] {
         CompanyScreen::Hooks hooks;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 #include "items/screenservices.h"
 #include "platform/core/error.h"
@@ -178,8 +179,17 @@ void addCompanyBoxes(QWidget* page, FormBinder& binder, bool companyScreen) {
         box->setObjectName(QStringLiteral("txt") + field);
         if (*b.tip) box->setToolTip(QString::fromLatin1(b.tip));
         grid->addWidget(setupCaption(box, caption, page), row, col * 3);
-        grid->addWidget(box, row, col * 3 + 1);
-        if (beside) grid->addWidget(beside, row, col * 3 + 2);
+        if (b.kind == CompanyBox::Rate) {
+            auto* cell = new QHBoxLayout;
+            cell->addWidget(box);
+            cell->addWidget(beside);
+            cell->addStretch();
+            grid->addLayout(cell, row, col * 3 + 1);
+        } else {
+            box->setMaximumWidth(420);
+            grid->addWidget(box, row, col * 3 + 1);
+            if (beside) grid->addWidget(beside, row, col * 3 + 2);
+        }
         if (++row == 9) {
             row = 0;
             ++col;
@@ -258,6 +268,8 @@ ListGrid::ListGrid(Workspace& ws, Ui& ui, setup::ListEditor& editor, const QStri
         }
         const QSignalBlocker block(this);
         item->setText(m_editor.cell(recno, col));
+        // A new name takes its place in the list's order.
+        QTimer::singleShot(0, this, [this] { reload(); });
     });
     connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int, int oldRow, int) {
         if (m_loading || row == oldRow || row < 0) return;
@@ -393,14 +405,17 @@ PartnerPage::PartnerPage(ScreenServices& services, FormBinder& binder, const set
         } else if (field == spec.premiumField) {
             o.digits = 2;  // "99.99%": the sign is shown, not stored
             m_binder.bindNumber(box, spec.table, field, o);
-            box->setMaximumWidth(80);
             beside = new QLabel(QStringLiteral("%"), this);
         } else {
             m_binder.bindText(box, spec.table, field, o);
         }
+        box->setMaximumWidth(field == spec.idField || field == spec.premiumField ? 80 : 460);
+        auto* cell = new QHBoxLayout;
+        cell->addWidget(box);
+        if (beside) cell->addWidget(beside);
+        cell->addStretch();
         form->addWidget(setupCaption(box, caption, this), row, 0);
-        form->addWidget(box, row, 1);
-        if (beside) form->addWidget(beside, row, 2);
+        form->addLayout(cell, row, 1);
         ++row;
     }
     auto* notes = new QPlainTextEdit(this);
@@ -411,7 +426,8 @@ PartnerPage::PartnerPage(ScreenServices& services, FormBinder& binder, const set
     memo.maxLength = 80;
     m_binder.bindMemo(notes, spec.table, QStringLiteral("note"), memo);
     form->addWidget(setupCaption(notes, spec.noun + QStringLiteral(" Notes"), this), row, 0);
-    form->addWidget(notes, row, 1, 1, 2);
+    notes->setMaximumWidth(460);
+    form->addWidget(notes, row, 1);
     form->setColumnStretch(1, 1);
 
     auto* bar = new QWidget(this);
