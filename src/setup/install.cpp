@@ -1,6 +1,7 @@
 #include "setup/install.h"
 #include <QLabel>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include "items/feature.h"
 #include "items/iteminfopage.h"
@@ -38,10 +39,15 @@ public:
             showItemCaptions(screen);
             screen.redisplay();
         };
-        m_pages = new SetupPages(services, SetupHost::MainWindow, hooks, this);
+        m_pages = new SetupPages(services, SetupHost::MainWindow, hooks);
+        // The pages scroll rather than make the main window taller than a small screen.
+        auto* scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(m_pages);
         auto* lay = new QVBoxLayout(this);
         lay->setContentsMargins(2, 2, 2, 2);
-        lay->addWidget(m_pages);
+        lay->addWidget(scroll);
     }
     void activated() override { m_pages->refresh(); }
     void deactivated() override { m_pages->commitFocus(); }

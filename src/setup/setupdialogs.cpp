@@ -29,6 +29,14 @@ QPushButton* closeButton(const QString& caption, QWidget* parent) {
     return b;
 }
 
+// A modal form under its name, its form object's name (for screen readers) and caption.
+void nameForm(QDialog* d, const char* name, const char* formObject, const char* caption) {
+    d->setObjectName(QString::fromLatin1(name));
+    d->setAccessibleName(QString::fromLatin1(formObject));
+    d->setWindowTitle(QString::fromLatin1(caption));
+    d->setModal(true);
+}
+
 QLabel* wrappedText(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setWordWrap(true);
@@ -39,10 +47,7 @@ QLabel* wrappedText(const QString& text, QWidget* parent) {
 // ---- setup_preferences
 
 SetupDialog::SetupDialog(ScreenServices& services, QWidget* parent) : QDialog(parent), m_s(services) {
-    setObjectName(QStringLiteral("setup_preferences"));
-    setAccessibleName(QStringLiteral("frmSetupPreferences"));
-    setWindowTitle(QStringLiteral("Setup Heirloft"));
-    setModal(true);
+    nameForm(this, "setup_preferences", "frmSetupPreferences", "Setup Heirloft");
     m_pages = new SetupPages(services, SetupHost::Dialog, {}, this);
     auto* close = closeButton(QStringLiteral("Close"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -72,10 +77,7 @@ void openSetupDialog(ScreenServices& services, QWidget* parent) {
 NetworkDialog::NetworkDialog(ScreenServices& services, std::function<void()> shutdown, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_s(services),
       m_shutdown(std::move(shutdown)) {
-    setObjectName(QStringLiteral("network"));
-    setAccessibleName(QStringLiteral("frmSetNetworkLocation"));
-    setWindowTitle(QStringLiteral("Setup Location of Appraisals"));
-    setModal(true);
+    nameForm(this, "network", "frmSetNetworkLocation", "Setup Location of Appraisals");
     m_location = new QPlainTextEdit(this);
     m_location->setObjectName(QStringLiteral("txtLocation"));
     m_location->setReadOnly(true);
@@ -133,10 +135,7 @@ struct CompanyScreen::Parts {
 CompanyScreen::CompanyScreen(ScreenServices& services, Hooks hooks, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_s(services),
       m_hooks(std::move(hooks)), m_p(std::make_unique<Parts>()) {
-    setObjectName(QStringLiteral("company"));
-    setAccessibleName(QStringLiteral("frmCompany"));
-    setWindowTitle(QStringLiteral("Company Information"));
-    setModal(true);
+    nameForm(this, "company", "frmCompany", "Company Information");
     Workspace& ws = services.workspace();
     ws.select(kCompany);
     WorkArea& company = ws[kCompany];
@@ -220,10 +219,7 @@ struct ChangeLabelsDialog::Parts {
 ChangeLabelsDialog::ChangeLabelsDialog(ScreenServices& services, std::function<void()> afterClose, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_s(services),
       m_afterClose(std::move(afterClose)), m_p(std::make_unique<Parts>()) {
-    setObjectName(QStringLiteral("label1"));
-    setAccessibleName(QStringLiteral("frmChangeLabels"));
-    setWindowTitle(QStringLiteral("Change Field Labels"));
-    setModal(true);
+    nameForm(this, "label1", "frmChangeLabels", "Change Field Labels");
     m_p->binder = std::make_unique<FormBinder>(services.workspace(), services.ui());
     auto* lay = new QVBoxLayout(this);
     auto* head = new QLabel(QStringLiteral("Change Field Labels"), this);

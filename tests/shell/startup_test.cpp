@@ -78,7 +78,7 @@ struct World {
     ErrorDialog::Outcome dialogOutcome = ErrorDialog::Continue;
     std::unique_ptr<Shell> shell;
 
-    World() {
+    explicit World(const std::function<void(Shell::Options&)>& adjust = {}) {
         state.programdir = folders.programDir();
         QDir().mkpath(state.programdir);
         tables.row.firstname = QStringLiteral("Ann");
@@ -92,6 +92,7 @@ struct World {
         o.backupOffer = [this](const QString& c) { offers << c; return answerBackup; };
         o.errorDialog = [this](const ErrorRow&, QString* d) { *d = QStringLiteral("was saving"); return dialogOutcome; };
         o.now = [] { return QDateTime(QDate(2024, 5, 6), QTime(0, 1, 5)); };
+        if (adjust) adjust(o);
         shell = std::make_unique<Shell>(state, Shell::Services{ui, tables, log, desktop, mail}, o);
     }
 };
@@ -229,6 +230,20 @@ private slots:
         QCOMPARE(w.ui.last().timeoutMs, 5000);
         QCOMPARE(w.shell->steps().last(), QStringLiteral("datafolder"));
         QCOMPARE(w.tables.calls, QStringList{"readNetwork"});  // nothing opened, nothing stored
+        QCOMPARE(w.ended, QList<int>{0});
+        QVERIFY(!w.shell->window());
+    }
+
+    // With the location dialog given, an unusable location opens it instead of the note;
+    // the program ends all the same.
+    void networkLocationDialogInPlaceOfTheNote() {
+        int asked = 0;
+        World w([&asked](Shell::Options& o) { o.networkLocationMissing = [&asked] { ++asked; }; });
+        w.tables.hasNetwork = true;
+        w.tables.location = QString();
+        QVERIFY(!w.shell->startUp());
+        QCOMPARE(asked, 1);
+        QVERIFY(w.ui.shown().isEmpty());
         QCOMPARE(w.ended, QList<int>{0});
         QVERIFY(!w.shell->window());
     }
