@@ -628,6 +628,7 @@ QWidget* SetupPages::labelImageGroup(const QString& prompt, const QString& previ
                  4, 0, 1, 3);
     static_cast<QLabel*>(g->itemAtPosition(4, 0)->widget())->setWordWrap(true);
     g->addWidget(text, 5, 0, 1, 3);
+    g->setRowStretch(6, 1);
     auto after = [this, preview](bool pickNew) {
         ErrorTrap::guard(pickNew ? QStringLiteral("cmdPickImage.Click") : QStringLiteral("cmdRemoveImage.Click"),
                          [this, pickNew] {
@@ -720,6 +721,7 @@ QWidget* SetupPages::preferencesPage() {
     check(QStringLiteral("sellprice"), QStringLiteral("Print Retail Price on Reports"), r, 2);
     check(QStringLiteral("value"), QStringLiteral("Print Value on Reports"), r++, 4);
     g->setColumnStretch(6, 1);
+    g->setRowStretch(r, 1);
 
     auto* lay = new QVBoxLayout(page);
     if (m_host == SetupHost::MainWindow) {
