@@ -294,6 +294,22 @@ void Shell::closeWindows() {
     if (Toolbar* tb = toolbar()) tb->hide();
 }
 
+void Shell::resetScreens(const std::function<void()>& work) {
+    closeWindows();
+    auto reopen = [this] {
+        if (m_window) m_window->setWindowTitle(m_state.caption());
+        openToolbar();
+        if (m_commands && m_commands->hasHandler(QStringLiteral("heirloft"))) m_commands->run(QStringLiteral("heirloft"));
+    };
+    try {
+        work();
+    } catch (...) {
+        reopen();
+        throw;
+    }
+    reopen();
+}
+
 void Shell::shutdown() {
     if (m_ending) return;
     m_ending = true;

@@ -66,6 +66,10 @@ public:
     // `shutdown`: closes the windows, stores the window geometry and offers the quick
     // backup in single-user mode, closes the tables and ends the process.
     void shutdown();
+    // A screen reset: closes every window, runs `work` (which may replace the open
+    // collection), rebuilds the caption and opens the toolbar and the main window again,
+    // also when `work` failed (its error then goes on to the caller).
+    void resetScreens(const std::function<void()>& work);
 
     // The steps start-up went through, in order.
     const QStringList& steps() const { return m_steps; }
@@ -74,6 +78,7 @@ public:
 
     AppWindow* window() const { return m_window.get(); }
     Commands& commands() const { return *m_commands; }
+    State& state() const { return m_state; }
     Help& help() const { return *m_help; }
     ErrHand& errhand() const { return *m_errhand; }
     Toolbar* toolbar() const;
