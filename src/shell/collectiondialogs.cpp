@@ -88,6 +88,7 @@ OpenCollectionDialog::OpenCollectionDialog(Collections& collections, Ui& ui, std
     m_list = collectionList(this, "Combo1", m_c.inRecordOrder(), true, QStringLiteral("Select collection to open"));
     text->setBuddy(m_list);
     auto* open = button(this, "cmdOpen", QStringLiteral("Open Collection"));
+    open->setDefault(true);
     auto* close = button(this, "cmdClose", QStringLiteral("Close"));
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(text);
@@ -133,6 +134,7 @@ CreateCollectionDialog::CreateCollectionDialog(Collections& collections, Ui& ui,
     descLabel->setBuddy(m_desc);
     auto* note = new QLabel(QStringLiteral("Collection name can be 30 characters long-no spaces or numbers allowed"), this);
     auto* create = button(this, "cmdCreate", QStringLiteral("Create Collection"));
+    create->setDefault(true);
     auto* close = button(this, "cmdClose", QStringLiteral("Close"));
     auto* grid = new QGridLayout;
     grid->addWidget(nameLabel, 0, 0);
