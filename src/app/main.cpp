@@ -6,6 +6,7 @@
 #include "platform/table/workspace.h"
 #include "platform/ui/qtui.h"
 #include "shell/errorlog.h"
+#include "shell/network.h"
 #include "shell/startup.h"
 #include "tables/state.h"
 
@@ -27,6 +28,10 @@ int main(int argc, char** argv) {
 
     hl::Shell::Options options;
     options.windowReady = [&ui](QWidget* window) { ui.setParent(window); };
+    options.networkDialog = [&state, &ui] {
+        hl::NetworkLocationDialog dialog(state, ui);
+        dialog.exec();
+    };
     // The screens of the other parts of the program give their commands here.
     hl::AppScreens screens({workspace, state, ui, mail, *log, desktop});
     options.screens = [&screens](hl::Shell& shell) { screens.install(shell); };

@@ -16,6 +16,7 @@
 #include "platform/shell/help.h"
 #include "shell/commands.h"
 #include "shell/dialogparts.h"
+#include "shell/network.h"
 #include "shell/appwindow.h"
 #include "shell/startup.h"
 #include "tables/layouts.h"
@@ -282,6 +283,15 @@ void installCollections(Shell& shell, Workspace& ws, Ui& ui) {
             DeleteCollectionDialog d(*collections, ui, shell.window());
             d.exec();
         });
+    });
+    // The multi-user switch of the Company Information screen: it never returns there.
+    c.setHandler(QStringLiteral("network"), [&shell, &ws, &ui] {
+        switchToMultiUser(ws, shell.state());
+        NetworkLocationDialog d(shell.state(), ui, shell.window());
+        d.exec();
+        ui.message(QStringLiteral("Heirloft will now shutdown, click OK and please restart Heirloft"),
+                   QStringLiteral("Shutdown message"));
+        shell.shutdown();
     });
     c.setHandler(QStringLiteral("delwarn"), [&shell] {
         DeleteWarningDialog warning(shell.window());

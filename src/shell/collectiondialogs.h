@@ -73,6 +73,7 @@ namespace hl {
 class Shell;
 class Workspace;
 // Gives the Collections menu and the toolbar their commands (`databaseopen`, `databaseadd`,
-// `delwarn`, `databasedelete`): each a screen reset around its dialog.
+// `delwarn`, `databasedelete`: each a screen reset around its dialog) and the multi-user
+// switch `network` (the Company Information screen's "Enable Multi-User").
 void installCollections(Shell& shell, Workspace& ws, Ui& ui);
 } // namespace hl

@@ -167,16 +167,20 @@ bool Shell::startUp() {
 bool Shell::chooseDataFolder() {
     QString location;
     if (m_s.tables.readNetwork(m_state.programdir, &location)) {
-        // No data folder is known in either case, so nothing is stored.
-        if (location.isEmpty()) {
-            m_s.ui.note(kNoLocation, m_o.noteMs);
-            end(0);
-            return false;
-        }
-        if (!QFileInfo(location).isDir()) {
-            m_s.ui.note(kNoFolder, m_o.noteMs);
-            end(0);
-            return false;
+        // No usable data folder: said, and the location can be set here and now; without
+        // one the program ends, storing nothing.
+        if (location.isEmpty() || !QFileInfo(location).isDir()) {
+            m_s.ui.note(location.isEmpty() ? kNoLocation : kNoFolder, m_o.noteMs);
+            if (!m_o.networkDialog) {
+                end(0);
+                return false;
+            }
+            m_o.networkDialog();
+            if (!m_s.tables.readNetwork(m_state.programdir, &location) || location.isEmpty() ||
+                !QFileInfo(location).isDir()) {
+                end(0);
+                return false;
+            }
         }
         m_state.datafolder = withTrailingSeparator(location);
         m_state.datatop.clear();

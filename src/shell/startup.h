@@ -50,6 +50,9 @@ public:
         // (shell.commands().setHandler("heirloft", ...)); run once the menu's commands
         // exist and before the main window is opened.
         std::function<void(Shell&)> screens;
+        // At start-up, when `network.dbf` names no usable data folder: the dialog that sets
+        // it (`network`); the start goes on when a usable folder was set. None: the start ends.
+        std::function<void()> networkDialog;
         // Told the application window as soon as it exists (the dialogs centre on it).
         std::function<void(QWidget*)> windowReady;
     };

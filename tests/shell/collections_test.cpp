@@ -13,6 +13,7 @@
 #include "platform/ui/scriptedui.h"
 #include "shell/collectiondialogs.h"
 #include "shell/collections.h"
+#include "shell/network.h"
 #include "support/tempfolders.h"
 #include "tables/collection.h"
 #include "tables/datafolder.h"
@@ -202,6 +203,49 @@ private slots:
         QVERIFY(listed().contains("OAK"));
         QCOMPARE(st.global, QString("Sample"));
         QVERIFY(ws.isOpen("vaultix"));
+    }
+
+    void theMultiUserSwitchMarksTheCompanyAndMakesTheNetworkTable() {
+        switchToMultiUser(ws, st);
+        WorkArea& c = ws["company"];
+        c.goTop();
+        QVERIFY(c.logical("multi"));
+        QCOMPARE(readRows(networkTablePath(st)).size(), 1);
+        QCOMPARE(networkLocation(st), QString());
+
+        NetworkLocationDialog d(st, ui);
+        ui.answer(QString());  // the folder picker cancelled
+        d.setLocation();
+        QCOMPARE(ui.last().text, QString("Location cannot be empty...."));
+        QCOMPARE(ui.last().timeoutMs, 2000);
+        QCOMPARE(networkLocation(st), QString());
+        const QString shared = tmp->path("server/appraisals");
+        QDir().mkpath(shared);
+        ui.answer(shared);
+        d.setLocation();
+        QCOMPARE(networkLocation(st), shared + "/");
+        QCOMPARE(d.locationBox()->text(), QDir::toNativeSeparators(shared + "/"));
+        QCOMPARE(d.windowTitle(), QString("Setup Location of Appraisals"));
+
+        // Run again, the switch makes a new blank table.
+        switchToMultiUser(ws, st);
+        QCOMPARE(networkLocation(st), QString());
+    }
+
+    void aDataFolderBuiltThroughTheNetworkTableIsMultiUser() {
+        ws.closeAll();
+        createNetworkTable(st);
+        const QString shared = tmp->path("server/appraisals");
+        QDir().mkpath(shared);
+        setNetworkLocation(st, shared);
+        State there;
+        there.programdir = st.programdir;
+        there.datafolder = shared + "/";
+        QVERIFY(openStartupCollection(ws, there, ui));
+        WorkArea& c = ws["company"];
+        c.goTop();
+        QVERIFY(c.logical("multi"));
+        QVERIFY(there.multi);
     }
 };
 

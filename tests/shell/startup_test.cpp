@@ -78,7 +78,7 @@ struct World {
     ErrorDialog::Outcome dialogOutcome = ErrorDialog::Continue;
     std::unique_ptr<Shell> shell;
 
-    World() {
+    explicit World(std::function<void(Shell::Options&)> adjust = {}) {
         state.programdir = folders.programDir();
         QDir().mkpath(state.programdir);
         tables.row.firstname = QStringLiteral("Ann");
@@ -92,6 +92,7 @@ struct World {
         o.backupOffer = [this](const QString& c) { offers << c; return answerBackup; };
         o.errorDialog = [this](const ErrorRow&, QString* d) { *d = QStringLiteral("was saving"); return dialogOutcome; };
         o.now = [] { return QDateTime(QDate(2024, 5, 6), QTime(0, 1, 5)); };
+        if (adjust) adjust(o);
         shell = std::make_unique<Shell>(state, Shell::Services{ui, tables, log, desktop, mail}, o);
     }
 };
@@ -231,6 +232,25 @@ private slots:
         QCOMPARE(w.tables.calls, QStringList{"readNetwork"});  // nothing opened, nothing stored
         QCOMPARE(w.ended, QList<int>{0});
         QVERIFY(!w.shell->window());
+    }
+
+    void aMissingLocationCanBeSetAtStart() {
+        // The location dialog sets a folder that exists: the start goes on with it.
+        FakeTables* tables = nullptr;
+        QString shared;
+        World w([&](Shell::Options& o) { o.networkDialog = [&] { tables->location = shared; }; });
+        tables = &w.tables;
+        shared = w.folders.path("server/appraisals");
+        QDir().mkpath(shared);
+        w.tables.hasNetwork = true;
+        QVERIFY(w.shell->startUp());
+        QCOMPARE(w.ui.texts().first(), QString("No network location specified for appraisals.... Use Set Network Location to setup..."));
+        QCOMPARE(w.state.datafolder, shared + "/");
+        // Still none after the dialog: the start ends as before.
+        World none([](Shell::Options& o) { o.networkDialog = [] {}; });
+        none.tables.hasNetwork = true;
+        QVERIFY(!none.shell->startUp());
+        QCOMPARE(none.ended, QList<int>{0});
     }
 
     void networkFolderIsTheDataFolder() {
