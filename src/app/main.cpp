@@ -6,7 +6,7 @@
 #include "platform/table/workspace.h"
 #include "platform/ui/qtui.h"
 #include "shell/errorlog.h"
-#include "setup/setupdialogs.h"
+#include "shell/network.h"
 #include "shell/startup.h"
 #include "tables/state.h"
 
@@ -28,18 +28,13 @@ int main(int argc, char** argv) {
 
     hl::Shell::Options options;
     options.windowReady = [&ui](QWidget* window) { ui.setParent(window); };
+    options.networkDialog = [&state, &ui] {
+        hl::NetworkLocationDialog dialog(state, ui);
+        dialog.exec();
+    };
     // The screens of the other parts of the program give their commands here.
     hl::AppScreens screens({workspace, state, ui, mail, *log, desktop});
     options.screens = [&screens](hl::Shell& shell) { screens.install(shell); };
-    // A multi-user installation whose network.dbf names no usable folder asks for one.
-    hl::Shell* running = nullptr;
-    options.networkLocationMissing = [&screens, &running] {
-        hl::NetworkDialog dialog(screens, [&running] {
-            if (running) running->shutdown();
-        });
-        dialog.exec();
-    };
     hl::Shell shell(state, {ui, *tables, *log, desktop, mail}, std::move(options));
-    running = &shell;
     return shell.start();
 }

@@ -172,6 +172,10 @@ void AppScreens::openMainWindow() {
     ItemScreen* screen = hl::openMainWindow(m_s.ws, m_s.state, m_s.ui, parent, m_extensions);
     m_screen = screen;
     QObject::connect(screen, &ItemScreen::closed, m_shell, [this] {
+        // A closed window is gone even before its deletion comes round: the next open
+        // makes a new one.
+        m_screen = nullptr;
+        m_sell = nullptr;
         if (m_shell) m_shell->help().clearTopic();
     });
 

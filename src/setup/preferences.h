@@ -32,13 +32,6 @@ void pickLabelImage(Workspace& ws, State& state, Ui& ui);
 // "Remove Image": empties `config.labelimg` and state.img_lab.
 void removeLabelImage(Workspace& ws, State& state);
 
-// The multi-user switch: `company.multi` set and flushed, then `network.dbf` made anew
-// in the program folder with one blank row (an existing one is replaced).
-void enableMultiUser(Workspace& ws, State& state);
-// `network.dbf` of the program folder: its location (trimmed; empty when there is none)
-// and storing a picked folder into its first row.
-QString networkLocation(const State& state);
-void setNetworkLocation(const State& state, const QString& folder);
 
 } // namespace setup
 } // namespace hl

@@ -14,6 +14,7 @@
 #include "platform/ui/ui.h"
 #include "setup/preferences.h"
 #include "setup/setuppages.h"
+#include "shell/network.h"
 #include "tables/collection.h"
 #include "tables/state.h"
 
@@ -72,57 +73,6 @@ void openSetupDialog(ScreenServices& services, QWidget* parent) {
     dlg.exec();
 }
 
-// ---- network
-
-NetworkDialog::NetworkDialog(ScreenServices& services, std::function<void()> shutdown, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_s(services),
-      m_shutdown(std::move(shutdown)) {
-    nameForm(this, "network", "frmSetNetworkLocation", "Setup Location of Appraisals");
-    m_location = new QPlainTextEdit(this);
-    m_location->setObjectName(QStringLiteral("txtLocation"));
-    m_location->setReadOnly(true);
-    m_location->setAccessibleName(QStringLiteral("Location of Appraisals"));
-    m_location->setMaximumHeight(50);
-    m_set = new QPushButton(QStringLiteral("Set Location"), this);
-    m_set->setObjectName(QStringLiteral("cmdSetLocation"));
-    auto* close = closeButton(QStringLiteral("Close"), this);
-    connect(m_set, &QPushButton::clicked, this, [this] {
-        ErrorTrap::guard(QStringLiteral("cmdSetLocation.Click"), [this] { setLocation(); });
-    });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_set);
-    buttons->addStretch();
-    buttons->addWidget(close);
-    auto* lay = new QVBoxLayout(this);
-    lay->addWidget(wrappedText(QStringLiteral("Select the location where you wish to store the appraisals on the "
-                                              "network.  It can be a local disk or a network disk."),
-                               this));
-    lay->addWidget(m_location);
-    lay->addLayout(buttons);
-    resize(520, 200);
-    ErrorTrap::guard(QStringLiteral("network.Load"), [this] { showLocation(); });
-}
-
-void NetworkDialog::showLocation() { m_location->setPlainText(setup::networkLocation(m_s.state())); }
-
-void NetworkDialog::setLocation() {
-    const QString folder = m_s.ui().pickFolder(QStringLiteral("Select Appraisal Folder"), m_location->toPlainText(), true);
-    if (folder.isEmpty()) {
-        m_s.ui().note(QStringLiteral("Location cannot be empty...."), 2000);
-        m_set->setFocus();
-    } else {
-        setup::setNetworkLocation(m_s.state(), folder);
-    }
-    showLocation();
-}
-
-void NetworkDialog::reject() {
-    m_s.ui().message(QStringLiteral("Heirloft will now shutdown, click OK and please restart Heirloft"),
-                     QStringLiteral("Shutdown message"));
-    QDialog::reject();
-    if (m_shutdown) m_shutdown();
-}
 
 // ---- company
 
@@ -193,10 +143,8 @@ void CompanyScreen::changeEvent(QEvent* e) {
 }
 
 void CompanyScreen::enableMultiUser() {
-    setup::enableMultiUser(m_s.workspace(), m_s.state());
     m_p->multi->setEnabled(false);
-    NetworkDialog dlg(m_s, m_hooks.shutdown, this);
-    dlg.exec();
+    runMultiUserSwitch(m_s.workspace(), m_s.state(), m_s.ui(), this, m_hooks.shutdown);
 }
 
 void CompanyScreen::done(int r) {

@@ -33,25 +33,6 @@ private:
 // opened it then shows itself again (the sold-items screen's sort note).
 void openSetupDialog(ScreenServices& services, QWidget* parent);
 
-// The dialog `network` ("Setup Location of Appraisals"): "Set Location" stores a picked
-// folder in `network.dbf`; "Close" says the program ends and runs `shutdown`.
-class NetworkDialog : public QDialog {
-    Q_OBJECT
-public:
-    NetworkDialog(ScreenServices& services, std::function<void()> shutdown, QWidget* parent = nullptr);
-    QPlainTextEdit* locationBox() const { return m_location; }
-
-protected:
-    void reject() override;
-
-private:
-    void setLocation();
-    void showLocation();
-    ScreenServices& m_s;
-    std::function<void()> m_shutdown;
-    QPlainTextEdit* m_location;
-    QPushButton* m_set;
-};
 
 // The Company Information screen `company`: the owner's data, the default sales tax rate
 // and "Enable Multi-User". Closing it ("Save & Close", Esc) rebuilds the owner's name and

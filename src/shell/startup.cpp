@@ -167,16 +167,20 @@ bool Shell::startUp() {
 bool Shell::chooseDataFolder() {
     QString location;
     if (m_s.tables.readNetwork(m_state.programdir, &location)) {
-        // No data folder is known in either case, so nothing is stored.
+        // No usable data folder: said, and the location can be set here and now; without
+        // one the program ends, storing nothing.
         if (location.isEmpty() || !QFileInfo(location).isDir()) {
-            // The location dialog, when there is one, takes the place of a dead end; the
-            // next start uses what it stored.
-            if (m_o.networkLocationMissing)
-                m_o.networkLocationMissing();
-            else
-                m_s.ui.note(location.isEmpty() ? kNoLocation : kNoFolder, m_o.noteMs);
-            if (!m_ended) end(0);
-            return false;
+            m_s.ui.note(location.isEmpty() ? kNoLocation : kNoFolder, m_o.noteMs);
+            if (!m_o.networkDialog) {
+                end(0);
+                return false;
+            }
+            m_o.networkDialog();
+            if (!m_s.tables.readNetwork(m_state.programdir, &location) || location.isEmpty() ||
+                !QFileInfo(location).isDir()) {
+                end(0);
+                return false;
+            }
         }
         m_state.datafolder = withTrailingSeparator(location);
         m_state.datatop.clear();
@@ -292,6 +296,22 @@ void Shell::closeWindows() {
     }
     if (m_help && m_help->window()) m_help->window()->close();
     if (Toolbar* tb = toolbar()) tb->hide();
+}
+
+void Shell::resetScreens(const std::function<void()>& work) {
+    closeWindows();
+    auto reopen = [this] {
+        if (m_window) m_window->setWindowTitle(m_state.caption());
+        openToolbar();
+        if (m_commands && m_commands->hasHandler(QStringLiteral("heirloft"))) m_commands->run(QStringLiteral("heirloft"));
+    };
+    try {
+        work();
+    } catch (...) {
+        reopen();
+        throw;
+    }
+    reopen();
 }
 
 void Shell::shutdown() {

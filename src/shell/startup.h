@@ -50,11 +50,11 @@ public:
         // (shell.commands().setHandler("heirloft", ...)); run once the menu's commands
         // exist and before the main window is opened.
         std::function<void(Shell&)> screens;
+        // At start-up, when `network.dbf` names no usable data folder: the dialog that sets
+        // it (`network`); the start goes on when a usable folder was set. None: the start ends.
+        std::function<void()> networkDialog;
         // Told the application window as soon as it exists (the dialogs centre on it).
         std::function<void(QWidget*)> windowReady;
-        // `network.dbf` names no usable folder: asks for one (the program ends afterwards
-        // all the same). Default: the note that says so.
-        std::function<void()> networkLocationMissing;
     };
 
     Shell(State& state, Services services, Options options);
@@ -69,6 +69,10 @@ public:
     // `shutdown`: closes the windows, stores the window geometry and offers the quick
     // backup in single-user mode, closes the tables and ends the process.
     void shutdown();
+    // A screen reset: closes every window, runs `work` (which may replace the open
+    // collection), rebuilds the caption and opens the toolbar and the main window again,
+    // also when `work` failed (its error then goes on to the caller).
+    void resetScreens(const std::function<void()>& work);
 
     // The steps start-up went through, in order.
     const QStringList& steps() const { return m_steps; }
@@ -77,6 +81,7 @@ public:
 
     AppWindow* window() const { return m_window.get(); }
     Commands& commands() const { return *m_commands; }
+    State& state() const { return m_state; }
     Help& help() const { return *m_help; }
     ErrHand& errhand() const { return *m_errhand; }
     Toolbar* toolbar() const;

@@ -150,10 +150,19 @@ void mnu_lab(Workspace& ws, State& state) {
 bool openStartupCollection(Workspace& ws, State& state, Ui& ui) {
     try {
         if (state.datafolder.isEmpty()) getcommonappdatafolder(state);
-        if (needsFirstRun(state)) copydata(state);
+        QStringList copied;
+        if (needsFirstRun(state)) copied = copydata(state);
         {
             WorkArea& company = openTable(ws, state.sharedFolder(), "company", OpenMode::Shared);
             company.goTop();
+            // A data folder that the first run builds where network.dbf points is a shared
+            // one: its company row starts in multi-user mode.
+            if (copied.contains(QStringLiteral("sharedfiles/company.dbf")) &&
+                QFileInfo(state.programdir + QStringLiteral("network.dbf")).isFile() && !company.eof() &&
+                company.hasField("multi") && !company.logical("multi")) {
+                company.put("multi", Value(true));
+                company.flush();
+            }
             const QString last = company.trimmed("lastdb");
             state.global = last.isEmpty() ? QStringLiteral("Sample") : last;
             // A company table of an old layout has no multi-user switch: single-user.

@@ -1,6 +1,7 @@
 // The setup pages' work on the open tables, without widgets: preferences, captions, the
 // multi-user switch, the lookup lists and the supplier and seller navigators.
 #include <gtest/gtest.h>
+#include "shell/network.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -98,18 +99,18 @@ TEST_F(SetupLogic, CaptionsAreTrimmedAndBlankOnesGiveTheBuiltInWord) {
 
 TEST_F(SetupLogic, MultiUserSwitchSetsMultiAndMakesNetworkTableAnew) {
     const QString net = s.st.programdir + "network.dbf";
-    setup::enableMultiUser(s.ws, s.st);
+    switchToMultiUser(s.ws, s.st);
     EXPECT_TRUE(t("company").logical("multi"));
     ASSERT_TRUE(QFileInfo(net).isFile());
-    EXPECT_EQ(setup::networkLocation(s.st), "");
-    setup::setNetworkLocation(s.st, s.tmp.root() + "/shared");
-    EXPECT_EQ(setup::networkLocation(s.st), s.tmp.root() + "/shared/");
+    EXPECT_EQ(networkLocation(s.st), "");
+    setNetworkLocation(s.st, s.tmp.root() + "/shared");
+    EXPECT_EQ(networkLocation(s.st), s.tmp.root() + "/shared/");
     EXPECT_EQ(readBack(net, "LOCATION"), s.tmp.root() + "/shared/");
     EXPECT_EQ(readBack(s.st.sharedFolder() + "company.dbf", "MULTI"), "True");
     // A second switch replaces the table with a blank one.
-    setup::enableMultiUser(s.ws, s.st);
-    EXPECT_EQ(setup::networkLocation(s.st), "");
-    EXPECT_EQ(QDir(s.st.programdir).entryList({"network-*"}, QDir::Dirs).size(), 0);
+    switchToMultiUser(s.ws, s.st);
+    EXPECT_EQ(networkLocation(s.st), "");
+    EXPECT_EQ(QDir(s.st.programdir).entryList({"network.new*"}, QDir::Files).size(), 0);
 }
 
 TEST_F(SetupLogic, OwnerNameJoinsTrimmedNames) {

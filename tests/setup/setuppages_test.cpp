@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
+#include "shell/network.h"
 #include <memory>
 #include "../items/itemfixture.h"
 #include "items/iteminfopage.h"
@@ -221,13 +222,13 @@ private slots:
         c->ui.clear();
         // The location dialog: cancel the picker once, then pick, then Close.
         QTimer::singleShot(0, [this] {
-            auto* dlg = qobject_cast<NetworkDialog*>(QApplication::activeModalWidget());
+            auto* dlg = qobject_cast<NetworkLocationDialog*>(QApplication::activeModalWidget());
             QVERIFY(dlg);
             QCOMPARE(dlg->windowTitle(), QString("Setup Location of Appraisals"));
             dlg->findChild<QPushButton*>("cmdSetLocation")->click();
             c->ui.answer(c->tmp.root() + "/shared");
             dlg->findChild<QPushButton*>("cmdSetLocation")->click();
-            QCOMPARE(dlg->locationBox()->toPlainText(), c->tmp.root() + "/shared/");
+            QCOMPARE(dlg->locationBox()->text(), QDir::toNativeSeparators(c->tmp.root() + "/shared/"));
             dlg->findChild<QPushButton*>("cmdClose")->click();
         });
         screen.findChild<QPushButton*>("cmdMultiUser")->click();

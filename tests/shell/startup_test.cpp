@@ -78,7 +78,7 @@ struct World {
     ErrorDialog::Outcome dialogOutcome = ErrorDialog::Continue;
     std::unique_ptr<Shell> shell;
 
-    explicit World(const std::function<void(Shell::Options&)>& adjust = {}) {
+    explicit World(std::function<void(Shell::Options&)> adjust = {}) {
         state.programdir = folders.programDir();
         QDir().mkpath(state.programdir);
         tables.row.firstname = QStringLiteral("Ann");
@@ -234,18 +234,23 @@ private slots:
         QVERIFY(!w.shell->window());
     }
 
-    // With the location dialog given, an unusable location opens it instead of the note;
-    // the program ends all the same.
-    void networkLocationDialogInPlaceOfTheNote() {
-        int asked = 0;
-        World w([&asked](Shell::Options& o) { o.networkLocationMissing = [&asked] { ++asked; }; });
+    void aMissingLocationCanBeSetAtStart() {
+        // The location dialog sets a folder that exists: the start goes on with it.
+        FakeTables* tables = nullptr;
+        QString shared;
+        World w([&](Shell::Options& o) { o.networkDialog = [&] { tables->location = shared; }; });
+        tables = &w.tables;
+        shared = w.folders.path("server/appraisals");
+        QDir().mkpath(shared);
         w.tables.hasNetwork = true;
-        w.tables.location = QString();
-        QVERIFY(!w.shell->startUp());
-        QCOMPARE(asked, 1);
-        QVERIFY(w.ui.shown().isEmpty());
-        QCOMPARE(w.ended, QList<int>{0});
-        QVERIFY(!w.shell->window());
+        QVERIFY(w.shell->startUp());
+        QCOMPARE(w.ui.texts().first(), QString("No network location specified for appraisals.... Use Set Network Location to setup..."));
+        QCOMPARE(w.state.datafolder, shared + "/");
+        // Still none after the dialog: the start ends as before.
+        World none([](Shell::Options& o) { o.networkDialog = [] {}; });
+        none.tables.hasNetwork = true;
+        QVERIFY(!none.shell->startUp());
+        QCOMPARE(none.ended, QList<int>{0});
     }
 
     void networkFolderIsTheDataFolder() {

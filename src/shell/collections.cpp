@@ -1,0 +1,224 @@
+#include "shell/collections.h"
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include "platform/core/error.h"
+#include "platform/table/workspace.h"
+#include "platform/ui/ui.h"
+#include "tables/collection.h"
+#include "tables/datafolder.h"
+#include "tables/layouts.h"
+#include "tables/state.h"
+
+namespace hl {
+namespace {
+
+const QString kSample = QStringLiteral("Sample");
+
+// The list field a new collection's lookup table starts with one "None" in.
+struct SeededList {
+    const char* table;
+    const char* field;
+};
+constexpr SeededList kSeededLists[] = {
+    {"category", "category"}, {"pattern", "pattern"}, {"manuf", "manufactur"}, {"subcat", "scategory"}};
+
+// The collection tables a new collection receives from the template folder.
+QStringList collectionTableNames() {
+    QStringList names;
+    for (const TableLayout& l : collectionTables()) names << l.name;
+    return names;
+}
+
+bool sameName(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+
+void copyFileChecked(const QString& from, const QString& to) {
+    if (!QFile::copy(from, to))
+        throw Error(QStringLiteral("Cannot copy %1 to %2.").arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to)));
+    QFile(to).setPermissions(QFile(to).permissions() | QFileDevice::WriteOwner);
+}
+
+// Empties a table of the new collection (deleted rows too) and, when `field` is given,
+// gives it one row holding `value` there.
+void reseed(const QString& dbfPath, const char* field, const QString& value) {
+    auto t = WorkArea::open(dbfPath, OpenMode::Exclusive, {}, layout(QFileInfo(dbfPath).completeBaseName()).tags);
+    t->zap();
+    if (field) {
+        t->appendBlank();
+        t->put(QString::fromLatin1(field), Value(value));
+    }
+    t->flush();
+}
+
+// Every table file of a collection folder can be taken for this program alone (none is
+// open on another desktop): empty, else why not (the first table that cannot be).
+QString whyTablesNotFree(const QString& folder) {
+    const QDir dir(folder);
+    for (const QString& f : dir.entryList({QStringLiteral("*.dbf")}, QDir::Files)) {
+        try {
+            WorkArea::open(dir.filePath(f), OpenMode::Exclusive);
+        } catch (const Error& e) {
+            return e.message();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+void buildCollectionFolder(const State& state, const QString& name) {
+    if (!isCollectionName(name)) throw Error(QStringLiteral("%1 is not a collection name: letters only, at most 30.").arg(name));
+    const QDir data(state.datafolder);
+    const QString target = data.filePath(name);
+    const QString building = data.filePath(QStringLiteral(".") + name + QStringLiteral(".new"));
+    if (QFileInfo::exists(target) || !findCollectionFolder(state.datafolder, name).isEmpty())
+        throw Error(QStringLiteral("The data folder already holds a folder %1.").arg(QDir::toNativeSeparators(target)));
+    QDir(building).removeRecursively();
+    if (!QDir().mkpath(building))
+        throw Error(QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(building)));
+    try {
+        const QString from = state.templateFolder();
+        for (const QString& table : collectionTableNames()) {
+            const QStringList files = tableFilesIn(from, table);
+            if (files.isEmpty())
+                throw Error(QStringLiteral("Cannot find the template table %1 in %2.")
+                                .arg(table, QDir::toNativeSeparators(from)));
+            for (const QString& f : files) copyFileChecked(from + f, QDir(building).filePath(f));
+        }
+        const QString folder = building + u'/';
+        reseed(folder + QStringLiteral("vaultix.dbf"), "name", kSample);
+        for (const SeededList& l : kSeededLists)
+            reseed(folder + QString::fromLatin1(l.table) + QStringLiteral(".dbf"), l.field, QStringLiteral("None"));
+        reseed(folder + QStringLiteral("disposed.dbf"), nullptr, {});
+        if (!QDir().rename(building, target))
+            throw Error(QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(target)));
+    } catch (...) {
+        QDir(building).removeRecursively();
+        throw;
+    }
+}
+
+WorkArea* Collections::collectionsList() const { return m_ws.find(QStringLiteral("database")); }
+
+QList<ListedCollection> Collections::inRecordOrder() const {
+    QList<ListedCollection> out;
+    WorkArea* db = collectionsList();
+    if (!db) return out;
+    for (qint64 r = 1; r <= db->recCount(); ++r) {
+        db->go(r);
+        if (db->isDeleted()) continue;
+        out.append({db->trimmed(QStringLiteral("database")), db->trimmed(QStringLiteral("descript"))});
+    }
+    db->goTop();
+    return out;
+}
+
+QList<ListedCollection> Collections::inNameOrder() const {
+    QList<ListedCollection> out = inRecordOrder();
+    // The list's tag orders by the name in capitals.
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ListedCollection& a, const ListedCollection& b) { return a.name.toUpper() < b.name.toUpper(); });
+    return out;
+}
+
+void Collections::recordLastCollection() {
+    WorkArea* company = m_ws.find(QStringLiteral("company"));
+    if (!company) return;
+    company->goTop();
+    if (company->eof()) return;
+    company->put(QStringLiteral("lastdb"), Value(m_state.global.left(width::CollectionName)));
+    company->flush();
+}
+
+void Collections::switchTo(const QString& name) {
+    m_ws.closeAll();
+    m_state.global = name;
+    openCollection(m_ws, m_state, m_ui);
+    config(m_ws, m_state);
+    recordLastCollection();
+    m_ws.select(QStringLiteral("vaultix"));
+}
+
+QString Collections::open(const QString& name) {
+    switchTo(name.trimmed());
+    if (m_state.global.compare(kSample, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Collection changed to Sample, please wait...");
+    return QStringLiteral("Collection changed to ") + m_state.global + QStringLiteral(", please wait...");
+}
+
+Collections::Created Collections::create(const QString& typed, const QString& description) {
+    const QString name = typed.trimmed();
+    if (name.isEmpty()) return Created::BlankName;
+    if (!isCollectionName(name)) return Created::BadName;
+    for (const ListedCollection& c : inRecordOrder())
+        if (sameName(c.name, name)) return Created::Exists;
+    // A folder of that name that the list does not show is somebody's data all the same.
+    if (!findCollectionFolder(m_state.datafolder, name).isEmpty()) return Created::Exists;
+
+    const QString previous = m_state.global;
+    m_ws.closeAll();
+    try {
+        buildCollectionFolder(m_state, name);
+    } catch (...) {
+        // Nothing was made: the collection that was open opens again.
+        m_state.global = previous;
+        openCollection(m_ws, m_state, m_ui);
+        config(m_ws, m_state);
+        throw;
+    }
+    switchTo(name);
+    WorkArea& db = m_ws[QStringLiteral("database")];
+    db.appendBlank();
+    db.put(QStringLiteral("database"), Value(name));
+    db.put(QStringLiteral("descript"), Value(description.trimmed()));
+    db.flush();
+    db.goTop();
+    return Created::Done;
+}
+
+void Collections::openSample() { switchTo(kSample); }
+
+Collections::Deleted Collections::remove(const QString& typed, QString* detail) {
+    const QString name = typed.trimmed().toUpper();
+    if (name == kSample.toUpper()) return Deleted::IsSample;
+    const QString folder = findCollectionFolder(m_state.datafolder, name);
+    bool listed = false;
+    for (const ListedCollection& c : inRecordOrder()) listed = listed || sameName(c.name, name);
+    if (!listed && folder.isEmpty()) return Deleted::NotFound;
+
+    const QString previous = m_state.global;
+    m_ws.closeAll();
+    if (const QString why = folder.isEmpty() ? QString() : whyTablesNotFree(folder); !why.isEmpty()) {
+        if (detail) *detail = why;
+        m_state.global = previous;
+        openCollection(m_ws, m_state, m_ui);
+        config(m_ws, m_state);
+        return Deleted::InUse;
+    }
+    bool whole = true;
+    if (!folder.isEmpty()) {
+        QDir(folder).removeRecursively();
+        if (QFileInfo::exists(folder)) {
+            whole = false;
+            if (detail) {
+                QStringList left;
+                QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+                while (it.hasNext() && left.size() < 10) left << QDir::toNativeSeparators(it.next());
+                *detail = left.isEmpty() ? QDir::toNativeSeparators(folder) : left.join(u'\n');
+            }
+        }
+    }
+    switchTo(kSample);
+    if (!whole) return Deleted::Incomplete;
+    WorkArea& db = m_ws[QStringLiteral("database")];
+    for (qint64 r = 1; r <= db.recCount(); ++r) {
+        db.go(r);
+        if (!db.isDeleted() && sameName(db.trimmed(QStringLiteral("database")), name)) db.markDeleted();
+    }
+    db.flush();
+    db.goTop();
+    return Deleted::Done;
+}
+
+} // namespace hl

@@ -1,0 +1,121 @@
+#include "shell/network.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include "platform/core/error.h"
+#include "platform/table/workspace.h"
+#include "platform/ui/ui.h"
+#include "shell/dialogparts.h"
+#include "tables/layouts.h"
+#include "tables/state.h"
+
+namespace hl {
+
+QString networkTablePath(const State& state) { return QDir(state.programdir).filePath(QStringLiteral("network.dbf")); }
+
+void createNetworkTable(const State& state) {
+    const QString path = networkTablePath(state);
+    const QString building = QDir(state.programdir).filePath(QStringLiteral("network.new.dbf"));
+    const TableLayout& l = layout(QStringLiteral("network"));
+    for (const QString& f : {building, QDir(state.programdir).filePath(QStringLiteral("network.new.fpt"))}) QFile::remove(f);
+    WorkArea::create(building, l);
+    {
+        auto t = WorkArea::open(building, OpenMode::Exclusive, QStringLiteral("network"));
+        t->appendBlank();
+        t->flush();
+    }
+    // The table and its memo file take their names together; the old pair goes first.
+    const QString memo = QDir(state.programdir).filePath(QStringLiteral("network.fpt"));
+    QFile::remove(path);
+    QFile::remove(memo);
+    if (!QFile::rename(building, path) ||
+        !QFile::rename(QDir(state.programdir).filePath(QStringLiteral("network.new.fpt")), memo))
+        throw Error(QStringLiteral("Cannot create %1.").arg(QDir::toNativeSeparators(path)));
+}
+
+QString networkLocation(const State& state) {
+    const QString path = networkTablePath(state);
+    if (!QFileInfo(path).isFile()) return {};
+    auto t = WorkArea::open(path, OpenMode::Exclusive, QStringLiteral("network"));
+    t->goTop();
+    if (t->eof() || !t->hasField(QStringLiteral("location"))) return {};
+    return t->trimmed(QStringLiteral("location"));
+}
+
+void setNetworkLocation(const State& state, const QString& folder) {
+    auto t = WorkArea::open(networkTablePath(state), OpenMode::Exclusive, QStringLiteral("network"));
+    t->goTop();
+    if (t->eof()) t->appendBlank();
+    QString location = QDir::fromNativeSeparators(folder);
+    if (!location.endsWith(u'/')) location += u'/';
+    t->put(QStringLiteral("location"), Value(location));
+    t->flush();
+}
+
+void switchToMultiUser(Workspace& ws, const State& state) {
+    WorkArea* company = ws.find(QStringLiteral("company"));
+    if (!company)
+        company = &ws.open(state.sharedFolder() + QStringLiteral("company.dbf"), OpenMode::Shared,
+                           QStringLiteral("company"), layout(QStringLiteral("company")).tags);
+    company->goTop();
+    if (company->eof()) throw Error(QStringLiteral("The company table %1 holds no row.").arg(company->path()));
+    company->put(QStringLiteral("multi"), Value(true));
+    company->flush();
+    createNetworkTable(state);
+}
+
+void runMultiUserSwitch(Workspace& ws, const State& state, Ui& ui, QWidget* parent, const std::function<void()>& shutdown) {
+    switchToMultiUser(ws, state);
+    NetworkLocationDialog d(state, ui, parent);
+    d.exec();
+    ui.message(QStringLiteral("Heirloft will now shutdown, click OK and please restart Heirloft"),
+               QStringLiteral("Shutdown message"));
+    if (shutdown) shutdown();
+}
+
+NetworkLocationDialog::NetworkLocationDialog(const State& state, Ui& ui, QWidget* parent)
+    : QDialog(parent), m_state(state), m_ui(ui) {
+    setObjectName(QStringLiteral("frmSetNetworkLocation"));
+    setWindowTitle(QStringLiteral("Setup Location of Appraisals"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+    auto* text = new QLabel(QStringLiteral("Select the location where you wish to store the appraisals on the network.  "
+                                           "It can be a local disk or a network disk."),
+                            this);
+    text->setWordWrap(true);
+    m_location = new QLineEdit(this);
+    m_location->setObjectName(QStringLiteral("txtLocation"));
+    m_location->setReadOnly(true);
+    m_location->setAccessibleName(QStringLiteral("Location"));
+    m_location->setMinimumWidth(420);
+    auto* set = new QPushButton(QStringLiteral("Set Location"), this);
+    set->setObjectName(QStringLiteral("cmdSetLocation"));
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(text);
+    lay->addWidget(m_location);
+    lay->addLayout(buttonRow({set, close}));
+    connect(set, &QPushButton::clicked, this, &NetworkLocationDialog::setLocation);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    refresh();
+}
+
+void NetworkLocationDialog::setLocation() {
+    const QString folder = m_ui.pickFolder(QStringLiteral("Select Appraisal Folder"), QString(), true);
+    if (folder.isEmpty()) {
+        m_ui.note(QStringLiteral("Location cannot be empty...."), 2000);
+        if (auto* b = findChild<QPushButton*>(QStringLiteral("cmdSetLocation"))) b->setFocus();
+    } else {
+        setNetworkLocation(m_state, folder);
+    }
+    refresh();
+}
+
+void NetworkLocationDialog::refresh() { m_location->setText(QDir::toNativeSeparators(networkLocation(m_state))); }
+
+} // namespace hl

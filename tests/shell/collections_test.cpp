@@ -1,0 +1,253 @@
+// Opening, creating and deleting collections through their dialogs, on a real data folder
+// made by the first run; the tables are read back by dbfread, which nobody here wrote.
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QtTest>
+#include "platform/table/workspace.h"
+#include "platform/ui/scriptedui.h"
+#include "shell/collectiondialogs.h"
+#include "shell/collections.h"
+#include "shell/network.h"
+#include "support/tempfolders.h"
+#include "tables/collection.h"
+#include "tables/datafolder.h"
+
+using namespace hl;
+
+namespace {
+
+// The visible rows of a table file as dbfread reads them.
+QJsonArray readRows(const QString& dbf) {
+    QProcess p;
+    p.start("/usr/bin/python3", {test::TempFolders::sourceDir() + "/tests/shell/read_table.py", dbf});
+    p.waitForFinished(30000);
+    if (p.exitCode() != 0) qWarning() << p.readAllStandardError();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+}
+
+QStringList column(const QJsonArray& rows, const char* field) {
+    QStringList out;
+    for (const auto& r : rows) out << r.toObject()[field].toString().trimmed();
+    return out;
+}
+
+} // namespace
+
+class CollectionsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TempFolders> tmp;
+    State st;
+    Workspace ws;
+    ScriptedUi ui;
+
+    QString lastdb() {
+        WorkArea& c = ws["company"];
+        c.goTop();
+        return c.trimmed("lastdb");
+    }
+    QStringList listed() {
+        QStringList out;
+        for (const auto& c : Collections(ws, st, ui).inRecordOrder()) out << c.name;
+        return out;
+    }
+
+private slots:
+    void init() {
+        tmp = std::make_unique<test::TempFolders>();
+        QVERIFY(tmp->copyProgramFiles());
+        st = State();
+        st.programdir = tmp->programDir();
+        QVERIFY(openStartupCollection(ws, st, ui));
+        ui.clear();
+    }
+    void cleanup() {
+        ws.closeAll();
+        tmp.reset();
+    }
+
+    void createOpensTheNewCollectionSeededFromTheTemplate() {
+        Collections c(ws, st, ui);
+        CreateCollectionDialog d(c, ui, {});
+        // Letters only, in upper case: blanks and digits never reach the box.
+        QTest::keyClicks(d.nameBox(), "oak 1chest");
+        QCOMPARE(d.nameBox()->text(), QString("OAKCHEST"));
+        d.descriptionBox()->setText("Oak furniture");
+        d.createCollection();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(ui.texts(), QStringList({"New collection OAKCHEST created, please wait...",
+                                          "Loading OAKCHEST collection, please wait...."}));
+        QCOMPARE(st.global, QString("OAKCHEST"));
+        QCOMPARE(lastdb(), QString("OAKCHEST"));
+        QVERIFY(st.caption().endsWith("The current active collection is OAKCHEST"));
+        QVERIFY(listed().contains("OAKCHEST"));
+
+        const QString folder = st.datafolder + "OAKCHEST/";
+        QVERIFY(QFileInfo(folder).isDir());
+        QVERIFY(!QFileInfo::exists(st.datafolder + ".OAKCHEST.new"));
+        ws.closeAll();
+        QCOMPARE(column(readRows(folder + "vaultix.dbf"), "name"), QStringList({"Sample"}));
+        QCOMPARE(column(readRows(folder + "category.dbf"), "category"), QStringList({"None"}));
+        QCOMPARE(column(readRows(folder + "subcat.dbf"), "scategory"), QStringList({"None"}));
+        QCOMPARE(column(readRows(folder + "pattern.dbf"), "pattern"), QStringList({"None"}));
+        QCOMPARE(column(readRows(folder + "manuf.dbf"), "manufactur"), QStringList({"None"}));
+        QCOMPARE(readRows(folder + "disposed.dbf").size(), 0);
+        QCOMPARE(readRows(folder + "config.dbf"), readRows(st.templateFolder() + "config.dbf"));
+        QCOMPARE(readRows(folder + "label.dbf"), readRows(st.templateFolder() + "label.dbf"));
+        const QJsonArray list = readRows(st.sharedFolder() + "database.dbf");
+        QCOMPARE(list.last().toObject()["descript"].toString().trimmed(), QString("Oak furniture"));
+    }
+
+    void createRefusals_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("blank") << "" << "Oops, name cannot be blank, try again" << "Oops, name is blank";
+        QTest::newRow("listed in another case") << "sAMPLE" << "Collection name already exists, try another name"
+                                                << "Collection Exists";
+        QTest::newRow("a path") << "../x" << "Collection name can be 30 characters long-no spaces or numbers allowed"
+                                << "Create a new collection";
+    }
+    void createRefusals() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        const QStringList before = QDir(st.datafolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        Collections c(ws, st, ui);
+        CreateCollectionDialog d(c, ui, {});
+        d.nameBox()->setValidator(nullptr);  // what the box would never let through, said all the same
+        d.nameBox()->setText(name);
+        d.createCollection();
+        QCOMPARE(ui.last().text, text);
+        QCOMPARE(ui.last().title, title);
+        QCOMPARE(QDir(st.datafolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
+        QCOMPARE(listed(), QStringList({"Sample"}));
+    }
+
+    void anUnlistedFolderOfThatNameIsNotOverwritten() {
+        QVERIFY(QDir().mkpath(st.datafolder + "attic"));
+        QFile f(st.datafolder + "attic/notes.txt");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+        f.close();
+        QCOMPARE(Collections(ws, st, ui).create("ATTIC", ""), Collections::Created::Exists);
+        QVERIFY(QFileInfo::exists(st.datafolder + "attic/notes.txt"));
+    }
+
+    void cancellingTheCreateDialogOpensSample() {
+        Collections c(ws, st, ui);
+        QCOMPARE(c.create("LAMPS", ""), Collections::Created::Done);
+        QCOMPARE(lastdb(), QString("LAMPS"));
+        CreateCollectionDialog d(c, ui, {});
+        d.reject();
+        QCOMPARE(ui.last().text, QString("Collection not created, please wait..."));
+        QCOMPARE(st.global, QString("Sample"));
+        QCOMPARE(lastdb(), QString("Sample"));
+    }
+
+    void openChangesTheCollection() {
+        Collections c(ws, st, ui);
+        QCOMPARE(c.create("LAMPS", ""), Collections::Created::Done);
+        c.openSample();
+        OpenCollectionDialog d(c, ui, {});
+        QCOMPARE(d.list()->count(), 2);
+        d.list()->setCurrentIndex(1);
+        d.openChosen();
+        QCOMPARE(ui.last().text, QString("Collection changed to LAMPS, please wait..."));
+        QCOMPARE(st.global, QString("LAMPS"));
+        QCOMPARE(lastdb(), QString("LAMPS"));
+        QCOMPARE(ws["vaultix"].trimmed("name"), QString("Sample"));
+    }
+
+    void deleteRemovesOnlyThatCollection() {
+        Collections c(ws, st, ui);
+        QCOMPARE(c.create("OAK", ""), Collections::Created::Done);
+        QCOMPARE(c.create("OAKS", ""), Collections::Created::Done);
+        QVERIFY(QDir().mkpath(st.datafolder + "OAK/backup/20260101-3600"));
+        DeleteCollectionDialog d(c, ui);
+        // Name order: OAK, OAKS, Sample.
+        QCOMPARE(d.list()->itemText(0), QString("OAK"));
+        d.deleteChosen();
+        QCOMPARE(ui.texts().mid(ui.texts().size() - 2),
+                 QStringList({"Collection OAK deleted, please wait...", "Opening the Sample collection..."}));
+        QVERIFY(!QFileInfo::exists(st.datafolder + "OAK"));
+        QVERIFY(QFileInfo(st.datafolder + "OAKS/vaultix.dbf").isFile());
+        QCOMPARE(listed(), QStringList({"Sample", "OAKS"}));
+        QCOMPARE(st.global, QString("Sample"));
+        QCOMPARE(lastdb(), QString("Sample"));
+    }
+
+    void sampleAndHeldCollectionsAreNotDeleted() {
+        Collections c(ws, st, ui);
+        QCOMPARE(c.create("OAK", ""), Collections::Created::Done);
+        c.openSample();
+        DeleteCollectionDialog d(c, ui);
+        d.list()->setCurrentIndex(d.list()->findText("Sample"));
+        d.deleteChosen();
+        QCOMPARE(ui.last().text, QString("Cannot delete Sample collection, please wait..."));
+        QCOMPARE(ui.last().timeoutMs, 3000);
+        QVERIFY(QFileInfo(st.datafolder + "sample/vaultix.dbf").isFile());
+
+        // Another desktop has the collection open (a shared open of its item table).
+        auto other = WorkArea::open(st.datafolder + "OAK/vaultix.dbf", OpenMode::Shared);
+        d.list()->setCurrentIndex(d.list()->findText("OAK"));
+        d.deleteChosen();
+        QVERIFY(ui.last().text.startsWith("The collection OAK is in use and was not deleted:"));
+        QVERIFY(QFileInfo(st.datafolder + "OAK/vaultix.dbf").isFile());
+        QVERIFY(listed().contains("OAK"));
+        QCOMPARE(st.global, QString("Sample"));
+        QVERIFY(ws.isOpen("vaultix"));
+    }
+
+    void theMultiUserSwitchMarksTheCompanyAndMakesTheNetworkTable() {
+        switchToMultiUser(ws, st);
+        WorkArea& c = ws["company"];
+        c.goTop();
+        QVERIFY(c.logical("multi"));
+        QCOMPARE(readRows(networkTablePath(st)).size(), 1);
+        QCOMPARE(networkLocation(st), QString());
+
+        NetworkLocationDialog d(st, ui);
+        ui.answer(QString());  // the folder picker cancelled
+        d.setLocation();
+        QCOMPARE(ui.last().text, QString("Location cannot be empty...."));
+        QCOMPARE(ui.last().timeoutMs, 2000);
+        QCOMPARE(networkLocation(st), QString());
+        const QString shared = tmp->path("server/appraisals");
+        QDir().mkpath(shared);
+        ui.answer(shared);
+        d.setLocation();
+        QCOMPARE(networkLocation(st), shared + "/");
+        QCOMPARE(d.locationBox()->text(), QDir::toNativeSeparators(shared + "/"));
+        QCOMPARE(d.windowTitle(), QString("Setup Location of Appraisals"));
+
+        // Run again, the switch makes a new blank table.
+        switchToMultiUser(ws, st);
+        QCOMPARE(networkLocation(st), QString());
+    }
+
+    void aDataFolderBuiltThroughTheNetworkTableIsMultiUser() {
+        ws.closeAll();
+        createNetworkTable(st);
+        const QString shared = tmp->path("server/appraisals");
+        QDir().mkpath(shared);
+        setNetworkLocation(st, shared);
+        State there;
+        there.programdir = st.programdir;
+        there.datafolder = shared + "/";
+        QVERIFY(openStartupCollection(ws, there, ui));
+        WorkArea& c = ws["company"];
+        c.goTop();
+        QVERIFY(c.logical("multi"));
+        QVERIFY(there.multi);
+    }
+};
+
+QTEST_MAIN(CollectionsTest)
+#include "collections_test.moc"
