@@ -12,11 +12,15 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include "platform/core/error.h"
+#include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "platform/shell/help.h"
 #include "shell/commands.h"
 #include "shell/dialogparts.h"
 #include "shell/network.h"
+#include "shell/version8import.h"
+#include "shell/welcome.h"
+#include "tables/datafolder.h"
 #include "shell/appwindow.h"
 #include "shell/startup.h"
 #include "tables/layouts.h"
@@ -261,7 +265,7 @@ void DeleteCollectionDialog::deleteChosen() {
 
 namespace hl {
 
-void installCollections(Shell& shell, Workspace& ws, Ui& ui) {
+void installCollections(Shell& shell, Workspace& ws, Ui& ui, std::function<void(State&)> upgrade) {
     State& state = shell.state();
     auto help = [&shell](int topic) { shell.help().open(topic); };
     auto collections = std::make_shared<Collections>(ws, state, ui);
@@ -287,6 +291,37 @@ void installCollections(Shell& shell, Workspace& ws, Ui& ui) {
     // The multi-user switch of the Company Information screen: it never returns there.
     c.setHandler(QStringLiteral("network"), [&shell, &ws, &ui] {
         runMultiUserSwitch(ws, shell.state(), ui, shell.window(), [&shell] { shell.shutdown(); });
+    });
+    // The welcome screen and the import of an older installation.
+    auto importOlder = [&shell, &ws, &ui, collections, upgrade] {
+        ImportOlderDialog d(
+            ui,
+            [&](const QString& folder) {
+                State& state = shell.state();
+                ws.closeAll();
+                QStringList refused;
+                try {
+                    refused = Version8Import::run(state, folder, [&] {
+                        if (upgrade) upgrade(state);
+                    }).refused;
+                } catch (...) {
+                    collections->open(state.global);
+                    throw;
+                }
+                collections->open(state.global);
+                return refused;
+            },
+            [&shell] { shell.shutdown(); }, shell.window());
+        d.exec();
+    };
+    c.setHandler(QStringLiteral("whichver"), [&shell, importOlder] { shell.resetScreens(importOlder); });
+    c.setHandler(QStringLiteral("copydata"), [&shell, importOlder] {
+        shell.resetScreens([&] {
+            WelcomeScreen w({[&shell] { copydata(shell.state()); }, importOlder,
+                             [&shell] { shell.commands().run(QStringLiteral("shutdown2")); }},
+                            shell.window());
+            w.exec();
+        });
     });
     c.setHandler(QStringLiteral("delwarn"), [&shell] {
         DeleteWarningDialog warning(shell.window());

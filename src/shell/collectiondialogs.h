@@ -72,8 +72,11 @@ private:
 namespace hl {
 class Shell;
 class Workspace;
+struct State;
 // Gives the Collections menu and the toolbar their commands (`databaseopen`, `databaseadd`,
 // `delwarn`, `databasedelete`: each a screen reset around its dialog) and the multi-user
-// switch `network` (the Company Information screen's "Enable Multi-User").
-void installCollections(Shell& shell, Workspace& ws, Ui& ui);
+// switch `network` (the Company Information screen's "Enable Multi-User"), and the welcome
+// screen `copydata` with the import of an older installation `whichver` (reached by name
+// only); `upgrade` runs the upgrade steps on the whole data folder after that import.
+void installCollections(Shell& shell, Workspace& ws, Ui& ui, std::function<void(State&)> upgrade = {});
 } // namespace hl

@@ -14,6 +14,9 @@
 #include "shell/collectiondialogs.h"
 #include "shell/collections.h"
 #include "shell/network.h"
+#include "shell/version8import.h"
+#include "shell/welcome.h"
+#include "tables/layouts.h"
 #include "support/tempfolders.h"
 #include "tables/collection.h"
 #include "tables/datafolder.h"
@@ -246,6 +249,68 @@ private slots:
         c.goTop();
         QVERIFY(c.logical("multi"));
         QVERIFY(there.multi);
+    }
+
+    void anOlderInstallationIsImported() {
+        // The older installation, made by python3-dbf from the current layouts.
+        QJsonObject layouts;
+        for (const char* t : {"vaultix", "category", "subcat", "pattern", "manuf", "config", "disposed", "label", "database"}) {
+            QJsonArray fields;
+            for (const auto& f : layout(t).fields) fields.append(QJsonArray{f.name, QString(QChar(f.type)), f.width, f.dec});
+            layouts[t] = fields;
+        }
+        const QString old = tmp->path("heirloft8");
+        QFile spec(tmp->path("old.json"));
+        QVERIFY(spec.open(QIODevice::WriteOnly));
+        spec.write(QJsonDocument(QJsonObject{{"folder", old}, {"layouts", layouts}}).toJson());
+        spec.close();
+        QProcess py;
+        py.start("/usr/bin/python3", {test::TempFolders::sourceDir() + "/tests/shell/make_old_installation.py", spec.fileName()});
+        QVERIFY(py.waitForFinished(60000));
+        QVERIFY2(py.exitCode() == 0, py.readAllStandardError().constData());
+
+        // The dialog refuses a folder without the older program, then takes the right one.
+        QStringList refused;
+        ImportOlderDialog d(
+            ui,
+            [&](const QString& folder) {
+                ws.closeAll();
+                const auto r = Version8Import::run(st, folder, {});
+                refused = r.refused;
+                return r.refused;
+            },
+            {});
+        QCOMPARE(d.folderBox()->text(), QString("c:\\Program Files\\heirloft8"));
+        ui.answer(tmp->path("empty"));
+        d.locateFolder();
+        d.continueClicked();
+        QCOMPARE(ui.last().text, QString("Oops, cannot find Heirloft 8 in the folder you selected, try again.."));
+        ui.answer(old);
+        d.locateFolder();
+        d.continueClicked();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QVERIFY(ui.texts().contains("Upgrade to version 9 finished....Starting Heirloft...."));
+        QCOMPARE(refused.size(), 3);  // Bad1, MISSING, the second oldstock
+        QVERIFY(refused.join('\n').contains("Bad1"));
+        QVERIFY(refused.join('\n').contains("MISSING"));
+
+        // Listed once, widened, values and picture paths kept; the collection opens.
+        QCOMPARE(column(readRows(st.sharedFolder() + "database.dbf"), "database"), QStringList({"Sample", "OLDSTOCK"}));
+        const QString folder = st.datafolder + "OLDSTOCK/";
+        auto v = WorkArea::open(folder + "vaultix.dbf", OpenMode::Exclusive);
+        QCOMPARE(v->field("name")->width, 60);
+        QCOMPARE(v->field("category")->width, 40);
+        QVERIFY(v->field("onlineid") && v->field("width") && v->field("height"));
+        QVERIFY(v->tagNames().contains("onlineid"));
+        v.reset();
+        const QJsonArray items = readRows(folder + "vaultix.dbf");
+        QCOMPARE(column(items, "name"), QStringList({"Blue vase", "Green bowl"}));
+        QCOMPARE(items[0].toObject()["image1"].toString(), QString("C:\\Heirloft8\\pictures\\vase.jpg"));
+        QCOMPARE(readRows(folder + "config.dbf")[0].toObject()["itemno"].toInt(), 1);
+        QVERIFY(!QFileInfo::exists(st.datafolder + "MISSING"));
+        Collections(ws, st, ui).open("OLDSTOCK");
+        QCOMPARE(st.global, QString("OLDSTOCK"));
+        QCOMPARE(ws["vaultix"].trimmed("name"), QString("Blue vase"));
     }
 };
 
