@@ -129,6 +129,11 @@ QString ExcelExport::run(const QString& collection) {
     }
 
     WorkbookFile book(path, m_folder);
+    // Dates and amounts shown whole, not as a row of "#".
+    for (int col = 0; col < excelColumns().size(); ++col) {
+        const CellKind kind = excelColumns()[col].kind;
+        if (kind == CellKind::Date || kind == CellKind::Money) book.setColumnWidth(col, 13);
+    }
     for (int col = 0; col < headers.size(); ++col) book.text(0, col, headers[col]);
 
     items.setOrder(QStringLiteral("id"));

@@ -87,6 +87,12 @@ void WorkbookFile::date(int row, int column, const QDate& value) {
     if (e != LXW_NO_ERROR) fail(QStringLiteral("A date cell could not be written"), e);
 }
 
+void WorkbookFile::setColumnWidth(int column, double characters) {
+    if (!ok()) return;
+    const lxw_error e = worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), characters, nullptr);
+    if (e != LXW_NO_ERROR) fail(QStringLiteral("A column could not be set up"), e);
+}
+
 bool WorkbookFile::close() {
     if (m_closed) return ok();
     m_closed = true;

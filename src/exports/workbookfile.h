@@ -38,6 +38,9 @@ public:
     void money(int row, int column, double value);
     void date(int row, int column, const QDate& value);
 
+    // Makes a column wide enough for `characters` characters (before its first row is written).
+    void setColumnWidth(int column, double characters);
+
     // Writes the file. True when the workbook was written and closed without error; else
     // the partial file is removed and error() says why.
     bool close();
