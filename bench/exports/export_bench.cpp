@@ -173,11 +173,20 @@ BENCHMARK(BM_Generate)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillise
 BENCHMARK(BM_ExcelExport)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibreOfficeCsvToXlsx)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// --rows=N, taken out before the benchmark library reads the rest.
+int rowsOption(int* argc, char** argv) {
+    int rows = g_rows, kept = 1;
+    for (int i = 1; i < *argc; ++i) {
+        if (QByteArray(argv[i]).startsWith("--rows=")) rows = QByteArray(argv[i]).mid(7).toInt();
+        else argv[kept++] = argv[i];
+    }
+    *argc = kept;
+    return rows;
+}
+
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]).startsWith("--rows=")) g_rows = QByteArray(argv[i]).mid(7).toInt();
+    g_rows = rowsOption(&argc, argv);
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }

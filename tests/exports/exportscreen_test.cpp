@@ -2,11 +2,14 @@
 // Export writing the workbook and closing the screen.
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QPushButton>
 #include <QtTest>
 #include "exports/excelexport.h"
 #include "exports/exportscreen.h"
 #include "exportsfixture.h"
+#include "platform/table/memtable.h"
 
 using namespace hl;
 using namespace hl::exports;
@@ -62,6 +65,33 @@ private slots:
         QCOMPARE(w.ui.texts(), QStringList{exceltext::complete});
         QCOMPARE(services.desk.opened.size(), 1);
         QCOMPARE(services.desk.opened[0].toLocalFile(), screen.written());
+    }
+
+    // A large collection shows the progress bar while its rows are written.
+    void aLargeExportShowsItsProgress() {
+        test::ExportWorld w;
+        const int items = 30000;
+        MemTable row(w.items().fields());
+        row.appendBlank();
+        for (int i = 1; i <= items; ++i) {
+            row.set("id", QStringLiteral("ID-%1").arg(i));
+            row.set("memo1", QStringLiteral("A long description of item %1").arg(i));
+            w.items().appendFrom(row);
+        }
+        test::FakeScreenServices services(w.ws, w.state, w.ui);
+        ExportScreen screen(services);
+        screen.setExportFolder(w.folders.path("exports/"));
+        screen.show();
+        int seenMaximum = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto* p = screen.findChild<QProgressDialog*>("exportProgress");
+            if (p && p->isVisible()) seenMaximum = p->maximum();
+        });
+        watch.start(20);
+        QTest::mouseClick(screen.findChild<QPushButton*>("cmdExport"), Qt::LeftButton);
+        QCOMPARE(seenMaximum, items);
+        QCOMPARE(w.ui.texts(), QStringList{exceltext::complete});
     }
 };
 
