@@ -100,7 +100,7 @@ QByteArray vitrinetRecord(const WorkArea& item) {
 
 void exportVitrinet(Workspace& ws, Ui& ui, const QString& documents) {
     QString path = ui.pickFile(vitrinettext::saveTitle, QDir(documents).filePath(vitrinettext::proposedName),
-                               {QStringLiteral("Text files (*.txt)")}, true);
+                               {QStringLiteral("Text files (*.txt)")}, true, vitrinettext::saveTitle);
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".txt");
     QSaveFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::WriteOnly)) {
@@ -162,7 +162,8 @@ QString unfitSheet(const SheetCells& sheet, const WorkArea& list, const QString&
 
 void appendVitrinetCategories(Workspace& ws, Ui& ui, const QString& startFolder) {
     const QString path = ui.pickFile(vitrinettext::importTitle, startFolder,
-                                     {QStringLiteral("Excel workbooks (*.xls *.xlsx)"), QStringLiteral("All files (*)")});
+                                     {QStringLiteral("Excel workbooks (*.xls *.xlsx)"), QStringLiteral("All files (*)")},
+                                     false, vitrinettext::importPrompt, vitrinettext::importButton);
     if (path.isEmpty()) {
         ui.note(vitrinettext::noImportFile, 3000);
         return;

@@ -20,6 +20,7 @@ inline const QString cannotCreate = QStringLiteral("Unable to create file, if fi
 inline const QString exportDone = QStringLiteral("Vitrinet Export Complete....");
 inline const QString importTitle = QStringLiteral("Select File to Import");
 inline const QString importPrompt = QStringLiteral("Select Excel file to Import");
+inline const QString importButton = QStringLiteral("Import");
 inline const QString noImportFile = QStringLiteral("No import file selected..");
 inline const QString importDone = QStringLiteral("Import complete.....");
 inline const QString importRefusedTitle = QStringLiteral("Import Categories");

@@ -69,9 +69,11 @@ TEST(ListCompletion, EachProgramFillsItsOwnList) {
         ASSERT_NE(it, programs.end()) << c.program;
         it->run(w.ws);
         EXPECT_EQ(w.names(c.list, c.listField), QStringList{"Shelf 3"}) << c.program << " " << c.list;
+        if (QString(c.program) == "verifycatbeforereport") continue;  // fills two lists
         for (const char* other : {"category", "subcat", "pattern", "location", "manuf"}) {
-            if (QString(other) != c.list && !(QString(c.program) == "verifycatbeforereport"))
+            if (QString(other) != c.list) {
                 EXPECT_EQ(w.ws[other].recCount(), 0) << c.program << " touched " << other;
+            }
         }
     }
 }

@@ -166,6 +166,7 @@ TEST(CategoryImport, AppendsEveryRowOfTheFirstSheetOfXlsAndXlsx) {
         EXPECT_EQ(w.ui.last().text, vitrinettext::importDone) << ext.toStdString();
         EXPECT_EQ(w.ui.shown().size(), 2);
         EXPECT_EQ(w.ui.shown()[0].title, vitrinettext::importTitle);
+        EXPECT_EQ(w.ui.shown()[0].buttons.mid(2), (QStringList{"Select Excel file to Import", "Import"}));
         // The header row is a row like any other; a row without a name is appended too.
         EXPECT_EQ(w.names("category", "category"),
                   (QStringList{"None", "Category", "Art Deco", "Caf\u00e9 ware", "", "1925"}))
