@@ -132,7 +132,7 @@ QString ExcelExport::run(const QString& collection) {
     // Dates and amounts shown whole, not as a row of "#".
     for (int col = 0; col < excelColumns().size(); ++col) {
         const CellKind kind = excelColumns()[col].kind;
-        if (kind == CellKind::Date || kind == CellKind::Money) book.setColumnWidth(col, 13);
+        if (kind == CellKind::Date || kind == CellKind::Money) book.setColumnWidth(col, 16);
     }
     for (int col = 0; col < headers.size(); ++col) book.text(0, col, headers[col]);
 
