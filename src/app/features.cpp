@@ -1,4 +1,5 @@
 #include "app/features.h"
+#include "exports/install.h"
 #include "items/feature.h"
 #include "setup/install.h"
 #include "items/screenservices.h"
@@ -10,6 +11,7 @@ void installFeatures(FeatureHost& host) {
     // Each feature folder adds one line here: its install(host).
     installSetup(host);
     installCollections(host.shell, host.services.workspace(), host.services.ui());
+    installExports(host);
 }
 
 } // namespace hl

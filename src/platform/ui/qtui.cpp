@@ -84,8 +84,20 @@ void QtUi::note(const QString& text, int ms, bool waitForKey) {
     box.exec();
 }
 
-QString QtUi::pickFile(const QString& title, const QString& startDir, const QStringList& filters, bool forSaving) {
+QString QtUi::pickFile(const QString& title, const QString& startDir, const QStringList& filters, bool forSaving,
+                       const QString& fileNameCaption, const QString& acceptCaption) {
     const QString f = filters.join(QStringLiteral(";;"));
+    if (!fileNameCaption.isEmpty() || !acceptCaption.isEmpty()) {
+        // Captions of its own need the toolkit's dialog rather than the desktop's.
+        QFileDialog dlg(parentFor(m_parent), title, startDir, f);
+        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+        dlg.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dlg.setFileMode(forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        if (!fileNameCaption.isEmpty()) dlg.setLabelText(QFileDialog::FileName, fileNameCaption);
+        if (!acceptCaption.isEmpty()) dlg.setLabelText(QFileDialog::Accept, acceptCaption);
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+        return dlg.selectedFiles().first();
+    }
     return forSaving ? QFileDialog::getSaveFileName(parentFor(m_parent), title, startDir, f)
                      : QFileDialog::getOpenFileName(parentFor(m_parent), title, startDir, f);
 }

@@ -32,9 +32,13 @@ void ScriptedUi::note(const QString& text, int ms, bool waitForKey) {
     m_shown.append({Kind::Note, {}, text, Icon::None, ms, waitForKey, {}, {}, {}});
 }
 
-QString ScriptedUi::pickFile(const QString& title, const QString& startDir, const QStringList& filters, bool) {
+QString ScriptedUi::pickFile(const QString& title, const QString& startDir, const QStringList& filters, bool,
+                             const QString& fileNameCaption, const QString& acceptCaption) {
     const QString a = take().toString();
-    m_shown.append({Kind::File, title, {}, Icon::None, 0, false, filters, startDir, a});
+    // The captions stand after the filters.
+    QStringList shownButtons = filters;
+    if (!fileNameCaption.isEmpty() || !acceptCaption.isEmpty()) shownButtons << fileNameCaption << acceptCaption;
+    m_shown.append({Kind::File, title, {}, Icon::None, 0, false, shownButtons, startDir, a});
     return a;
 }
 

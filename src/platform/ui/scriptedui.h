@@ -40,7 +40,8 @@ public:
     int choose(const QString& text, const QString& title, const QStringList& buttons, Icon icon) override;
     void note(const QString& text, int ms, bool waitForKey) override;
     QString pickFile(const QString& title, const QString& startDir, const QStringList& filters,
-                     bool forSaving) override;
+                     bool forSaving, const QString& fileNameCaption = QString(),
+                     const QString& acceptCaption = QString()) override;
     QString pickPicture(const QString& startDir, const QString& fileNameCaption, const QString& openCaption,
                         const QString& title) override;
     QString pickFolder(const QString& title, const QString& startDir, bool newFolderButton) override;

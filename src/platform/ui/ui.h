@@ -28,9 +28,11 @@ public:
     // stays until a key or a click, whatever `ms` says.
     virtual void note(const QString& text, int ms, bool waitForKey = false) = 0;
 
-    // Pickers. Each answers an empty text when cancelled.
+    // Pickers. Each answers an empty text when cancelled. The file picker may take captions
+    // for its file-name box and its open or save button.
     virtual QString pickFile(const QString& title, const QString& startDir, const QStringList& filters,
-                             bool forSaving = false) = 0;
+                             bool forSaving = false, const QString& fileNameCaption = QString(),
+                             const QString& acceptCaption = QString()) = 0;
     // A picture picker with captions for its file-name box and its open button.
     virtual QString pickPicture(const QString& startDir, const QString& fileNameCaption = QString(),
                                 const QString& openCaption = QString(), const QString& title = QString()) = 0;
