@@ -1,0 +1,39 @@
+#include "transfer/install.h"
+#include <QCoreApplication>
+#include <QEvent>
+#include "items/feature.h"
+#include "items/screenservices.h"
+#include "shell/appwindow.h"
+#include "shell/commands.h"
+#include "transfer/copyfolders.h"
+#include "transfer/relinkimages.h"
+#include "transfer/transfersets.h"
+
+namespace hl {
+
+void installTransfer(FeatureHost& host) {
+    host.commands().setHandler(QStringLiteral("transferset"), [&host] {
+        // A screen reset: every window closes (and is gone before the tables close under
+        // it), the chooser runs, then the toolbar and the main window open again.
+        host.shell.closeWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        {
+            transfer::TransferSetsDialog chooser(host.services, host.shell.window());
+            chooser.exec();
+        }
+        host.shell.openToolbar();
+        if (host.commands().hasHandler(QStringLiteral("heirloft"))) host.commands().run(QStringLiteral("heirloft"));
+    });
+    host.commands().setHandler(QStringLiteral("changeimagespath"), [&host] {
+        transfer::RelinkImagesDialog dialog(host.services, host.shell.window());
+        dialog.exec();
+        // The main window shows the relinked paths of its item.
+        if (ItemScreen* screen = host.mainWindow()) screen->showItem();
+    });
+    host.commands().setHandler(QStringLiteral("copyfiles"), [&host] {
+        transfer::CopyFoldersDialog dialog(host.services, host.shell.window());
+        dialog.exec();
+    });
+}
+
+} // namespace hl
