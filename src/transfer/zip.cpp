@@ -20,6 +20,9 @@ QString openErrorText(int code) {
     return text;
 }
 
+// Files whose contents are compressed already.
+const QStringList kPackedSuffixes{"jpg", "jpeg", "png", "gif", "zip", "mp4", "mp3", "avi", "wmv", "mov", "heic", "webp"};
+
 void reportProgress(zip_t*, double part, void* progress) {
     static_cast<Progress*>(progress)->advance(qint64(part * 1000));
 }
@@ -145,10 +148,16 @@ void zipFolder(const QString& folder, const QString& zipPath, const QStringList&
     for (const QString& f : files) {
         zip_source_t* src = zip_source_file(z, QFile::encodeName(root.filePath(f)).constData(), 0, 0);
         if (!src) throw fail(QStringLiteral("Cannot add the file %1 to the zip file").arg(f));
-        if (zip_file_add(z, f.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        const zip_int64_t index = zip_file_add(z, f.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
             zip_source_free(src);
             throw fail(QStringLiteral("Cannot add the file %1 to the zip file").arg(f));
         }
+        // Deflate at zlib's usual level (the library's own default is its slowest); pictures
+        // are compressed already and are stored as they are.
+        const bool packed = kPackedSuffixes.contains(QFileInfo(f).suffix().toLower());
+        if (zip_set_file_compression(z, zip_uint64_t(index), packed ? ZIP_CM_STORE : ZIP_CM_DEFLATE, packed ? 0 : 6) != 0)
+            throw fail(QStringLiteral("Cannot add the file %1 to the zip file").arg(f));
     }
     progress.begin(QStringLiteral("Writing the zip file %1").arg(QFileInfo(zipPath).fileName()), 1000);
     zip_register_progress_callback_with_state(z, 0.001, &reportProgress, nullptr, &progress);
