@@ -30,12 +30,8 @@ CopyFoldersDialog::CopyFoldersDialog(ScreenServices& services, QWidget* parent) 
         lay->addLayout(r);
     }
     m_copy = formButton(QStringLiteral("cmdCopy"), QStringLiteral("Copy Folder"), {}, this);
-    m_close = formButton(QStringLiteral("cmdClose"), QStringLiteral("Close"), {}, this);
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_copy);
-    row->addStretch();
-    row->addWidget(m_close);
-    lay->addLayout(row);
+    m_close = closeButton(*this);
+    lay->addLayout(formRow({m_copy}, {m_close}));
     onClick(m_pickSource, QStringLiteral("copyfiles.cmdSource"), [this] {
                 m_source = pick(QStringLiteral("Select Source Folder"));
                 refresh();
@@ -45,7 +41,6 @@ CopyFoldersDialog::CopyFoldersDialog(ScreenServices& services, QWidget* parent) 
                 refresh();
             });
     onClick(m_copy, QStringLiteral("copyfiles.cmdCopy"), [this] { copy(); });
-    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     refresh();
 }
 

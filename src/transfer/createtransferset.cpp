@@ -1,6 +1,5 @@
 #include "transfer/createtransferset.h"
 #include <QCheckBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +16,7 @@
 namespace hl::transfer {
 
 CreateTransferSetDialog::CreateTransferSetDialog(ScreenServices& services, QWidget* parent)
-    : QDialog(parent), m_services(services), m_zipFolder(kNoZipFolder) {
+    : CommandForm(services, 6500, parent), m_zipFolder(kNoZipFolder) {
     setUpForm(*this, QStringLiteral("createtransferset"), QStringLiteral("Create Collection Transfer Set"));
     makeStagingFolder(services.state());
     m_pictLoc = pictureFolder(services.workspace());
@@ -35,10 +34,7 @@ CreateTransferSetDialog::CreateTransferSetDialog(ScreenServices& services, QWidg
                              this));
     m_location = formButton(QStringLiteral("cmdLocation"), QStringLiteral("Change Location"),
                             QStringLiteral("Click here to select the folder to save the transfer set files to"), this);
-    auto* locRow = new QHBoxLayout;
-    locRow->addWidget(m_location);
-    locRow->addStretch();
-    lay->addLayout(locRow);
+    lay->addLayout(formRow({m_location}));
     lay->addWidget(textLabel(QStringLiteral("Pictures of your objects will also be copied to the transfer set if you have "
                                             "set the location of the pictures in the Options screen."),
                              this));
@@ -48,13 +44,8 @@ CreateTransferSetDialog::CreateTransferSetDialog(ScreenServices& services, QWidg
     lay->addWidget(m_images);
     m_create = formButton(QStringLiteral("cmdCreate"), QStringLiteral("Create Set"),
                           QStringLiteral("Click here to create the transfer set files"), this);
-    m_close = formButton(QStringLiteral("cmdClose"), QStringLiteral("Close"), QStringLiteral("Click here to close this screen"),
-                         this);
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_create);
-    row->addStretch();
-    row->addWidget(m_close);
-    lay->addLayout(row);
+    m_close = closeButton(*this, QStringLiteral("Click here to close this screen"));
+    lay->addLayout(formRow({m_create}, {m_close}));
     m_creating = new QLabel(QStringLiteral("Creating the transfer set....."), this);
     m_creating->setObjectName(QStringLiteral("lblCreating"));
     m_creating->hide();
@@ -66,7 +57,6 @@ CreateTransferSetDialog::CreateTransferSetDialog(ScreenServices& services, QWidg
     onClick(m_create, QStringLiteral("createtransferset.cmdCreate"), [this] {
                 createSet();
             });
-    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     showFolder();
 }
 
@@ -104,16 +94,6 @@ void CreateTransferSetDialog::createSet() {
         accept();
     });
     maker.make(m_zipFolder, m_images->isChecked(), m_pictLoc);
-}
-
-void CreateTransferSetDialog::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) m_services.setHelpTopic(6500);
-    QDialog::changeEvent(e);
-}
-
-void CreateTransferSetDialog::reject() {
-    // Esc does what Close does, but not while the set is being made.
-    if (!m_busy) QDialog::reject();
 }
 
 } // namespace hl::transfer

@@ -1,8 +1,11 @@
 #include "transfer/formparts.h"
 #include <QDialog>
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include "items/screenservices.h"
 #include "platform/core/guard.h"
 
 namespace hl::transfer {
@@ -38,6 +41,32 @@ QLineEdit* readOnlyBox(const QString& name, const QString& accessibleName, QWidg
     box->setReadOnly(true);
     box->setAccessibleName(accessibleName);
     return box;
+}
+
+QHBoxLayout* formRow(std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> right) {
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : left) row->addWidget(w);
+    row->addStretch();
+    for (QWidget* w : right) row->addWidget(w);
+    return row;
+}
+
+QPushButton* closeButton(QDialog& dialog, const QString& tooltip) {
+    QPushButton* close = formButton(QStringLiteral("cmdClose"), QStringLiteral("Close"), tooltip, &dialog);
+    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
+    return close;
+}
+
+CommandForm::CommandForm(ScreenServices& services, int helpTopic, QWidget* parent)
+    : QDialog(parent), m_services(services), m_helpTopic(helpTopic) {}
+
+void CommandForm::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) m_services.setHelpTopic(m_helpTopic);
+    QDialog::changeEvent(e);
+}
+
+void CommandForm::reject() {
+    if (!m_busy) QDialog::reject();
 }
 
 void onClick(QPushButton* button, const QString& program, std::function<void()> action) {

@@ -25,10 +25,7 @@ RelinkImagesDialog::RelinkImagesDialog(ScreenServices& services, QWidget* parent
     warning->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     lay->addWidget(warning);
     m_select = formButton(QStringLiteral("cmdSelect"), QStringLiteral("Select new folder"), {}, this);
-    auto* selRow = new QHBoxLayout;
-    selRow->addWidget(m_select);
-    selRow->addStretch();
-    lay->addLayout(selRow);
+    lay->addLayout(formRow({m_select}));
     auto* caption = new QLabel(QStringLiteral("New Folder Selected"), this);
     m_folderBox = readOnlyBox(QStringLiteral("txtNewFolder"), QStringLiteral("New Folder Selected"), this);
     caption->setBuddy(m_folderBox);
@@ -38,17 +35,12 @@ RelinkImagesDialog::RelinkImagesDialog(ScreenServices& services, QWidget* parent
     lay->addLayout(boxRow);
     m_go = formButton(QStringLiteral("cmdGo"), QStringLiteral("Go"), {}, this);
     m_go->setEnabled(false);
-    m_close = formButton(QStringLiteral("cmdClose"), QStringLiteral("Close"), {}, this);
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_go);
-    row->addStretch();
-    row->addWidget(m_close);
-    lay->addLayout(row);
+    m_close = closeButton(*this);
+    lay->addLayout(formRow({m_go}, {m_close}));
     onClick(m_select, QStringLiteral("changeimagespath.cmdSelect"), [this] {
                 selectFolder();
             });
     onClick(m_go, QStringLiteral("changeimagespath.cmdGo"), [this] { go(); });
-    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void RelinkImagesDialog::selectFolder() {

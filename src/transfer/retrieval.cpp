@@ -131,12 +131,12 @@ void SetRetriever::unzip(const QString& zipPath, const QString& staging) {
     if (!seen.contains(kHeaderTable + QStringLiteral(".dbf")))
         throw Refusal(QStringLiteral("The file %1 is not a transfer set: it holds no header %2.dbf.")
                           .arg(native(zipPath), kHeaderTable));
-    if (total > kMaxSetBytes)
+    if (total > m_maxBytes)
         throw Refusal(QStringLiteral("The transfer set %1 cannot be used: its files would take %2 MB, more than a transfer "
                                      "set may hold (%3 MB).")
                           .arg(native(zipPath))
-                          .arg(total >> 20)
-                          .arg(kMaxSetBytes >> 20));
+                          .arg(double(total) / (1 << 20), 0, 'f', 1)
+                          .arg(double(m_maxBytes) / (1 << 20), 0, 'f', 1));
     const QStorageInfo disk(staging);
     if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < total)
         throw Refusal(QStringLiteral("There is not enough space on the disk of %1 to unpack the transfer set %2 (%3 MB "

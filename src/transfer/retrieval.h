@@ -43,6 +43,8 @@ public:
     // The file rename that putting the tables into place uses (tests make it fail).
     void setRename(RenameFile rename) { m_rename = std::move(rename); }
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
+    // The most a set may unpack to (kMaxSetBytes unless a caller wants less).
+    void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
 
 private:
     struct Header {
@@ -62,6 +64,7 @@ private:
     Ui& m_ui;
     Progress& m_progress;
     int m_noteScale = 1000;
+    qint64 m_maxBytes = kMaxSetBytes;
     RenameFile m_rename = &renameFile;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
     QString m_safety;

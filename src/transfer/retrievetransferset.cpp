@@ -1,5 +1,4 @@
 #include "transfer/retrievetransferset.h"
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +14,7 @@
 namespace hl::transfer {
 
 RetrieveTransferSetDialog::RetrieveTransferSetDialog(ScreenServices& services, QWidget* parent)
-    : QDialog(parent), m_services(services) {
+    : CommandForm(services, 6500, parent) {
     setUpForm(*this, QStringLiteral("retreivetransferset"), QStringLiteral("Retreive Collection Transfer Set"));
     makeStagingFolder(services.state());
     auto* lay = new QVBoxLayout(this);
@@ -31,28 +30,19 @@ RetrieveTransferSetDialog::RetrieveTransferSetDialog(ScreenServices& services, Q
                                             "help for more detailed information."),
                              this));
     m_locate = formButton(QStringLiteral("cmdLocate"), QStringLiteral("Locate File"), {}, this);
-    auto* locRow = new QHBoxLayout;
-    locRow->addWidget(m_locate);
-    locRow->addWidget(new QLabel(QStringLiteral("<---Click here to locate the transfer set zip file"), this));
-    locRow->addStretch();
-    lay->addLayout(locRow);
+    lay->addLayout(formRow({m_locate, new QLabel(QStringLiteral("<---Click here to locate the transfer set zip file"), this)}));
     m_fileBox = readOnlyBox(QStringLiteral("txtZipFile"), QStringLiteral("Transfer set zip file"), this);
     lay->addWidget(m_fileBox);
     m_retrieve = formButton(QStringLiteral("cmdRetrieve"), QStringLiteral("Retrieve Set"), {}, this);
     m_retrieve->setEnabled(false);
-    m_close = formButton(QStringLiteral("cmdClose"), QStringLiteral("Close"), {}, this);
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_retrieve);
-    row->addStretch();
-    row->addWidget(m_close);
-    lay->addLayout(row);
+    m_close = closeButton(*this);
+    lay->addLayout(formRow({m_retrieve}, {m_close}));
     onClick(m_locate, QStringLiteral("retreivetransferset.cmdLocate"), [this] {
                 locate();
             });
     onClick(m_retrieve, QStringLiteral("retreivetransferset.cmdRetrieve"), [this] {
                 retrieveSet();
             });
-    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void RetrieveTransferSetDialog::locate() {
@@ -76,15 +66,6 @@ void RetrieveTransferSetDialog::retrieveSet() {
         accept();
     });
     retriever.retrieve(m_zipFile);
-}
-
-void RetrieveTransferSetDialog::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) m_services.setHelpTopic(6500);
-    QDialog::changeEvent(e);
-}
-
-void RetrieveTransferSetDialog::reject() {
-    if (!m_busy) QDialog::reject();
 }
 
 } // namespace hl::transfer

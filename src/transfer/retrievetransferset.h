@@ -1,19 +1,14 @@
 #pragma once
-#include <QDialog>
-#include "transfer/files.h"
+#include "transfer/formparts.h"
 
 class QLineEdit;
 class QPushButton;
-
-namespace hl {
-class ScreenServices;
-}
 
 namespace hl::transfer {
 
 // `retreivetransferset`, "Retreive Collection Transfer Set": the zip to take in, and
 // "Retrieve Set".
-class RetrieveTransferSetDialog : public QDialog {
+class RetrieveTransferSetDialog : public CommandForm {
     Q_OBJECT
 public:
     RetrieveTransferSetDialog(ScreenServices& services, QWidget* parent = nullptr);
@@ -21,17 +16,11 @@ public:
     QString zipFile() const { return m_zipFile; }
     void setNoteScale(int msPerSecond) { m_noteScale = msPerSecond; }
 
-protected:
-    void changeEvent(QEvent* e) override;
-    void reject() override;
-
 private:
     void locate();
     void retrieveSet();
 
-    ScreenServices& m_services;
     QString m_zipFile;
-    bool m_busy = false;
     int m_noteScale = 1000;
     QLineEdit* m_fileBox;
     QPushButton* m_locate;

@@ -21,13 +21,7 @@ TransferSetsDialog::TransferSetsDialog(ScreenServices& services, QWidget* parent
     lay->addWidget(text);
     m_create = formButton(QStringLiteral("cmdCreate"), QStringLiteral("Create a Transfer Set"), {}, this);
     m_retrieve = formButton(QStringLiteral("cmdRetrieve"), QStringLiteral("Retrieve a Transfer Set"), {}, this);
-    auto* close = formButton(QStringLiteral("cmdClose"), QStringLiteral("Close"), {}, this);
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_create);
-    row->addWidget(m_retrieve);
-    row->addStretch();
-    row->addWidget(close);
-    lay->addLayout(row);
+    lay->addLayout(formRow({m_create, m_retrieve}, {closeButton(*this)}));
     onClick(m_create, QStringLiteral("transferset.cmdCreate"), [this] {
                 CreateTransferSetDialog create(m_services, this);
                 create.exec();
@@ -38,7 +32,6 @@ TransferSetsDialog::TransferSetsDialog(ScreenServices& services, QWidget* parent
                 retrieve.exec();
                 accept();
             });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 } // namespace hl::transfer

@@ -259,6 +259,12 @@ TEST_F(TwoComputers, HostileOrDamagedSetsAreRefusedAndChangeNothing) {
             EXPECT_FALSE(QFileInfo::exists(evil)) << c.zip << " wrote " << evil.toStdString();
         EXPECT_FALSE(QFileInfo::exists(stagingFolder(there->state) + "notes")) << c.zip;
     }
+    // A set that would unpack to more than a set may hold is refused before anything is written.
+    SetRetriever r(there->ws, there->state, there->ui, progress);
+    r.setMaxBytes(1000);
+    EXPECT_EQ(r.retrieve(zip), Retrieved::Refused);
+    EXPECT_TRUE(there->ui.texts().last().contains("more than a transfer set may hold")) << there->ui.texts().last().toStdString();
+    EXPECT_EQ(test::fingerprint(data, {"transfer/"}), before);
 }
 
 TEST_F(TwoComputers, AFileThatCannotBeReplacedLeavesEveryTableWholeAndTheSafetyCopy) {
