@@ -4,6 +4,7 @@
 #include "setup/install.h"
 #include "items/screenservices.h"
 #include "shell/collectiondialogs.h"
+#include "transfer/install.h"
 
 namespace hl {
 
@@ -12,6 +13,7 @@ void installFeatures(FeatureHost& host) {
     installSetup(host);
     installCollections(host.shell, host.services.workspace(), host.services.ui());
     installExports(host);
+    installTransfer(host);
 }
 
 } // namespace hl

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMdiArea>
@@ -300,6 +301,8 @@ void Shell::closeWindows() {
 
 void Shell::resetScreens(const std::function<void()>& work) {
     closeWindows();
+    // The closed windows are gone before `work` closes the tables under them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     auto reopen = [this] {
         if (m_window) m_window->setWindowTitle(m_state.caption());
         openToolbar();

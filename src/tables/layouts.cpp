@@ -170,7 +170,19 @@ QList<TableLayout> makeOtherTables() {
                          {tag("source")},
                          false};
     TableLayout network{"network", {F::M("location"), F::L("network"), F::L("show")}, {}, false};
-    return {errorlog, autocomp, network};
+    // The one-row header of a transfer set, in the order the sets of every copy of the
+    // program carry it; `objects` keeps its old width (nothing reads it).
+    TableLayout transfer{"transfer",
+                         {F::D("date"), F::N("objects", 4, 2), F::C("appraisal", width::CollectionName),
+                          F::C("desc", 40), F::M("pict"), F::C("ver", 10)},
+                         {},
+                         true};
+    // The pictures a relink did not find in the new folder, while the relink runs.
+    TableLayout folderchange{"folderchange",
+                             {F::C("id", 10), F::C("loc", 2), F::C("filename", 75), F::C("message", 60)},
+                             {},
+                             false};
+    return {errorlog, autocomp, network, transfer, folderchange};
 }
 
 } // namespace

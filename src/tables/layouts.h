@@ -19,8 +19,9 @@ const QList<TableLayout>& collectionTables();
 // reports, tipsm.
 const QList<TableLayout>& sharedTables();
 // Tables made where they are used, not shipped as templates: errorlog (the error trap
-// creates it), autocomp (the autocompleting text boxes keep it) and network (the
-// multi-user switch creates it in the program folder).
+// creates it), autocomp (the autocompleting text boxes keep it), network (the
+// multi-user switch creates it in the program folder), transfer (the header of a
+// transfer set) and folderchange (the pictures a relink did not find).
 const QList<TableLayout>& otherTables();
 
 // Any table above by name (ignoring case). Throws hl::Error for an unknown name.

@@ -1,0 +1,64 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace hl {
+class ScreenServices;
+}
+
+namespace hl::transfer {
+
+// What the transfer screens share: a modal dialog centred on its parent without window
+// controls, wrapped texts, buttons with their tooltips, read-only boxes named for readers.
+void setUpForm(QDialog& dialog, const QString& name, const QString& caption, bool onTop = false);
+QLabel* textLabel(const QString& text, QWidget* parent);
+QPushButton* formButton(const QString& name, const QString& caption, const QString& tooltip, QWidget* parent);
+QLineEdit* readOnlyBox(const QString& name, const QString& accessibleName, QWidget* parent);
+// A row of a form: the `left` widgets, the room between, then the `right` ones.
+QHBoxLayout* formRow(std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> right = {});
+// The form's "Close" (`cmdClose`), which closes it without doing anything, as Esc does.
+QPushButton* closeButton(QDialog& dialog, const QString& tooltip = {});
+// Runs `action` under the error trap (named `program`) when the button is clicked.
+void onClick(QPushButton* button, const QString& program, std::function<void()> action);
+
+// A form whose command runs long and replaces tables: its help topic is made current
+// whenever it is active, and Esc does not close it while the command runs.
+class CommandForm : public QDialog {
+    Q_OBJECT
+public:
+    CommandForm(ScreenServices& services, int helpTopic, QWidget* parent);
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void reject() override;
+
+    ScreenServices& m_services;
+    bool m_busy = false;
+
+private:
+    int m_helpTopic;
+};
+
+// Runs its function when it goes out of scope, however the work before it ended: a screen
+// closes after its command even when the command failed.
+template <typename F>
+class AtScopeEnd {
+public:
+    explicit AtScopeEnd(F f) : m_f(std::move(f)) {}
+    ~AtScopeEnd() { m_f(); }
+    AtScopeEnd(const AtScopeEnd&) = delete;
+    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+private:
+    F m_f;
+};
+
+} // namespace hl::transfer
