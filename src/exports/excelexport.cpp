@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QUrl>
 #include "exports/excelcolumns.h"
@@ -90,12 +91,16 @@ QString cutWarning(const QStringList& cuts) {
 } // namespace
 
 QString ExcelExport::defaultFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/Heirloft Exports/");
+    // The program's own scratch folder in the user's cache, not a shared temporary folder:
+    // a dealer's stock list is nobody else's to read.
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/Excel exports/");
 }
 
 QString ExcelExport::reserveFile(const QString& collection, QString* why) const {
     QDir dir(m_folder);
-    if (!dir.exists() && !QDir().mkpath(m_folder)) {
+    if (!dir.exists() && QDir().mkpath(m_folder))
+        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!dir.exists()) {
         *why = QStringLiteral("The folder %1 could not be made.").arg(QDir::toNativeSeparators(m_folder));
         return {};
     }
@@ -136,6 +141,14 @@ QString ExcelExport::run(const QString& collection) {
     }
     for (int col = 0; col < headers.size(); ++col) book.text(0, col, headers[col]);
 
+    // The item screen keeps its order and its item: the walk runs in ID order and comes back.
+    const QString order = items.order();
+    const qint64 shown = items.eof() ? 0 : items.recno();
+    const auto restore = qScopeGuard([&] {
+        items.setOrder(order);
+        if (shown > 0) items.go(shown);
+        else items.goTop();
+    });
     items.setOrder(QStringLiteral("id"));
     const qint64 total = m_progress ? items.count() : 0;
     if (m_progress) m_progress(0, total);

@@ -58,6 +58,10 @@ TEST(ExcelExport, WritesHeadersAndOneTypedRowPerItemInIdOrder) {
     w.items().go(gone);
     w.items().markDeleted();
     w.addItem("B-2", "Second of the same ID");
+    // The item screen's order and item, which the export leaves as they were.
+    w.items().setOrder("name");
+    w.items().goTop();
+    const qint64 shown = w.items().recno();
 
     const QString path = w.exportNow();
     ASSERT_FALSE(path.isEmpty()) << w.ui.texts().join(" | ").toStdString();
@@ -103,9 +107,9 @@ TEST(ExcelExport, WritesHeadersAndOneTypedRowPerItemInIdOrder) {
     EXPECT_EQ(cellOf(book, vase, 66)["value"].toString(), "glued\nand polished");
     EXPECT_TRUE(cellOf(book, 0, 16)["value"].isNull());  // an empty date is an empty cell
 
-    // The item table is left in ID order after its last item.
-    EXPECT_EQ(w.items().order(), "id");
-    EXPECT_TRUE(w.items().eof());
+    // The item table is back in its order on its item: the item screen does not go blank.
+    EXPECT_EQ(w.items().order(), "name");
+    EXPECT_EQ(w.items().recno(), shown);
 }
 
 TEST(ExcelExport, HiddenItemsAndAnEmptyCollectionGiveTheHeaderRowAlone) {
