@@ -8,6 +8,7 @@
 #include "shell/errorlog.h"
 #include "shell/startup.h"
 #include "tables/state.h"
+#include "upkeep/install.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -27,6 +28,10 @@ int main(int argc, char** argv) {
 
     hl::Shell::Options options;
     options.windowReady = [&ui](QWidget* window) { ui.setParent(window); };
+    // The start-up upgrade; each table it changes gets a line in the error log.
+    options.runUpdates = hl::upkeep::startupUpgrade(ui, [&log](const QString& line) {
+        log->append(hl::ErrorRow{QDateTime::currentDateTime(), {}, line, {}, QStringLiteral("runupdates"), {}, {}});
+    });
     // The screens of the other parts of the program give their commands here.
     hl::AppScreens screens({workspace, state, ui, mail, *log, desktop});
     options.screens = [&screens](hl::Shell& shell) { screens.install(shell); };

@@ -170,7 +170,13 @@ QList<TableLayout> makeOtherTables() {
                          {tag("source")},
                          false};
     TableLayout network{"network", {F::M("location"), F::L("network"), F::L("show")}, {}, false};
-    return {errorlog, autocomp, network};
+    // The structure listing of the template item table that the 9.0.3 upgrade check
+    // writes into the shared folder: one row per field.
+    TableLayout colstruct{"colstruct",
+                          {F::C("field_name", 10), F::C("field_type", 1), F::N("field_len", 3), F::N("field_dec", 3)},
+                          {},
+                          false};
+    return {errorlog, autocomp, network, colstruct};
 }
 
 } // namespace

@@ -20,7 +20,8 @@ const QList<TableLayout>& collectionTables();
 const QList<TableLayout>& sharedTables();
 // Tables made where they are used, not shipped as templates: errorlog (the error trap
 // creates it), autocomp (the autocompleting text boxes keep it) and network (the
-// multi-user switch creates it in the program folder).
+// multi-user switch creates it in the program folder) and colstruct (the 9.0.3 upgrade
+// check writes it).
 const QList<TableLayout>& otherTables();
 
 // Any table above by name (ignoring case). Throws hl::Error for an unknown name.

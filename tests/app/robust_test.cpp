@@ -16,7 +16,7 @@
 #include "platform/table/workspace.h"
 #include "platform/ui/scriptedui.h"
 #include "shell/appwindow.h"
-#include "shell/backup.h"
+#include "upkeep/quickbackup.h"
 #include "shell/commands.h"
 #include "shell/errorlog.h"
 #include "shell/startup.h"
@@ -413,7 +413,7 @@ private slots:
             const rlimit limit{4096, 4096};
             setrlimit(RLIMIT_FSIZE, &limit);
             try {
-                quickbackup::make(collection, QDateTime(QDate(2026, 1, 2), QTime(10, 0)));
+                upkeep::quickbackup::make(collection, QDateTime(QDate(2026, 1, 2), QTime(10, 0)));
             } catch (const Error& e) {
                 _exit(e.message().contains("could not be copied") ? 0 : 3);
             }
