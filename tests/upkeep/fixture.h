@@ -2,11 +2,15 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <ostream>
 #include "platform/table/workspace.h"
 #include "platform/ui/scriptedui.h"
 #include "support/tempfolders.h"
 #include "tables/collection.h"
 #include "tables/state.h"
+
+// Texts as gtest prints them in a failure.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace hl::test {
 
