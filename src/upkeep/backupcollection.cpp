@@ -10,62 +10,49 @@
 #include "platform/core/guard.h"
 #include "platform/ui/ui.h"
 #include "shell/dialogparts.h"
+#include "upkeep/dialogbits.h"
 #include "upkeep/diskbackup.h"
 #include "upkeep/progress.h"
 
 namespace hl::upkeep {
 
-namespace {
-QLabel* label(QWidget* parent, const char* name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setWordWrap(true);
-    return l;
-}
-} // namespace
 
 QString BackupCollectionScreen::placeholder() { return QStringLiteral("Click Change Location below to select a disk for backup"); }
 
 BackupCollectionScreen::BackupCollectionScreen(Ui& ui, Setup setup, QWidget* parent)
     : QDialog(parent), m_ui(ui), m_setup(std::move(setup)) {
-    setObjectName(QStringLiteral("backupcollection"));
-    setWindowTitle(QStringLiteral("Backup Current Appraisal"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setModal(true);
+    dialogFrame(this, "backupcollection", QStringLiteral("Backup Current Appraisal"));
     QDir().mkpath(QDir(m_setup.datafolder).filePath(QStringLiteral("transfer")));
 
-    auto* heading = label(this, "lblHeading", QStringLiteral("Backup this Collection"));
+    auto* heading = namedNote(this, "lblHeading", QStringLiteral("Backup this Collection"));
     QFont f = heading->font();
     f.setBold(true);
     f.setPointSize(f.pointSize() + 3);
     heading->setFont(f);
-    auto* n1 = label(this, "lblNote1",
+    auto* n1 = namedNote(this, "lblNote1",
                      QStringLiteral("Click the Change Location button to select the removable disk you wish to backup the "
                                     "collection to."));
-    auto* n2 = label(this, "lblNote2",
+    auto* n2 = namedNote(this, "lblNote2",
                      QStringLiteral("A backup is a way to copy the entire collection to a removable disk for safe keeping."));
-    auto* n3 = label(this, "lblNote3",
+    auto* n3 = namedNote(this, "lblNote3",
                      QStringLiteral("Including Shared files will also copy the expense and time entries to the backup."));
     m_box = new QLineEdit(placeholder(), this);
     m_box->setObjectName(QStringLiteral("txtBackupFolder"));
     m_box->setReadOnly(true);
     m_box->setToolTip(QStringLiteral("This is the folder you have selected"));
     m_box->setAccessibleName(QStringLiteral("Backup folder"));
-    m_change = new QPushButton(QStringLiteral("Change Location"), this);
-    m_change->setObjectName(QStringLiteral("cmdChange"));
+    m_change = namedButton(this, "cmdChange", QStringLiteral("Change Location"));
     m_shared = new QCheckBox(QStringLiteral("Include shared files (expenses, sellers, suppliers)"), this);
     m_shared->setObjectName(QStringLiteral("chkShared"));
     m_shared->setToolTip(QStringLiteral("Check this box to include shared files like categories, subcategories, expenses, and "
                                         "time entries in the transfer set"));
     m_images = new QCheckBox(QStringLiteral("Include item images"), this);
     m_images->setObjectName(QStringLiteral("chkImages"));
-    m_start = new QPushButton(QStringLiteral("Start Backup "), this);
-    m_start->setObjectName(QStringLiteral("cmdStart"));
+    m_start = namedButton(this, "cmdStart", QStringLiteral("Start Backup "));
     m_start->setToolTip(QStringLiteral("Click here to start the backup"));
     m_start->setEnabled(false);
-    m_close = new QPushButton(QStringLiteral("Close"), this);
-    m_close->setObjectName(QStringLiteral("cmdClose"));
-    m_creating = label(this, "lblCreating", QStringLiteral("Creating backup...."));
+    m_close = namedButton(this, "cmdClose", QStringLiteral("Close"));
+    m_creating = namedNote(this, "lblCreating", QStringLiteral("Creating backup...."));
     m_creating->hide();
 
     connect(m_change, &QPushButton::clicked, this, [this] { ErrorTrap::guard(QStringLiteral("backupcollection.cmdChange"), [this] { changeLocation(); }); });

@@ -6,38 +6,20 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include "shell/dialogparts.h"
+#include "upkeep/dialogbits.h"
 
 namespace hl::upkeep {
 
-namespace {
-QLabel* note(QWidget* parent, const char* name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setWordWrap(true);
-    return l;
-}
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-void dialogFrame(QDialog* d, const char* name, const QString& caption) {
-    d->setObjectName(QString::fromLatin1(name));
-    d->setWindowTitle(caption);
-    d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    d->setModal(true);
-}
-} // namespace
 
 BackupOffer::BackupOffer(Kind kind, const QString& collection, QWidget* parent) : QDialog(parent) {
     const bool exit = kind == Kind::AtExit;
     dialogFrame(this, exit ? "backup" : "backup1", QStringLiteral("Create quick backup for collection ") + collection);
 
-    auto* question = note(this, "lblQuestion", QStringLiteral("Do you want to do a quick backup of this collection?"));
+    auto* question = namedNote(this, "lblQuestion", QStringLiteral("Do you want to do a quick backup of this collection?"));
     QFont f = question->font();
     f.setBold(true);
     question->setFont(f);
-    auto* note1 = note(
+    auto* note1 = namedNote(
         this, "lblNote1",
         exit ? QStringLiteral("A quick backup creates a backup to your hard disk.  A folder is created named backup in the "
                               "collection folder and all data is copied to this folder.  Use the Restore Quick Backup from "
@@ -45,7 +27,7 @@ BackupOffer::BackupOffer(Kind kind, const QString& collection, QWidget* parent) 
              : QStringLiteral("A quick backup creates a copy of the collection data to your hard disk.  A folder is created "
                               "named backup in the appraisal folder and collection data is copied to this folder.  Use the "
                               "Restore Quick Backup from the Setup menu to restore a quick backup."));
-    auto* note2 = note(
+    auto* note2 = namedNote(
         this, "lblNote2",
         exit ? QStringLiteral("This is not a substitute for backing up your disk to removable storage or online backup.  The "
                               "Quick Backups are stored on your disk so to insure safety of all your collections, you should "
@@ -54,8 +36,8 @@ BackupOffer::BackupOffer(Kind kind, const QString& collection, QWidget* parent) 
                               "Tape.  The Quick Backups are stored on your disk so to insure safety of all your appraisals, "
                               "you should backup your hard disk as often as possible."));
 
-    auto* yes = button(this, "cmdYes", QStringLiteral("Yes"));
-    auto* no = button(this, "cmdNo", QStringLiteral("No"));
+    auto* yes = namedButton(this, "cmdYes", QStringLiteral("Yes"));
+    auto* no = namedButton(this, "cmdNo", QStringLiteral("No"));
     yes->setDefault(true);
     connect(yes, &QPushButton::clicked, this, &QDialog::accept);
     connect(no, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
@@ -71,7 +53,7 @@ BackupOffer::BackupOffer(Kind kind, const QString& collection, QWidget* parent) 
 RestoreBackupList::RestoreBackupList(const QList<quickbackup::Entry>& rows, QWidget* parent)
     : QDialog(parent), m_rows(rows) {
     dialogFrame(this, "restorebackup", QStringLiteral("Select Backup to Restore"));
-    auto* text = note(this, "lblNote",
+    auto* text = namedNote(this, "lblNote",
                       QStringLiteral("Restoring a backup will overwrite all of the existing information about this "
                                      "collection with the information at the time the backup was made.  Click on the "
                                      "backup you wish to restore and click the Restore Selected Backup button."));
@@ -93,8 +75,8 @@ RestoreBackupList::RestoreBackupList(const QList<quickbackup::Entry>& rows, QWid
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     if (!rows.isEmpty()) m_grid->selectRow(0);
 
-    auto* restore = button(this, "cmdRestore", QStringLiteral("Restore Selected Backup"));
-    auto* close = button(this, "cmdClose", QStringLiteral("Close-Do Not Restore"));
+    auto* restore = namedButton(this, "cmdRestore", QStringLiteral("Restore Selected Backup"));
+    auto* close = namedButton(this, "cmdClose", QStringLiteral("Close-Do Not Restore"));
     restore->setEnabled(!rows.isEmpty());
     connect(restore, &QPushButton::clicked, this, &QDialog::accept);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -113,11 +95,11 @@ quickbackup::Entry RestoreBackupList::chosen() const {
 
 RestoreConfirm::RestoreConfirm(const QString& collection, QWidget* parent) : QDialog(parent) {
     dialogFrame(this, "restore", QStringLiteral("Restore backup for collection ") + collection);
-    auto* text = note(this, "lblNote",
+    auto* text = namedNote(this, "lblNote",
                       QStringLiteral("This will restore the backup you selected made for the current collection and will "
                                      "overwrite any information in the collection with the selected backup"));
-    auto* yes = button(this, "cmdYes", QStringLiteral("Yes, I want to Restore"));
-    auto* no = button(this, "cmdNo", QStringLiteral("No-Cancel"));
+    auto* yes = namedButton(this, "cmdYes", QStringLiteral("Yes, I want to Restore"));
+    auto* no = namedButton(this, "cmdNo", QStringLiteral("No-Cancel"));
     connect(yes, &QPushButton::clicked, this, &QDialog::accept);
     connect(no, &QPushButton::clicked, this, &QDialog::reject);
     auto* lay = new QVBoxLayout(this);

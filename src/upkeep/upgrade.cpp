@@ -69,6 +69,27 @@ QStringList addMissing(WorkArea& t, const QString& table, const QStringList& fie
     return added;
 }
 
+// Adds `fields` where they are missing to `table` in each of `folders`.
+void addFields(UpgradeContext& c, const QString& step, const QStringList& folders, const QString& table,
+               const QStringList& fields, const Value& fill = {}) {
+    for (const QString& folder : folders)
+        alter(c, step, folder, table, [&](WorkArea& t) { return addMissing(t, table, fields, fill); });
+}
+
+// The status notes around a step; the older steps said "Update", the later "Upgrade".
+void starting(UpgradeContext& c, const QString& step) { note(c, QStringLiteral("Starting Upgrade to Version ") + step, 2000); }
+void finished(UpgradeContext& c, const char* word, const QString& step, int ms) {
+    note(c, QString::fromLatin1(word) + QStringLiteral(" to Heirloft ") + step + QStringLiteral(" complete....."), ms);
+}
+
+// A step that only adds fields to one table: its notes around the additions.
+void addingStep(UpgradeContext& c, const char* endWord, const QString& step, int endMs, const QStringList& folders,
+                const QString& table, const QStringList& fields, const Value& fill = {}) {
+    starting(c, step);
+    addFields(c, step, folders, table, fields, fill);
+    finished(c, endWord, step, endMs);
+}
+
 // Whether a value read as a number is kept whole by a whole-number field of `width` digits.
 bool keptWhole(const Value& v, int width) {
     double d = 0;
@@ -176,7 +197,7 @@ void upto903(UpgradeContext& c) {
             t.widenField(QStringLiteral("id"), 20);
             return {QStringLiteral("widened id")};
         });
-    note(c, QStringLiteral("Update to Heirloft 9.0.3 complete....."), 3000);
+    finished(c, "Update", QStringLiteral("9.0.3"), 3000);
 }
 
 void upto903needed(UpgradeContext& c) {
@@ -204,34 +225,27 @@ void upto903needed(UpgradeContext& c) {
 }
 
 void upto904(UpgradeContext& c) {
-    note(c, QStringLiteral("Starting Upgrade to Version 9.0.4"), 2000);
-    for (const QString& folder : templateSharedAndCollections(c))
-        alter(c, QStringLiteral("9.0.4"), folder, kConfig, [](WorkArea& t) {
-            return addMissing(t, kConfig, {QStringLiteral("sellprice"), QStringLiteral("costprice")}, Value(true));
-        });
-    note(c, QStringLiteral("Update to Heirloft 9.0.4 complete....."), 3000);
+    addingStep(c, "Update", QStringLiteral("9.0.4"), 3000, templateSharedAndCollections(c), kConfig,
+               {QStringLiteral("sellprice"), QStringLiteral("costprice")}, Value(true));
 }
 
 void upto905(UpgradeContext& c) {
-    note(c, QStringLiteral("Starting Upgrade to Version 9.0.5"), 2000);
-    for (const QString& folder : templateAndShared(c))
-        alter(c, QStringLiteral("9.0.5"), folder, kCompany,
-              [](WorkArea& t) { return addMissing(t, kCompany, {QStringLiteral("lastdb")}, Value(QStringLiteral("Sample"))); });
-    note(c, QStringLiteral("Update to Heirloft 9.0.5 complete....."), 3000);
+    addingStep(c, "Update", QStringLiteral("9.0.5"), 3000, templateAndShared(c), kCompany, {QStringLiteral("lastdb")},
+               Value(QStringLiteral("Sample")));
 }
 
 void upto906(UpgradeContext& c) {
-    note(c, QStringLiteral("Starting Upgrade to Version 9.0.6"), 2000);
+    const QString step = QStringLiteral("9.0.6");
+    starting(c, step);
     for (const QString& folder : templateAndCollections(c)) {
-        alter(c, QStringLiteral("9.0.6"), folder, kItems, [](WorkArea& t) { return addMissing(t, kItems, {QStringLiteral("bprem")}); });
-        alter(c, QStringLiteral("9.0.6"), folder, kSold,
-              [](WorkArea& t) { return addMissing(t, kSold, {QStringLiteral("shipping"), QStringLiteral("bprem")}); });
+        addFields(c, step, {folder}, kItems, {QStringLiteral("bprem")});
+        addFields(c, step, {folder}, kSold, {QStringLiteral("shipping"), QStringLiteral("bprem")});
     }
-    note(c, QStringLiteral("Update to Heirloft 9.0.6 complete....."), 3000);
+    finished(c, "Update", step, 3000);
 }
 
 void upto908(UpgradeContext& c) {
-    note(c, QStringLiteral("Starting Upgrade to Version 9.0.8"), 2000);
+    starting(c, QStringLiteral("9.0.8"));
     for (const QString& table : {QStringLiteral("sellers"), QStringLiteral("suppliers")}) {
         const QString path = tablePath(sharedFolder(c), table);
         if (QFileInfo::exists(path)) continue;
@@ -244,22 +258,20 @@ void upto908(UpgradeContext& c) {
     }
     const QStringList fields{QStringLiteral("sprem"), QStringLiteral("spremperc")};
     for (const QString& folder : templateAndCollections(c))
-        for (const QString& table : {kItems, kSold})
-            alter(c, QStringLiteral("9.0.8"), folder, table, [&](WorkArea& t) { return addMissing(t, table, fields); });
-    note(c, QStringLiteral("Upgrade to Heirloft 9.0.8 complete....."), 3000);
+        for (const QString& table : {kItems, kSold}) addFields(c, QStringLiteral("9.0.8"), {folder}, table, fields);
+    finished(c, "Upgrade", QStringLiteral("9.0.8"), 3000);
 }
 
 void upto911(UpgradeContext& c) {
-    note(c, QStringLiteral("Starting Upgrade to Version 9.1.1"), 2000);
-    for (const QString& folder : templateAndShared(c))
-        alter(c, QStringLiteral("9.1.1"), folder, kCompany, [](WorkArea& t) { return addMissing(t, kCompany, {QStringLiteral("multi")}); });
-    for (const QString& folder : templateAndCollections(c))
-        alter(c, QStringLiteral("9.1.1"), folder, kConfig, [](WorkArea& t) { return addMissing(t, kConfig, {QStringLiteral("value")}); });
-    note(c, QStringLiteral("Upgrade to Heirloft 9.1.1 complete....."), 3000);
+    const QString step = QStringLiteral("9.1.1");
+    starting(c, step);
+    addFields(c, step, templateAndShared(c), kCompany, {QStringLiteral("multi")});
+    addFields(c, step, templateAndCollections(c), kConfig, {QStringLiteral("value")});
+    finished(c, "Upgrade", step, 3000);
 }
 
 void upto912(UpgradeContext& c) {
-    note(c, QStringLiteral("Starting Upgrade to Version 9.1.2"), 2000);
+    starting(c, QStringLiteral("9.1.2"));
     const FieldDef to = finalField(kItems, QStringLiteral("barcode"));
     for (const QString& folder : templateAndCollections(c))
         alter(c, QStringLiteral("9.1.2"), folder, kItems, [&](WorkArea& t) -> QStringList {
@@ -269,27 +281,23 @@ void upto912(UpgradeContext& c) {
             retypeKeeping(t, QStringLiteral("barcode"), to, false);
             return {QStringLiteral("retyped barcode")};
         });
-    note(c, QStringLiteral("Upgrade to Heirloft 9.1.2 complete....."), 3000);
+    finished(c, "Upgrade", QStringLiteral("9.1.2"), 3000);
 }
 
 void upto914(UpgradeContext& c) {
-    note(c, QStringLiteral("Starting Upgrade to Version 9.1.4"), 2000);
-    for (const QString& folder : templateAndCollections(c))
-        alter(c, QStringLiteral("9.1.4"), folder, kSold, [](WorkArea& t) { return addMissing(t, kSold, {QStringLiteral("saledate")}); });
-    note(c, QStringLiteral("Upgrade to Heirloft 9.1.4 complete....."), 3000);
+    addingStep(c, "Upgrade", QStringLiteral("9.1.4"), 3000, templateAndCollections(c), kSold, {QStringLiteral("saledate")});
 }
 
 void upto923(UpgradeContext& c) {
     if (!probe(c, kSold, serialnoIsText)) return;
-    note(c, QStringLiteral("Starting Upgrade to Version 9.2.3"), 2000);
+    starting(c, QStringLiteral("9.2.3"));
     const FieldDef to = finalField(kSold, QStringLiteral("serialno"));
     alter(c, QStringLiteral("9.2.3"), templateFolder(c), kSold, [&](WorkArea& t) -> QStringList {
         if (!serialnoIsText(t)) return {};
         retypeKeeping(t, QStringLiteral("serialno"), to, true);
         return {QStringLiteral("retyped serialno")};
     });
-    for (const QString& folder : templateAndShared(c))
-        alter(c, QStringLiteral("9.2.3"), folder, kCompany, [](WorkArea& t) { return addMissing(t, kCompany, {QStringLiteral("itemftop")}); });
+    addFields(c, QStringLiteral("9.2.3"), templateAndShared(c), kCompany, {QStringLiteral("itemftop")});
     for (const QString& folder : collectionsWith(c, false))
         alter(c, QStringLiteral("9.2.3"), folder, kSold, [&](WorkArea& t) -> QStringList {
             if (!serialnoIsText(t)) return {};
@@ -307,18 +315,16 @@ void upto923(UpgradeContext& c) {
             retypeKeeping(t, QStringLiteral("serialno"), to, true);
             return did << QStringLiteral("retyped serialno (old texts kept in stemp)");
         });
-    note(c, QStringLiteral("Upgrade to Heirloft 9.2.3 complete....."), 2000);
+    finished(c, "Upgrade", QStringLiteral("9.2.3"), 2000);
 }
 
 void upto927(UpgradeContext& c) {
-    note(c, QStringLiteral("Starting Upgrade to Version 9.2.7"), 2000);
-    for (const QString& folder : templateSharedAndCollections(c))
-        alter(c, QStringLiteral("9.2.7"), folder, kConfig, [](WorkArea& t) { return addMissing(t, kConfig, {QStringLiteral("clstsearch")}); });
-    note(c, QStringLiteral("Upgrade to Heirloft 9.2.7 complete....."), 2000);
+    addingStep(c, "Upgrade", QStringLiteral("9.2.7"), 2000, templateSharedAndCollections(c), kConfig,
+               {QStringLiteral("clstsearch")});
 }
 
 void upto930(UpgradeContext& c) {
-    note(c, QStringLiteral("Starting Upgrade to Version 9.3.0"), 2000);
+    starting(c, QStringLiteral("9.3.0"));
     for (const QString& folder : templateAndShared(c))
         alter(c, QStringLiteral("9.3.0"), folder, kCompany, [](WorkArea& t) -> QStringList {
             if (t.field(QStringLiteral("wstate"))) return {};
@@ -328,7 +334,7 @@ void upto930(UpgradeContext& c) {
             if (t.recCount() >= 1) t.putAt(1, QStringLiteral("wleft"), Value(qint64(0)));
             return did;
         });
-    note(c, QStringLiteral("Upgrade to Heirloft 9.3.0 complete....."), 2000);
+    finished(c, "Upgrade", QStringLiteral("9.3.0"), 2000);
 }
 
 void version8Steps(UpgradeContext& c) {

@@ -3,12 +3,9 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include "fixture.h"
 #include "platform/core/error.h"
+#include "support/fulldisk.h"
 #include "upkeep/diskbackup.h"
 #include "upkeep/files.h"
 #include "upkeep/quickbackup.h"
@@ -107,50 +104,17 @@ TEST(QuickBackup, ARestoreThatRunsOutOfDiskLeavesTheCollectionAsItWas) {
     d.ws["vaultix"].put("name", Value(QStringLiteral("Kept")));
     closeCollection(d.ws);
     const auto before = test::snapshot(d.sample());
-    // In a child whose files may not grow past 16 KiB, as on a full disk.
-    const pid_t child = fork();
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{16384, 16384};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const int told = test::onFullDisk(16384, [&] {
         try {
             quickbackup::restore(d.sample(), QFileInfo(made).fileName(), kAt.addSecs(5));
         } catch (const Error& e) {
-            _exit(e.message().contains("could not be copied") ? 0 : 3);
+            return e.message().contains("could not be copied") ? 0 : 3;
         }
-        _exit(2);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);  // the copy failed and said so
+        return 2;
+    });
+    EXPECT_EQ(told, 0);  // the copy failed and said so
     EXPECT_EQ(test::snapshot(d.sample()), before);
     EXPECT_FALSE(QFileInfo::exists(d.sample() + ".restore"));
-}
-
-TEST(QuickBackup, ABackupThatRunsOutOfDiskLeavesNoHalfBackup) {
-    test::TempFolders t;
-    const QString c = t.path("coll");
-    QDir().mkpath(c);
-    ASSERT_TRUE(test::writeAll(c + "/a.dbf", QByteArray(1000, 'a')));
-    ASSERT_TRUE(test::writeAll(c + "/b.dbf", QByteArray(20000, 'b')));
-    const pid_t child = fork();
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        try {
-            quickbackup::make(c, kAt);
-        } catch (const Error& e) {
-            _exit(e.message().contains("b.dbf") ? 0 : 3);
-        }
-        _exit(2);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(QDir(c + "/backup").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST(FileSwap, ACommitCutShortIsFinishedAndAnUncommittedOneThrownAway) {

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include "app/screens.h"
+#include "support/program.h"
 #include "items/itemscreen.h"
 #include "platform/report/document.h"
 #include "platform/report/reportwriter.h"
@@ -32,18 +33,6 @@ using namespace hl;
 namespace {
 
 const QDateTime kNow(QDate(2026, 3, 4), QTime(9, 30, 15));
-
-struct PdfHost : report::PrintHost {
-    QString folder;
-    QStringList pdfs;
-    void preview(const report::Document& doc) override {
-        const QString path = folder + QStringLiteral("/preview%1.pdf").arg(pdfs.size() + 1);
-        doc.writePdf(path);
-        pdfs << path;
-    }
-    bool printerDialog(QPrinter&) override { return false; }
-    bool print(const report::Document&, QPrinter&) override { return false; }
-};
 
 QString pdfText(const QString& pdf) {
     QProcess p;
@@ -65,44 +54,16 @@ void click(QWidget* in, const char* button) {
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
-struct Program {
-    test::TempFolders folders;
-    State state;
-    Workspace ws;
-    ScriptedUi ui;
-    std::unique_ptr<ShellTables> tables;
-    std::unique_ptr<ErrorLog> log;
-    test::RecordingDesktop desktop;
-    test::RecordingMail mail;
-    PdfHost host;
-    std::unique_ptr<AppScreens> screens;
-    std::unique_ptr<Shell> shell;
-    QList<int> ended;
+struct Program : test::ProgramRun {
     QDateTime now = kNow;
-    bool ok = false;
-
-    Program() {
-        if (!folders.copyProgramFiles()) return;
-        state.programdir = folders.programDir();
-        host.folder = folders.path("pdf");
-        QDir().mkpath(host.folder);
-        tables = makeWorkspaceTables(ws);
-        log = makeErrorLogTable(ws, state);
-        screens = std::make_unique<AppScreens>(AppScreens::Services{ws, state, ui, mail, *log, desktop, &host});
-        Shell::Options o;
-        o.splashMs = 0;
-        o.noteMs = 0;
-        o.instanceKey = QStringLiteral("hltest-upkeep-%1").arg(QCoreApplication::applicationPid());
-        o.endProcess = [this](int code) { ended << code; };
-        o.errorDialog = [](const ErrorRow& row, QString*) {
-            qWarning("error: %s", qPrintable(row.message));
-            return ErrorDialog::Continue;
-        };
-        o.now = [this] { return now; };
-        o.screens = [this](Shell& s) { screens->install(s); };
-        shell = std::make_unique<Shell>(state, Shell::Services{ui, *tables, *log, desktop, mail}, o);
-        ok = shell->startUp();
-    }
+    Program()
+        : ProgramRun(QStringLiteral("upkeep"), [this](Shell::Options& o) {
+              o.errorDialog = [](const ErrorRow& row, QString*) {
+                  qWarning("error: %s", qPrintable(row.message));
+                  return ErrorDialog::Continue;
+              };
+              o.now = [this] { return now; };
+          }) {}
     ~Program() {
         if (shell && !shell->ended()) {
             onModal("backup", [](QWidget* w) { click(w, "cmdNo"); });
