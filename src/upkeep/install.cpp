@@ -230,8 +230,10 @@ private:
     }
 
     void verify() {
-        VerifyScreen screen(m_host.services, m_host.mainWindow() ? static_cast<QWidget*>(m_host.mainWindow()) : window());
+        ItemScreen* items = m_host.mainWindow();
+        VerifyScreen screen(m_host.services, items ? static_cast<QWidget*>(items) : window());
         screen.exec();
+        if (items) items->showItem();
     }
 
     FeatureHost& m_host;

@@ -55,6 +55,10 @@ MemTable verifyCollection(Workspace& ws, const VerifyChecks& checks, const FileP
     QStringList userdefs;
     for (int i = 1; i <= 10; ++i) userdefs << QStringLiteral("userdef%1").arg(i, 2, 10, QLatin1Char('0'));
 
+    // The walk is in ID order; the item screen's order and item come back afterwards, so
+    // that the screen does not show an empty item after the check.
+    const QString order = items.order();
+    const qint64 current = items.eof() ? 0 : items.recno();
     items.setOrder(QStringLiteral("id"));
     const int total = int(items.recCount());
     int done = 0;
@@ -81,6 +85,11 @@ MemTable verifyCollection(Workspace& ws, const VerifyChecks& checks, const FileP
         if (progress && (++done % 200 == 0)) progress(done, total);
     }
     items.flush();
+    items.setOrder(order);
+    if (current > 0)
+        items.go(current);
+    else
+        items.goTop();
     categories.flush();
     subcategories.flush();
     return out;

@@ -21,7 +21,7 @@ struct VerifyChecks {
 // filter applies) and lists the problems in the result set `verify` (id, name, error),
 // in the order found. On the way it appends to `category` and `subcat` the entries
 // items use and the lists lack, and trims trailing blanks and line breaks off the
-// user-defined fields. Leaves the item table in ID order, after its last item.
+// user-defined fields. The item table keeps its order and current item.
 MemTable verifyCollection(Workspace& ws, const VerifyChecks& checks, const FileProgress& progress = {});
 
 // The result set's layout.

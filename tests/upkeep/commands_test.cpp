@@ -182,8 +182,13 @@ private slots:
             w->findChild<QCheckBox*>("chkValue")->setChecked(false);
             click(w, "cmdContinue");
         });
+        const qint64 shown = p.items().recno();
+        const QString order = p.items().order();
         QVERIFY(p.shell->commands().run("verify"));
         QCOMPARE(p.ui.shown().first().title, QStringLiteral("Check image links"));
+        QCOMPARE(p.items().recno(), shown);  // the item screen still shows its item
+        QCOMPARE(p.items().order(), order);
+        if (qEnvironmentVariableIsSet("HL_KEEP_PDF")) QFile::copy(p.host.pdfs.value(0), qEnvironmentVariable("HL_KEEP_PDF"));
         QCOMPARE(p.host.pdfs.size(), 1);
         const QString text = pdfText(p.host.pdfs[0]);
         QVERIFY2(text.contains("Item Image 3 ") && text.contains("le is not found"), qPrintable(text));  // "fi" prints as one glyph
