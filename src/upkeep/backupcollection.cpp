@@ -111,12 +111,10 @@ void BackupCollectionScreen::startBackup() {
         try {
             DiskBackupResult r;
             {
-                m_ui.note(QStringLiteral("Copying collection files to backup folder......."), 2000);
-                if (m_images->isChecked()) m_ui.note(QStringLiteral("Copying item images to backup folder......."), 2000);
-                if (m_shared->isChecked()) m_ui.note(QStringLiteral("Now backing up shared files...."), 2000);
                 ProgressShown progress(QStringLiteral("Creating backup...."), this);
                 r = backupToDisk(m_setup.collectionFolder, m_setup.sharedFolder, m_folder,
-                                 {m_images->isChecked(), m_shared->isChecked()}, progress.callback());
+                                 {m_images->isChecked(), m_shared->isChecked()}, progress.callback(),
+                                 [this](const QString& note) { m_ui.note(note, 2000); });
             }
             if (!r.picturesNotCopied.isEmpty())
                 m_ui.message(QStringLiteral("These pictures could not be copied to the backup:\n") +

@@ -26,7 +26,11 @@ QString refuseDiskBackupTarget(const QString& target, const QString& datafolder)
 }
 
 DiskBackupResult backupToDisk(const QString& collectionFolder, const QString& sharedFolder, const QString& target,
-                              const DiskBackupOptions& options, const FileProgress& progress) {
+                              const DiskBackupOptions& options, const FileProgress& progress,
+                              const std::function<void(const QString&)>& phase) {
+    const auto tell = [&phase](const char* note) {
+        if (phase) phase(QString::fromLatin1(note));
+    };
     DiskBackupResult result;
     const QDir to(target);
     const QString pictures = to.filePath(QStringLiteral("transfer_pictures"));
@@ -44,12 +48,14 @@ DiskBackupResult backupToDisk(const QString& collectionFolder, const QString& sh
     const auto step = [&] {
         if (progress) progress(++done, total);
     };
+    tell("Copying collection files to backup folder.......");
     for (const QString& f : own) {
         copyFile(QDir(collectionFolder).filePath(f), to.filePath(f));
         step();
     }
 
     if (options.pictures) {
+        tell("Copying item images to backup folder.......");
         auto items = WorkArea::open(QDir(collectionFolder).filePath(QStringLiteral("vaultix.dbf")), OpenMode::Exclusive,
                                     QStringLiteral("vaultix"), layout(QStringLiteral("vaultix")).tags);
         items->setOrder(QStringLiteral("id"));
@@ -67,6 +73,7 @@ DiskBackupResult backupToDisk(const QString& collectionFolder, const QString& sh
             }
         step();
     }
+    if (options.shared) tell("Now backing up shared files....");
     for (const QString& f : shared) {
         copyFile(QDir(sharedFolder).filePath(f), to.filePath(f));
         step();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include "upkeep/files.h"
 
 namespace hl {
@@ -29,9 +30,10 @@ struct DiskBackupResult {
 // Copies the collection folder's files flat into `target` (replacing same-named ones),
 // with the options' pictures and shared tables. An earlier transfer_pictures/ in the
 // target goes first. The collection's tables must be closed; the item table is opened
-// exclusively for the picture pass. Throws hl::Error when a collection or shared file
-// cannot be copied.
+// exclusively for the picture pass. `phase` is told the status note of each part as it
+// begins. Throws hl::Error when a collection or shared file cannot be copied.
 DiskBackupResult backupToDisk(const QString& collectionFolder, const QString& sharedFolder, const QString& target,
-                              const DiskBackupOptions& options, const FileProgress& progress = {});
+                              const DiskBackupOptions& options, const FileProgress& progress = {},
+                              const std::function<void(const QString& note)>& phase = {});
 
 } // namespace hl::upkeep

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include "app/screens.h"
 #include "support/program.h"
+#include "fixture.h"
 #include "items/itemscreen.h"
 #include "platform/report/document.h"
 #include "platform/report/reportwriter.h"
@@ -26,6 +27,7 @@
 #include "shell/toolbar.h"
 #include "support/tempfolders.h"
 #include "tables/state.h"
+#include "upkeep/install.h"
 #include "../shell/fakes.h"
 
 using namespace hl;
@@ -221,12 +223,36 @@ private slots:
             click(w, "cmdStart");
         });
         QVERIFY(p.shell->commands().run("backupcollection"));
+        QVERIFY(p.ui.texts().contains("Copying collection files to backup folder......."));
+        QVERIFY(p.ui.texts().contains("Now backing up shared files...."));
+        QVERIFY(!p.ui.texts().contains("Copying item images to backup folder......."));
         QCOMPARE(p.ui.last().text, QStringLiteral("Backup Complete"));
         QCOMPARE(p.ui.last().title, QStringLiteral("Backup Complete for Sample Collection"));
         for (const char* f : {"vaultix.dbf", "vaultix.fpt", "disposed.dbf", "customer.dbf", "sellers.dbf", "company.dbf"})
             QVERIFY2(QFileInfo::exists(usb + f), f);
         QVERIFY(p.ws.isOpen("vaultix"));
         QVERIFY(p.screens->mainWindow());
+    }
+
+    void theStartUpUpgradeFinishesARestoreCutShort() {
+        Program p;
+        QVERIFY(p.ok);
+        onModal("backup", [](QWidget* w) { click(w, "cmdNo"); });
+        p.shell->shutdown();
+        // A restore cut short after its journal was written: the staged item table is
+        // whole and goes in at the next start, before the upgrade probes the tables.
+        const QByteArray items = test::readAll(p.sample() + "vaultix.dbf");
+        QDir().mkpath(p.sample() + ".restore/new");
+        QVERIFY(test::writeAll(p.sample() + ".restore/new/vaultix.dbf", items));
+        QVERIFY(test::writeAll(p.sample() + "vaultix.dbf", "half"));
+        QVERIFY(test::writeAll(p.sample() + ".restore/journal", "replace vaultix.dbf\n"));
+        p.ui.clear();
+        QStringList log;
+        upkeep::startupUpgrade(p.ui, [&log](const QString& line) { log << line; })(p.state);
+        QCOMPARE(test::readAll(p.sample() + "vaultix.dbf"), items);
+        QVERIFY(!QFileInfo::exists(p.sample() + ".restore"));
+        QVERIFY(p.ui.shown().isEmpty());  // the program's own tables need no step
+        QVERIFY(log.isEmpty());
     }
 
     void theExitOffersTheQuickBackup() {
