@@ -3,7 +3,7 @@
 // yardstick, the reindex of the item table (index file rebuilt beside it, memo file
 // compacted) and of the sold-items table (packed), and a quick backup of the collection
 // folder beside `cp -r` of the same folder.
-//   bench_upkeep [--rows=N] [benchmark options]
+//   [HL_ROWS=N] bench_upkeep [benchmark options]
 #include <benchmark/benchmark.h>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,7 +19,8 @@ using namespace hl;
 
 namespace {
 
-int g_rows = 100000;
+// The collection's items: HL_ROWS, else 100,000.
+const int g_rows = qEnvironmentVariableIntValue("HL_ROWS") > 0 ? qEnvironmentVariableIntValue("HL_ROWS") : 100000;
 
 void fill(const QString& dbf, const QString& table, int rows, int deletedEvery) {
     TableLayout l = layout(table);
@@ -119,11 +120,4 @@ BENCHMARK(BM_ReindexAndPackSold)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuickBackup)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyWithCp)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]).startsWith("--rows=")) g_rows = QByteArray(argv[i]).mid(7).toInt();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
