@@ -1,7 +1,7 @@
 // Figures for data maintenance on a generated collection (the program's own item and
 // sold-items layouts, 100,000 items by default): a full scan of the item table as the
 // yardstick, the reindex of the item table (index file rebuilt beside it, memo file
-// compacted) and of the sold-items table (packed), and a quick backup of the collection
+// compacted), a pack of it, the reindex of the sold-items table (packed), and a quick backup of the collection
 // folder beside `cp -r` of the same folder.
 //   [HL_ROWS=N] bench_upkeep [benchmark options]
 #include <benchmark/benchmark.h>
@@ -88,6 +88,12 @@ void BM_ReindexAndPackSold(benchmark::State& state) {
     for (auto _ : state) upkeep::reindexTable(c.folder, step);
 }
 
+void BM_PackItems(benchmark::State& state) {
+    Collection& c = collection();
+    const upkeep::ReindexStep step{QStringLiteral("vaultix"), false, {}, true, true};  // packed, memo compacted, tags
+    for (auto _ : state) upkeep::reindexTable(c.folder, step);
+}
+
 void BM_QuickBackup(benchmark::State& state) {
     Collection& c = collection();
     QDateTime when(QDate(2026, 1, 1), QTime(10, 0));
@@ -117,6 +123,7 @@ void BM_CopyWithCp(benchmark::State& state) {
 BENCHMARK(BM_FullScan)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReindexItems)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReindexAndPackSold)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackItems)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuickBackup)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyWithCp)->Iterations(3)->Unit(benchmark::kMillisecond);
 
