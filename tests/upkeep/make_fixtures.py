@@ -15,7 +15,7 @@ data = sys.argv[2]
 family = sys.argv[3]
 
 # What each family takes away from the current layouts, or changes back:
-# table -> {"drop": [fields], "retype": {field: spec}}.
+# table -> {"drop": [fields], "retype": {field: field type}}.
 FAMILIES = {
     "current": {},
     "v911": {"config": {"drop": ["value"]}, "company": {"drop": ["multi"]}},
@@ -35,7 +35,7 @@ FAMILIES = {
 change = FAMILIES[family]
 
 
-def spec(f):
+def field_spec(f):
     t, w, d = f["type"], f["width"], f["dec"]
     if t in "CV":
         return "%s C(%d)" % (f["name"], w)
@@ -56,7 +56,7 @@ def make(folder, table, rows):
         if f["name"] in c.get("retype", {}):
             fields.append("%s %s" % (f["name"], c["retype"][f["name"]]))
         else:
-            fields.append(spec(f))
+            fields.append(field_spec(f))
     os.makedirs(folder, exist_ok=True)
     t = dbf.Table(os.path.join(folder, table + ".dbf"), "; ".join(fields), dbf_type="vfp", codepage="cp1252")
     t.open(dbf.READ_WRITE)
