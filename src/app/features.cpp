@@ -5,15 +5,23 @@
 #include "items/screenservices.h"
 #include "shell/collectiondialogs.h"
 #include "transfer/install.h"
+#include "tables/state.h"
+#include "upkeep/install.h"
+#include "upkeep/upgrade.h"
 
 namespace hl {
 
 void installFeatures(FeatureHost& host) {
     // Each feature folder adds one line here: its install(host).
     installSetup(host);
-    installCollections(host.shell, host.services.workspace(), host.services.ui());
+    // The import of an older installation runs the upgrade steps of its version.
+    installCollections(host.shell, host.services.workspace(), host.services.ui(), [&host](State& state) {
+        upkeep::UpgradeContext c{state.datafolder, host.services.ui(), {}};
+        upkeep::version8Steps(c);
+    });
     installExports(host);
     installTransfer(host);
+    installUpkeep(host);
 }
 
 } // namespace hl

@@ -9,6 +9,7 @@
 #include "shell/network.h"
 #include "shell/startup.h"
 #include "tables/state.h"
+#include "upkeep/install.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
         hl::NetworkLocationDialog dialog(state, ui);
         dialog.exec();
     };
+    // The start-up upgrade; each table it changes gets a line in the error log.
+    options.runUpdates = hl::upkeep::startupUpgrade(ui, [&log](const QString& line) {
+        log->append(hl::ErrorRow{QDateTime::currentDateTime(), {}, line, {}, QStringLiteral("runupdates"), {}, {}});
+    });
     // The screens of the other parts of the program give their commands here.
     hl::AppScreens screens({workspace, state, ui, mail, *log, desktop});
     options.screens = [&screens](hl::Shell& shell) { screens.install(shell); };

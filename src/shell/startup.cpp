@@ -17,7 +17,6 @@
 #include "platform/ui/ui.h"
 #include "shell/about.h"
 #include "shell/appwindow.h"
-#include "shell/backup.h"
 #include "shell/commands.h"
 #include "shell/menubar.h"
 #include "shell/tips.h"
@@ -41,8 +40,7 @@ Shell::Shell(State& state, Services services, Options options)
     if (!m_o.now) m_o.now = [] { return QDateTime::currentDateTime(); };
     if (!m_o.backupOffer)
         m_o.backupOffer = [this](const QString& collection) {
-            BackupOffer offer(collection, m_window.get());
-            return offer.exec() == QDialog::Accepted;
+            return m_quickBackup.offer && m_quickBackup.offer(collection, m_window.get());
         };
     if (!m_o.errorDialog)
         m_o.errorDialog = [this](const ErrorRow& row, QString* desc) {
@@ -102,7 +100,12 @@ bool Shell::startUp() {
         if (m_s.tables.companyExists(m_state)) {
             const bool multi = m_s.tables.company(m_state).multi;
             m_s.tables.closeAll();
-            if (!multi) m_s.tables.runupdates(m_state);
+            if (!multi) {
+                if (m_o.runUpdates)
+                    m_o.runUpdates(m_state);
+                else
+                    m_s.tables.runupdates(m_state);
+            }
         }
     });
     if (!ok) {
@@ -343,7 +346,8 @@ void Shell::shutdown() {
                 throw Error(QStringLiteral("The folder of the collection %1 cannot be found.").arg(m_state.global));
             m_s.tables.flush();
             m_s.tables.closeAll();
-            quickbackup::make(folder, m_o.now());
+            if (!m_quickBackup.make) throw Error(QStringLiteral("No quick backup can be made in this program."));
+            m_quickBackup.make(folder, m_o.now());
             m_s.ui.message(QStringLiteral("Quick backup complete...Click OK to close Heirloft"),
                            QStringLiteral("Backup complete"), Icon::Information);
         }

@@ -41,8 +41,12 @@ public:
         bool singleInstance = true;
         // Ends the process with a code; default: leaves the event loop.
         std::function<void(int)> endProcess;
-        // The quick-backup offer at exit; answers Yes. Default: the `backup` screen.
+        // The quick-backup offer at exit; answers Yes. Default: the offer given through
+        // setQuickBackup (none until then).
         std::function<bool(const QString& collection)> backupOffer;
+        // The start-up upgrade of older table layouts, run in single-user mode with every
+        // table closed. Default: the tables' own runupdates.
+        std::function<void(State&)> runUpdates;
         // The error dialog; default: `errorform` over the application window.
         std::function<ErrorDialog::Outcome(const ErrorRow&, QString*)> errorDialog;
         std::function<QDateTime()> now;
@@ -92,6 +96,16 @@ public:
     // given, Print stays disabled.
     void setErrorLogPrint(std::function<void()> print) { m_errorLogPrint = std::move(print); }
 
+    // The quick backup offered at exit, given by the data-maintenance commands: the
+    // question (true for Yes) and the backup of a collection folder's files.
+    struct QuickBackup {
+        std::function<bool(const QString& collection, QWidget* parent)> offer;
+        std::function<void(const QString& collectionFolder, const QDateTime& when)> make;
+    };
+    void setQuickBackup(QuickBackup backup) { m_quickBackup = std::move(backup); }
+    // The program's clock (what backups are named after).
+    QDateTime now() const { return m_o.now(); }
+
     // Opens (or shows again) the toolbar; screen resets call it after their dialog.
     void openToolbar();
     // Closes every window but the application window, the toolbar included (a screen
@@ -120,6 +134,7 @@ private:
     std::unique_ptr<ErrHand> m_errhand;
     QPointer<QWidget> m_tips;
     std::function<void()> m_errorLogPrint;
+    QuickBackup m_quickBackup;
     QStringList m_steps;
     bool m_ending = false;
     bool m_ended = false;

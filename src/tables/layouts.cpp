@@ -182,7 +182,13 @@ QList<TableLayout> makeOtherTables() {
                              {F::C("id", 10), F::C("loc", 2), F::C("filename", 75), F::C("message", 60)},
                              {},
                              false};
-    return {errorlog, autocomp, network, transfer, folderchange};
+    // The structure listing of the template item table that the 9.0.3 upgrade check
+    // writes into the shared folder: one row per field.
+    TableLayout colstruct{"colstruct",
+                          {F::C("field_name", 10), F::C("field_type", 1), F::N("field_len", 3), F::N("field_dec", 3)},
+                          {},
+                          false};
+    return {errorlog, autocomp, network, transfer, folderchange, colstruct};
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include "app/screens.h"
+#include "support/program.h"
 #include "items/itemscreen.h"
 #include "items/selltab.h"
 #include "platform/forms/tabframe.h"
@@ -38,23 +39,6 @@
 using namespace hl;
 
 namespace {
-
-// The preview becomes a PDF file; the printer dialog is cancelled.
-struct PdfHost : report::PrintHost {
-    QString folder;
-    QStringList pdfs;
-    int dialogs = 0;
-    void preview(const report::Document& doc) override {
-        const QString path = folder + QStringLiteral("/preview%1.pdf").arg(pdfs.size() + 1);
-        doc.writePdf(path);
-        pdfs << path;
-    }
-    bool printerDialog(QPrinter&) override {
-        ++dialogs;
-        return false;
-    }
-    bool print(const report::Document&, QPrinter&) override { return false; }
-};
 
 QString pdfText(const QString& pdf) {
     QProcess p;
@@ -81,39 +65,8 @@ void onModal(std::function<void(QWidget*)> check) {
     });
 }
 
-struct Program {
-    test::TempFolders folders;
-    State state;
-    Workspace ws;
-    ScriptedUi ui;
-    std::unique_ptr<ShellTables> tables;
-    std::unique_ptr<ErrorLog> log;
-    test::RecordingDesktop desktop;
-    test::RecordingMail mail;
-    PdfHost host;
-    std::unique_ptr<AppScreens> screens;
-    std::unique_ptr<Shell> shell;
-    QList<int> ended;
-    bool ok = false;
-
-    Program() {
-        if (!folders.copyProgramFiles()) return;
-        state.programdir = folders.programDir();
-        host.folder = folders.path("pdf");
-        QDir().mkpath(host.folder);
-        tables = makeWorkspaceTables(ws);
-        log = makeErrorLogTable(ws, state);
-        screens = std::make_unique<AppScreens>(AppScreens::Services{ws, state, ui, mail, *log, desktop, &host});
-        Shell::Options o;
-        o.splashMs = 0;
-        o.noteMs = 0;
-        o.instanceKey = QStringLiteral("hltest-app-%1").arg(QCoreApplication::applicationPid());
-        o.endProcess = [this](int code) { ended << code; };
-        o.backupOffer = [](const QString&) { return false; };
-        o.errorDialog = [](const ErrorRow&, QString*) { return ErrorDialog::Continue; };
-        o.screens = [this](Shell& s) { screens->install(s); };
-        shell = std::make_unique<Shell>(state, Shell::Services{ui, *tables, *log, desktop, mail}, o);
-        ok = shell->startUp();
+struct Program : test::ProgramRun {
+    Program() : ProgramRun(QStringLiteral("app"), [](Shell::Options& o) { o.backupOffer = [](const QString&) { return false; }; }) {
         if (!ok) return;
         // The dealer works in the application window: it has the focus.
         shell->window()->activateWindow();

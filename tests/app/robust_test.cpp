@@ -16,10 +16,11 @@
 #include "platform/table/workspace.h"
 #include "platform/ui/scriptedui.h"
 #include "shell/appwindow.h"
-#include "shell/backup.h"
+#include "upkeep/quickbackup.h"
 #include "shell/commands.h"
 #include "shell/errorlog.h"
 #include "shell/startup.h"
+#include "support/fulldisk.h"
 #include "support/tempfolders.h"
 #include "tables/state.h"
 #include "../shell/fakes.h"
@@ -405,24 +406,17 @@ private slots:
         DataFolder d;
         QVERIFY(d.ok);
         const QString collection = d.file("sample");
-        // In a child whose files may not grow past 4 KiB, as on a full disk: the larger
-        // tables do not fit, the small tables before them do.
-        const pid_t child = fork();
-        if (child == 0) {
-            signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{4096, 4096};
-            setrlimit(RLIMIT_FSIZE, &limit);
+        // As on a full disk, files may not grow past 4 KiB: the larger tables do not fit,
+        // the small tables before them do.
+        const int told = test::onFullDisk(4096, [&] {
             try {
-                quickbackup::make(collection, QDateTime(QDate(2026, 1, 2), QTime(10, 0)));
+                upkeep::quickbackup::make(collection, QDateTime(QDate(2026, 1, 2), QTime(10, 0)));
             } catch (const Error& e) {
-                _exit(e.message().contains("could not be copied") ? 0 : 3);
+                return e.message().contains("could not be copied") ? 0 : 3;
             }
-            _exit(2);
-        }
-        int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);  // the copy failed and said so
+            return 2;
+        });
+        QCOMPARE(told, 0);  // the copy failed and said so
         QCOMPARE(QDir(collection + "/backup").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 };

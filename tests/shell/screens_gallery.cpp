@@ -1,11 +1,10 @@
 // Shows one of the shell's screens with sample contents, for looking at it by eye
-// (screenshots under Xvfb): screens_gallery error|log|about|cal|backup <picture folder>, or help <help folder>
+// (screenshots under Xvfb): screens_gallery error|log|about|cal <picture folder>, or help <help folder>
 #include <QApplication>
 #include <QTimer>
 #include "platform/shell/help.h"
 #include "platform/ui/scriptedui.h"
 #include "shell/about.h"
-#include "shell/backup.h"
 #include "shell/calendar.h"
 #include "shell/errhand.h"
 #include "shell/makerinfo.h"
@@ -37,10 +36,6 @@ int main(int argc, char** argv) {
     }
     if (which == QLatin1String("about")) {
         AboutBox b(AboutTexts::make(MakerInfo::defaults(), "Ann", "Smith", "Smith Antiques", true), pictures + "/close.png");
-        return b.exec();
-    }
-    if (which == QLatin1String("backup")) {
-        BackupOffer b("Sample");
         return b.exec();
     }
     if (which == QLatin1String("help")) {

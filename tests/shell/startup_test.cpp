@@ -9,7 +9,6 @@
 #include "platform/shell/singleinstance.h"
 #include "platform/ui/scriptedui.h"
 #include "shell/appwindow.h"
-#include "shell/backup.h"
 #include "shell/commands.h"
 #include "shell/startup.h"
 #include "shell/toolbar.h"
@@ -310,28 +309,6 @@ private slots:
         QTRY_VERIFY(!w.shell->tipsWindow());  // closed with every other window
     }
 
-    void exitWithQuickBackup() {
-        World w;
-        w.state.global = QStringLiteral("Sample");
-        QVERIFY(w.shell->startUp());
-        const QString data = w.folders.path("data");
-        w.state.datafolder = data + "/";
-        QDir().mkpath(data + "/sample/backup");
-        for (const char* f : {"vaultix.dbf", "vaultix.fpt", "config.dbf"}) {
-            QFile file(data + "/sample/" + f);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(f);
-        }
-        w.answerBackup = true;
-        w.shell->shutdown();
-        const QString made = data + "/sample/backup/Backup Created 20240506-00065";
-        QCOMPARE(QDir(made).entryList(QDir::Files), (QStringList{"config.dbf", "vaultix.dbf", "vaultix.fpt"}));
-        QCOMPARE(w.ui.last().text, QStringLiteral("Quick backup complete...Click OK to close Heirloft"));
-        QCOMPARE(w.ui.last().title, QStringLiteral("Backup complete"));
-        QCOMPARE(w.ui.last().icon, Icon::Information);
-        QCOMPARE(w.ended, QList<int>{0});
-    }
-
     void exitMultiUserStoresNothing() {
         World w;
         w.tables.row.multi = true;
@@ -415,45 +392,6 @@ private slots:
         QVERIFY(first.tables.calls.isEmpty());
         QVERIFY(first.ui.shown().isEmpty());
         QTRY_COMPARE(raised.count(), 1);
-    }
-
-    void backupFolderNames() {
-        QCOMPARE(quickbackup::folderName(QDateTime(QDate(2024, 5, 6), QTime(0, 1, 5))),
-                 QStringLiteral("Backup Created 20240506-00065"));
-        QCOMPARE(quickbackup::folderName(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 900))),
-                 QStringLiteral("Backup Created 20231231-86399"));
-        QCOMPARE(quickbackup::folderName(QDateTime(QDate(2023, 1, 2), QTime(0, 0, 0))),
-                 QStringLiteral("Backup Created 20230102-00000"));
-    }
-
-    void backupInTheSameSecondReplaces() {
-        test::TempFolders t;
-        const QString c = t.path("coll");
-        QDir().mkpath(c + "/sub");
-        auto write = [](const QString& f, const QByteArray& b) {
-            QFile file(f);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(b);
-        };
-        write(c + "/vaultix.dbf", "one");
-        write(c + "/sub/skip.txt", "x");
-        const QDateTime when(QDate(2024, 1, 1), QTime(10, 0, 0));
-        const QString first = quickbackup::make(c, when);
-        write(c + "/vaultix.dbf", "two");
-        QCOMPARE(quickbackup::make(c, when), first);
-        QFile back(first + "/vaultix.dbf");
-        QVERIFY(back.open(QIODevice::ReadOnly));
-        QCOMPARE(back.readAll(), QByteArray("two"));
-        QCOMPARE(QDir(first).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"vaultix.dbf"});
-    }
-
-    void backupScreenTexts() {
-        BackupOffer offer("Clocks");
-        QCOMPARE(offer.windowTitle(), QStringLiteral("Create quick backup for collection Clocks"));
-        QCOMPARE(offer.findChild<QLabel*>("lblQuestion")->text(),
-                 QStringLiteral("Do you want to do a quick backup of this collection?"));
-        QVERIFY(offer.findChild<QLabel*>("lblNote1")->text().startsWith("A quick backup creates a backup to your hard disk.  A folder"));
-        QVERIFY(offer.findChild<QLabel*>("lblNote2")->text().endsWith("you should backup your hard disk as often as possible."));
     }
 };
 

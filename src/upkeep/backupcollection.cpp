@@ -1,0 +1,137 @@
+#include "upkeep/backupcollection.h"
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include "platform/core/error.h"
+#include "platform/core/guard.h"
+#include "platform/ui/ui.h"
+#include "shell/dialogparts.h"
+#include "upkeep/dialogbits.h"
+#include "upkeep/diskbackup.h"
+#include "upkeep/progress.h"
+
+namespace hl::upkeep {
+
+
+QString BackupCollectionScreen::placeholder() { return QStringLiteral("Click Change Location below to select a disk for backup"); }
+
+BackupCollectionScreen::BackupCollectionScreen(Ui& ui, Setup setup, QWidget* parent)
+    : QDialog(parent), m_ui(ui), m_setup(std::move(setup)) {
+    dialogFrame(this, "backupcollection", QStringLiteral("Backup Current Appraisal"));
+    QDir().mkpath(QDir(m_setup.datafolder).filePath(QStringLiteral("transfer")));
+
+    auto* heading = namedNote(this, "lblHeading", QStringLiteral("Backup this Collection"));
+    QFont f = heading->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 3);
+    heading->setFont(f);
+    auto* n1 = namedNote(this, "lblNote1",
+                     QStringLiteral("Click the Change Location button to select the removable disk you wish to backup the "
+                                    "collection to."));
+    auto* n2 = namedNote(this, "lblNote2",
+                     QStringLiteral("A backup is a way to copy the entire collection to a removable disk for safe keeping."));
+    auto* n3 = namedNote(this, "lblNote3",
+                     QStringLiteral("Including Shared files will also copy the expense and time entries to the backup."));
+    m_box = new QLineEdit(placeholder(), this);
+    m_box->setObjectName(QStringLiteral("txtBackupFolder"));
+    m_box->setReadOnly(true);
+    m_box->setToolTip(QStringLiteral("This is the folder you have selected"));
+    m_box->setAccessibleName(QStringLiteral("Backup folder"));
+    m_change = namedButton(this, "cmdChange", QStringLiteral("Change Location"));
+    m_shared = new QCheckBox(QStringLiteral("Include shared files (expenses, sellers, suppliers)"), this);
+    m_shared->setObjectName(QStringLiteral("chkShared"));
+    m_shared->setToolTip(QStringLiteral("Check this box to include shared files like categories, subcategories, expenses, and "
+                                        "time entries in the transfer set"));
+    m_images = new QCheckBox(QStringLiteral("Include item images"), this);
+    m_images->setObjectName(QStringLiteral("chkImages"));
+    m_start = namedButton(this, "cmdStart", QStringLiteral("Start Backup "));
+    m_start->setToolTip(QStringLiteral("Click here to start the backup"));
+    m_start->setEnabled(false);
+    m_close = namedButton(this, "cmdClose", QStringLiteral("Close"));
+    m_creating = namedNote(this, "lblCreating", QStringLiteral("Creating backup...."));
+    m_creating->hide();
+
+    connect(m_change, &QPushButton::clicked, this, [this] { ErrorTrap::guard(QStringLiteral("backupcollection.cmdChange"), [this] { changeLocation(); }); });
+    connect(m_start, &QPushButton::clicked, this, [this] { ErrorTrap::guard(QStringLiteral("backupcollection.cmdStart"), [this] { startBackup(); }); });
+    connect(m_close, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(heading);
+    lay->addWidget(n1);
+    lay->addWidget(n2);
+    lay->addWidget(n3);
+    lay->addWidget(m_box);
+    lay->addWidget(m_change, 0, Qt::AlignLeft);
+    lay->addWidget(m_shared);
+    lay->addWidget(m_images);
+    lay->addWidget(m_creating);
+    lay->addLayout(buttonRow({m_start, m_close}));
+    setFixedWidth(520);
+}
+
+void BackupCollectionScreen::changeLocation() {
+    QString picked = m_ui.pickFolder(QStringLiteral("Select disk to backup collection to"), QDir::rootPath(), true);
+    m_folder.clear();
+    if (!picked.isEmpty()) {
+        const QString refused = refuseDiskBackupTarget(picked, m_setup.datafolder);
+        if (!refused.isEmpty()) {
+            m_ui.message(refused, QStringLiteral("Backup Current Appraisal"), Icon::Warning);
+        } else if (m_setup.freeBytes && m_setup.freeBytes(picked) < 1) {
+            m_ui.message(QStringLiteral("Not enough space on this disk for a backup.  Try another disk"),
+                         QStringLiteral("Not enough space"));
+        } else {
+            m_folder = picked;
+        }
+    }
+    m_box->setText(m_folder.isEmpty() ? placeholder() : QDir::toNativeSeparators(m_folder));
+    m_start->setEnabled(!m_folder.isEmpty());
+}
+
+void BackupCollectionScreen::setBusy(bool busy) {
+    m_creating->setVisible(busy);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_close, m_start, m_change, m_shared, m_images}) w->setEnabled(!busy);
+    if (!busy) m_start->setEnabled(!m_folder.isEmpty());
+}
+
+void BackupCollectionScreen::startBackup() {
+    if (m_folder.isEmpty()) return;
+    setBusy(true);
+    if (m_setup.closeTables) m_setup.closeTables();
+    const bool earlier = QFileInfo(QDir(m_folder).filePath(QStringLiteral("vaultix.dbf"))).isFile();
+    if (earlier && !m_ui.yesNo(QStringLiteral("A backup exists in this folder, do you want to overwrite?"),
+                               QStringLiteral("Backup exists"), Icon::Question)) {
+        m_ui.message(QStringLiteral("Backup Cancelled"),
+                     QStringLiteral("Backup of ") + m_setup.collection + QStringLiteral(" Collection cancelled"),
+                     Icon::Information, 4000);
+    } else {
+        try {
+            DiskBackupResult r;
+            {
+                ProgressShown progress(QStringLiteral("Creating backup...."), this);
+                r = backupToDisk(m_setup.collectionFolder, m_setup.sharedFolder, m_folder,
+                                 {m_images->isChecked(), m_shared->isChecked()}, progress.callback(),
+                                 [this](const QString& note) { m_ui.note(note, 2000); });
+            }
+            if (!r.picturesNotCopied.isEmpty())
+                m_ui.message(QStringLiteral("These pictures could not be copied to the backup:\n") +
+                                 r.picturesNotCopied.join(u'\n'),
+                             QStringLiteral("Backup Current Appraisal"), Icon::Warning);
+            m_ui.message(QStringLiteral("Backup Complete"),
+                         QStringLiteral("Backup Complete for ") + m_setup.collection + QStringLiteral(" Collection"),
+                         Icon::Information, 4000);
+        } catch (const Error& e) {
+            // A full or removed disk: said plainly, and never reported as complete.
+            m_ui.message(QStringLiteral("The backup could not be completed: ") + e.message(),
+                         QStringLiteral("Backup Current Appraisal"), Icon::Warning);
+        }
+    }
+    if (m_setup.reopen) m_setup.reopen();
+    setBusy(false);
+    done(QDialog::Accepted);
+}
+
+} // namespace hl::upkeep

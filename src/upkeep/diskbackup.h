@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include "upkeep/files.h"
+
+namespace hl {
+class Workspace;
+}
+
+namespace hl::upkeep {
+
+// The shared tables a removable-disk backup takes along when asked to.
+const QStringList& diskBackupSharedTables();
+
+// The folder a removable-disk backup may not be written to: the data folder itself
+// or anything inside it (a backup there is lost with the disk it should protect, and
+// may overwrite the collection's own files). Answers the reason, empty when `target` is fine.
+QString refuseDiskBackupTarget(const QString& target, const QString& datafolder);
+
+struct DiskBackupOptions {
+    bool pictures = false;  // the linked picture files into transfer_pictures/
+    bool shared = false;    // the shared tables beside the collection's own
+};
+
+struct DiskBackupResult {
+    QStringList picturesNotCopied;  // each linked picture that exists but could not be copied
+};
+
+// Copies the collection folder's files flat into `target` (replacing same-named ones),
+// with the options' pictures and shared tables. An earlier transfer_pictures/ in the
+// target goes first. The collection's tables must be closed; the item table is opened
+// exclusively for the picture pass. `phase` is told the status note of each part as it
+// begins. Throws hl::Error when a collection or shared file cannot be copied.
+DiskBackupResult backupToDisk(const QString& collectionFolder, const QString& sharedFolder, const QString& target,
+                              const DiskBackupOptions& options, const FileProgress& progress = {},
+                              const std::function<void(const QString& note)>& phase = {});
+
+} // namespace hl::upkeep

@@ -1,0 +1,192 @@
+// Quick backups, their list and their restore, and the removable-disk backup, on the
+// program's own Sample collection.
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFileInfo>
+#include "fixture.h"
+#include "platform/core/error.h"
+#include "support/fulldisk.h"
+#include "upkeep/diskbackup.h"
+#include "upkeep/files.h"
+#include "upkeep/quickbackup.h"
+
+using namespace hl;
+using namespace hl::upkeep;
+
+namespace {
+const QDateTime kAt(QDate(2024, 5, 6), QTime(0, 1, 5));
+
+QStringList itemNames(test::UpkeepData& d) {
+    d.open();
+    QStringList out;
+    WorkArea& v = d.ws["vaultix"];
+    v.setOrder({});
+    for (v.goTop(); !v.eof(); v.skip()) out << v.trimmed("name");
+    closeCollection(d.ws);
+    return out;
+}
+} // namespace
+
+TEST(QuickBackup, FolderNamesCarryTheDateAndTheSecondsSinceMidnight) {
+    EXPECT_EQ(quickbackup::folderName(kAt), "Backup Created 20240506-00065");
+    EXPECT_EQ(quickbackup::folderName(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 900))), "Backup Created 20231231-86399");
+    EXPECT_EQ(quickbackup::folderName(QDateTime(QDate(2023, 1, 2), QTime(0, 0, 0))), "Backup Created 20230102-00000");
+}
+
+TEST(QuickBackup, CopiesTheFilesFlatAndTwoInOneSecondGetTwoFolders) {
+    test::TempFolders t;
+    const QString c = t.path("coll");
+    QDir().mkpath(c + "/sub");
+    ASSERT_TRUE(test::writeAll(c + "/vaultix.dbf", "one"));
+    ASSERT_TRUE(test::writeAll(c + "/sub/skip.txt", "x"));
+    const QString first = quickbackup::make(c, kAt);
+    ASSERT_TRUE(test::writeAll(c + "/vaultix.dbf", "two"));
+    const QString second = quickbackup::make(c, kAt);
+    EXPECT_EQ(QFileInfo(first).fileName(), "Backup Created 20240506-00065");
+    EXPECT_EQ(QFileInfo(second).fileName(), "Backup Created 20240506-00065-2");
+    EXPECT_EQ(test::readAll(first + "/vaultix.dbf"), "one");
+    EXPECT_EQ(test::readAll(second + "/vaultix.dbf"), "two");
+    EXPECT_EQ(QDir(first).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"vaultix.dbf"});
+
+    // Both are listed, with the date and time read back from the name; a stray file too.
+    ASSERT_TRUE(test::writeAll(c + "/backup/notes.txt", "stray"));
+    const QList<quickbackup::Entry> rows = quickbackup::list(c);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], (quickbackup::Entry{"Backup Created 20240506-00065", "05/06/2024", "00:01:05"}));
+    EXPECT_EQ(rows[1], (quickbackup::Entry{"Backup Created 20240506-00065-2", "05/06/2024", "00:01:05"}));
+    EXPECT_EQ(rows[2], (quickbackup::Entry{"notes.txt", "", ""}));
+    EXPECT_FALSE(quickbackup::restore(c, "notes.txt", kAt).found);
+    EXPECT_FALSE(quickbackup::restore(c, "../coll", kAt).found);
+    EXPECT_EQ(test::readAll(c + "/vaultix.dbf"), "two");
+}
+
+TEST(QuickBackup, RestoreBringsBackTheItemsAndKeepsTheChangedStateAsASafetyBackup) {
+    test::UpkeepData d;
+    ASSERT_TRUE(d.ok);
+    const QStringList before = itemNames(d);
+    ASSERT_FALSE(before.isEmpty());
+    const QString made = quickbackup::make(d.sample(), kAt);
+
+    // Items changed after the backup, a transfer header written later, and an index file
+    // the backup does not hold.
+    d.open();
+    WorkArea& v = d.ws["vaultix"];
+    v.goTop();
+    v.put("name", Value(QStringLiteral("Changed after the backup")));
+    v.appendBlank();
+    v.put("name", Value(QStringLiteral("Added after the backup")));
+    closeCollection(d.ws);
+    const QStringList changed = itemNames(d);
+    ASSERT_TRUE(test::writeAll(d.sample() + "transfer.dbf", "later"));
+    QFile::remove(made + "/category.cdx");
+
+    const quickbackup::RestoreResult r = quickbackup::restore(d.sample(), QFileInfo(made).fileName(), kAt.addSecs(60));
+    ASSERT_TRUE(r.found);
+    EXPECT_TRUE(QFileInfo::exists(d.sample() + "transfer.dbf"));   // files the backup lacks stay
+    EXPECT_FALSE(QFileInfo::exists(d.sample() + "category.cdx"));  // but no index beside a restored table
+    EXPECT_TRUE(QFileInfo::exists(d.sample() + "category.dbf"));
+    EXPECT_FALSE(QFileInfo::exists(d.sample() + ".restore"));
+    EXPECT_EQ(itemNames(d), before);
+
+    // The safety backup holds the changed state: restoring it undoes the restore.
+    ASSERT_FALSE(r.safetyBackup.isEmpty());
+    EXPECT_EQ(QFileInfo(r.safetyBackup).fileName(), "Backup Created 20240506-00125");
+    ASSERT_TRUE(quickbackup::restore(d.sample(), QFileInfo(r.safetyBackup).fileName(), kAt.addSecs(120)).found);
+    EXPECT_EQ(itemNames(d), changed);
+}
+
+TEST(QuickBackup, ARestoreThatRunsOutOfDiskLeavesTheCollectionAsItWas) {
+    test::UpkeepData d;
+    ASSERT_TRUE(d.ok);
+    const QString made = quickbackup::make(d.sample(), kAt);
+    d.open();
+    d.ws["vaultix"].goTop();
+    d.ws["vaultix"].put("name", Value(QStringLiteral("Kept")));
+    closeCollection(d.ws);
+    const auto before = test::snapshot(d.sample());
+    const int told = test::onFullDisk(16384, [&] {
+        try {
+            quickbackup::restore(d.sample(), QFileInfo(made).fileName(), kAt.addSecs(5));
+        } catch (const Error& e) {
+            return e.message().contains("could not be copied") ? 0 : 3;
+        }
+        return 2;
+    });
+    EXPECT_EQ(told, 0);  // the copy failed and said so
+    EXPECT_EQ(test::snapshot(d.sample()), before);
+    EXPECT_FALSE(QFileInfo::exists(d.sample() + ".restore"));
+}
+
+TEST(FileSwap, ACommitCutShortIsFinishedAndAnUncommittedOneThrownAway) {
+    test::TempFolders t;
+    const QString f = t.path("folder");
+    QDir().mkpath(f);
+    ASSERT_TRUE(test::writeAll(f + "/t.dbf", "old dbf"));
+    ASSERT_TRUE(test::writeAll(f + "/t.fpt", "old fpt"));
+    {
+        FileSwap swap(f, ".work");
+        ASSERT_TRUE(test::writeAll(swap.stagingPath("t.dbf"), "new dbf"));
+        swap.staged("t.dbf");
+    }  // dropped without commit
+    EXPECT_FALSE(QFileInfo::exists(f + "/.work"));
+    EXPECT_EQ(test::readAll(f + "/t.dbf"), "old dbf");
+
+    // A commit cut after the journal and the first rename: the next start finishes it.
+    QDir().mkpath(f + "/.work/new");
+    ASSERT_TRUE(test::writeAll(f + "/.work/new/t.fpt", "new fpt"));
+    ASSERT_TRUE(test::writeAll(f + "/t.dbf", "new dbf"));
+    ASSERT_TRUE(test::writeAll(f + "/.work/journal", "replace t.dbf\nreplace t.fpt\nremove t.cdx\n"));
+    ASSERT_TRUE(test::writeAll(f + "/t.cdx", "old cdx"));
+    EXPECT_TRUE(FileSwap::recover(f, ".work"));
+    EXPECT_EQ(test::readAll(f + "/t.dbf"), "new dbf");
+    EXPECT_EQ(test::readAll(f + "/t.fpt"), "new fpt");
+    EXPECT_FALSE(QFileInfo::exists(f + "/t.cdx"));
+    EXPECT_FALSE(QFileInfo::exists(f + "/.work"));
+    EXPECT_FALSE(FileSwap::recover(f, ".work"));
+}
+
+TEST(DiskBackup, RefusesATargetInsideTheDataFolder) {
+    test::TempFolders t;
+    const QString data = t.path("data") + "/";
+    QDir().mkpath(data + "sample/sub");
+    QDir().mkpath(t.path("usb"));
+    EXPECT_FALSE(refuseDiskBackupTarget(data, data).isEmpty());
+    EXPECT_FALSE(refuseDiskBackupTarget(data + "sample/sub/", data).isEmpty());
+    EXPECT_TRUE(refuseDiskBackupTarget(t.path("usb") + "/", data).isEmpty());
+    EXPECT_TRUE(refuseDiskBackupTarget(t.path("data2") + "/", data).isEmpty());
+}
+
+TEST(DiskBackup, CopiesTheCollectionItsPicturesAndTheSharedTables) {
+    test::UpkeepData d;
+    ASSERT_TRUE(d.ok);
+    // Two items link pictures of one file name in two folders: the one met last (ID order) stays.
+    QDir().mkpath(d.folders.path("pics/a"));
+    QDir().mkpath(d.folders.path("pics/b"));
+    ASSERT_TRUE(test::writeAll(d.folders.path("pics/a/lamp.jpg"), "first"));
+    ASSERT_TRUE(test::writeAll(d.folders.path("pics/b/lamp.jpg"), "last"));
+    d.open();
+    WorkArea& v = d.ws["vaultix"];
+    v.setOrder("id");
+    v.goTop();
+    v.put("image1", Value(d.folders.path("pics/a/lamp.jpg")));
+    v.put("image2", Value(d.folders.path("pics/missing.jpg")));
+    v.goBottom();
+    v.put("image8", Value(d.folders.path("pics/b/lamp.jpg")));
+    closeCollection(d.ws);
+
+    const QString usb = d.folders.path("usb");
+    QDir().mkpath(usb + "/transfer_pictures");
+    ASSERT_TRUE(test::writeAll(usb + "/transfer_pictures/old.jpg", "old"));
+    const DiskBackupResult r = backupToDisk(d.sample(), d.shared(), usb, {true, true});
+    EXPECT_TRUE(r.picturesNotCopied.isEmpty());
+    for (const QString& f : test::snapshot(d.sample()).keys()) EXPECT_TRUE(QFileInfo::exists(usb + "/" + f)) << f.toStdString();
+    for (const QString& table : diskBackupSharedTables()) EXPECT_TRUE(QFileInfo::exists(usb + "/" + table + ".dbf")) << table.toStdString();
+    const QStringList pictures = QDir(usb + "/transfer_pictures").entryList(QDir::Files);
+    EXPECT_TRUE(pictures.contains("lamp.jpg"));
+    EXPECT_FALSE(pictures.contains("old.jpg"));
+    EXPECT_EQ(test::readAll(usb + "/transfer_pictures/lamp.jpg"), "last");
+
+    // Again without pictures: the old picture folder goes and none is made.
+    backupToDisk(d.sample(), d.shared(), usb, {false, false});
+    EXPECT_FALSE(QFileInfo::exists(usb + "/transfer_pictures"));
+}
