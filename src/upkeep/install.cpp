@@ -122,22 +122,20 @@ private:
     // Every window closes, the work runs (its failures told, never half-done), and the
     // toolbar and the main window open again on the reopened collection.
     void screenReset(const std::function<void()>& work) {
-        m_host.shell.closeWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        try {
-            work();
-        } catch (const Error& e) {
-            ui().message(e.message(), QStringLiteral("Heirloft"), Icon::Warning);
-        }
-        if (ws().aliases().isEmpty()) {
+        m_host.shell.resetScreens([&] {
             try {
-                reopen();
+                work();
             } catch (const Error& e) {
                 ui().message(e.message(), QStringLiteral("Heirloft"), Icon::Warning);
             }
-        }
-        m_host.shell.openToolbar();
-        if (m_host.commands().hasHandler(QStringLiteral("heirloft"))) m_host.commands().run(QStringLiteral("heirloft"));
+            if (ws().aliases().isEmpty()) {
+                try {
+                    reopen();
+                } catch (const Error& e) {
+                    ui().message(e.message(), QStringLiteral("Heirloft"), Icon::Warning);
+                }
+            }
+        });
     }
 
     void onClosedTables(const std::function<void()>& work) {
