@@ -1,4 +1,5 @@
 #include "itemtools/longtexteditor.h"
+#include "items/screenservices.h"
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,10 +23,11 @@ const char* kNotice =
     "Click on the Add Picture button below to correct";
 }
 
-LongTextEditor::LongTextEditor(Workspace& ws, State& state, Ui& ui, ToolHooks hooks, const LongTextCase& which,
-                               const QString& field, QWidget* parent)
+LongTextEditor::LongTextEditor(ScreenServices& services, const LongTextCase& which, const QString& field,
+                               QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_ws(ws), m_state(state), m_ui(ui), m_hooks(std::move(hooks)), m_vaultix(ws[QStringLiteral("vaultix")]),
+      m_ws(services.workspace()), m_state(services.state()), m_ui(services.ui()), m_services(services),
+      m_vaultix(m_ws[QStringLiteral("vaultix")]),
       m_field(field), m_cache(std::make_unique<PictureCache>()) {
     setObjectName(which.program);
     setModal(true);
@@ -54,7 +56,7 @@ LongTextEditor::LongTextEditor(Workspace& ws, State& state, Ui& ui, ToolHooks ho
     spell->setObjectName(QStringLiteral("cmdSpellCheck"));
     spell->setToolTip(QStringLiteral("Click here to spell check this description"));
     spell->setAutoDefault(false);
-    spell->setEnabled(bool(m_hooks.spellCheck));  // until the spell checker is part of the program
+    spell->setEnabled(bool(m_services.spellChecker()));  // until the spell checker is part of the program
     connect(save, &QPushButton::clicked, this, &LongTextEditor::saveAndClose);
     connect(spell, &QPushButton::clicked, this, &LongTextEditor::spellCheck);
     auto* buttons = new QHBoxLayout;
@@ -87,7 +89,7 @@ LongTextEditor::LongTextEditor(Workspace& ws, State& state, Ui& ui, ToolHooks ho
         thumb->setVisible(st != PictureState::Missing);
         notice->setVisible(st == PictureState::Missing);
         connect(thumb, &PictureBox::clicked, this, [this, i] {
-            if (m_hooks.showPicture) m_hooks.showPicture(m_state.p[i]);
+            m_services.showPicture(m_state.p[i], this);
         });
         right->addWidget(thumb);
         right->addWidget(notice);
@@ -104,19 +106,17 @@ LongTextEditor::LongTextEditor(Workspace& ws, State& state, Ui& ui, ToolHooks ho
 
 LongTextEditor::~LongTextEditor() = default;
 
-void LongTextEditor::run(Workspace& ws, State& state, Ui& ui, const ToolHooks& hooks, const QString& program,
-                         QWidget* parent) {
+void LongTextEditor::run(ScreenServices& services, const QString& program, QWidget* parent) {
     const LongTextCase& c = longTextCase(program);
     if (c.field.isEmpty()) throw Error(QStringLiteral("No long-text editor is named ") + program);
-    LongTextEditor e(ws, state, ui, hooks, c, c.field, parent);
+    LongTextEditor e(services, c, c.field, parent);
     e.exec();
 }
 
-void LongTextEditor::runUserDef(Workspace& ws, State& state, Ui& ui, const ToolHooks& hooks, const QString& fieldToEdit,
-                                QWidget* parent) {
+void LongTextEditor::runUserDef(ScreenServices& services, const QString& fieldToEdit, QWidget* parent) {
     const int n = userdefIndex(fieldToEdit);
     if (n == 0) throw Error(QStringLiteral("\"%1\" is not a user-defined field").arg(fieldToEdit));
-    LongTextEditor e(ws, state, ui, hooks, longTextCase(QStringLiteral("edituserdef")), userdefField(n), parent);
+    LongTextEditor e(services, longTextCase(QStringLiteral("edituserdef")), userdefField(n), parent);
     e.exec();
 }
 
@@ -147,7 +147,7 @@ void LongTextEditor::saveAndClose() {
 
 void LongTextEditor::spellCheck() {
     if (!commit()) return;
-    if (m_hooks.spellCheck) m_hooks.spellCheck(m_field);
+    if (const ScreenServices::SpellCheck check = m_services.spellChecker()) check(m_field);
     reload();
 }
 
@@ -161,7 +161,7 @@ bool LongTextEditor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LongTextEditor::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && m_hooks.setHelpTopic) m_hooks.setHelpTopic(0);
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow()) m_services.setHelpTopic(0);
     QDialog::changeEvent(e);
 }
 

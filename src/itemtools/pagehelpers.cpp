@@ -71,10 +71,10 @@ void limitLength(QPlainTextEdit* box, int max) {
     });
 }
 
-void withEditMenu(QWidget* w, const ToolHooks& hooks) {
-    if (!hooks.editMenu) return;
+void withEditMenu(QWidget* w, ScreenServices& services) {
+    const ScreenServices::EditMenu menu = services.editMenu();
+    if (!menu) return;
     w->setContextMenuPolicy(Qt::CustomContextMenu);
-    const auto menu = hooks.editMenu;
     QObject::connect(w, &QWidget::customContextMenuRequested, w,
                      [w, menu](const QPoint& at) { menu(w, w->mapToGlobal(at)); });
 }

@@ -4,7 +4,7 @@
 #include <functional>
 #include <QHash>
 #include "items/itempage.h"
-#include "itemtools/toolhooks.h"
+#include "items/screenservices.h"
 
 class QLabel;
 class QLineEdit;
@@ -33,12 +33,12 @@ private:
 };
 
 // A tab of the item screen built by the item tools: its entry controls by object name and
-// the tools' hooks.
+// the screen services.
 class ToolPage : public ItemPage {
     Q_OBJECT
 public:
-    ToolPage(ItemScreen* screen, ToolHooks hooks, QWidget* parent = nullptr)
-        : ItemPage(screen, parent), m_hooks(std::move(hooks)) {}
+    ToolPage(ItemScreen* screen, ScreenServices& services, QWidget* parent = nullptr)
+        : ItemPage(screen, parent), m_services(services) {}
     QLineEdit* box(const QString& objectName) const;
     QPlainTextEdit* memo(const QString& objectName) const;
 
@@ -50,7 +50,7 @@ protected:
     // (the empty date) leaves the field as it was; then the window is shown again.
     void pickItemDate(const QString& field);
 
-    ToolHooks m_hooks;
+    ScreenServices& m_services;
 
 private:
     QHash<QString, QWidget*> m_controls;
@@ -68,7 +68,7 @@ void onDoubleClick(QWidget* w, std::function<void()> action);
 void limitLength(QPlainTextEdit* box, int max);
 // Runs `action` whenever `w` loses the focus (after the controls' own handling).
 void onLeave(QWidget* w, std::function<void()> action);
-// A right click on `w` opens the edit shortcut menu, when the hooks have one.
-void withEditMenu(QWidget* w, const ToolHooks& hooks);
+// A right click on `w` opens the edit shortcut menu, when the program has one.
+void withEditMenu(QWidget* w, ScreenServices& services);
 
 } // namespace hl

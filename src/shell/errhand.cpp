@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
-#include "platform/shell/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "platform/ui/ui.h"
 
 namespace hl {

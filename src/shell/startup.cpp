@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include "platform/shell/desktop.h"
-#include "platform/shell/help.h"
-#include "platform/shell/singleinstance.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/help.h"
+#include "platform/desktop/singleinstance.h"
 #include "platform/ui/ui.h"
 #include "shell/about.h"
 #include "shell/appwindow.h"

@@ -19,10 +19,10 @@
 #include <QTimer>
 #include "app/screens.h"
 #include "items/itemscreen.h"
-#include "items/selltab.h"
+#include "sales/selltab.h"
 #include "platform/forms/tabframe.h"
 #include "platform/report/reportwriter.h"
-#include "platform/shell/help.h"
+#include "platform/desktop/help.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/scriptedui.h"
 #include "shell/appwindow.h"

@@ -2,7 +2,7 @@
 // (screenshots under Xvfb): screens_gallery error|log|about|cal|backup <picture folder>, or help <help folder>
 #include <QApplication>
 #include <QTimer>
-#include "platform/shell/help.h"
+#include "platform/desktop/help.h"
 #include "platform/ui/scriptedui.h"
 #include "shell/about.h"
 #include "shell/backup.h"

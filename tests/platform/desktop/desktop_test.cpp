@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <QFile>
-#include "platform/shell/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "support/tempfolders.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "items/userdeftab.h"
+#include "itemtools/userdeftab.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -11,8 +11,8 @@
 
 namespace hl {
 
-UserDefTab::UserDefTab(ItemScreen* screen, ToolHooks hooks, QWidget* parent)
-    : ToolPage(screen, std::move(hooks), parent) {
+UserDefTab::UserDefTab(ItemScreen* screen, ScreenServices& services, QWidget* parent)
+    : ToolPage(screen, services, parent) {
     setObjectName(QStringLiteral("pgUserDef"));
     ItemScreen* s = itemScreen();
     auto* grid = new QGridLayout;
@@ -27,7 +27,7 @@ UserDefTab::UserDefTab(ItemScreen* screen, ToolHooks hooks, QWidget* parent)
         QLabel* cap = captionFor(e, userCaption(s->workspace(), field, fallback), this);
         cap->setObjectName(QStringLiteral("lblUser%1").arg(n));
         s->binder().bindMemo(e, QStringLiteral("vaultix"), field);
-        withEditMenu(e, m_hooks);
+        withEditMenu(e, m_services);
         onDoubleClick(e, [this, n] { itemScreen()->run(QStringLiteral("edituserdef"), [this, n] { openEditor(n); }); });
         const int row = (n - 1) % 5 * 2, col = (n - 1) / 5;
         grid->addWidget(cap, row, col);
@@ -45,7 +45,7 @@ void UserDefTab::refresh() { m_header->refresh(); }
 
 void UserDefTab::openEditor(int n) {
     ItemScreen* s = itemScreen();
-    LongTextEditor::runUserDef(s->workspace(), s->state(), s->ui(), m_hooks,
+    LongTextEditor::runUserDef(m_services,
                                QStringLiteral("vaultix.") + userdefField(n), this);
     s->redisplay();
 }

@@ -1,4 +1,4 @@
-#include "platform/shell/singleinstance.h"
+#include "platform/desktop/singleinstance.h"
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>

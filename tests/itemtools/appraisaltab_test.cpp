@@ -2,7 +2,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
-#include "items/appraisaltab.h"
+#include "itemtools/appraisaltab.h"
 #include "itemtools/tabfixture.h"
 #include "platform/core/dates.h"
 

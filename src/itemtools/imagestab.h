@@ -51,7 +51,7 @@ private:
 class ImagesTab : public ToolPage {
     Q_OBJECT
 public:
-    ImagesTab(ItemScreen* screen, ToolHooks hooks, QWidget* parent = nullptr);
+    ImagesTab(ItemScreen* screen, ScreenServices& services, QWidget* parent = nullptr);
 
     void refresh() override;
     void refreshImages() override;

@@ -1,7 +1,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QUuid>
-#include "platform/shell/singleinstance.h"
+#include "platform/desktop/singleinstance.h"
 
 class SingleInstanceTest : public QObject {
     Q_OBJECT

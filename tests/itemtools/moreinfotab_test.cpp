@@ -4,7 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
-#include "items/moreinfotab.h"
+#include "itemtools/moreinfotab.h"
 #include "itemtools/tabfixture.h"
 #include "platform/core/dates.h"
 #include "platform/forms/stepper.h"

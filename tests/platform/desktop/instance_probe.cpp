@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstdio>
-#include "platform/shell/singleinstance.h"
+#include "platform/desktop/singleinstance.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

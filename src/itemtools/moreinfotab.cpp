@@ -1,4 +1,4 @@
-#include "items/moreinfotab.h"
+#include "itemtools/moreinfotab.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -22,7 +22,7 @@
 #include "platform/forms/binding.h"
 #include "platform/forms/focuscolors.h"
 #include "platform/forms/stepper.h"
-#include "platform/shell/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 
@@ -32,8 +32,8 @@ namespace {
 const QString kV = QStringLiteral("vaultix");
 }
 
-MoreInfoTab::MoreInfoTab(ItemScreen* screen, MailService* mail, ToolHooks hooks, QWidget* parent)
-    : ToolPage(screen, std::move(hooks), parent), m_mail(mail) {
+MoreInfoTab::MoreInfoTab(ItemScreen* screen, ScreenServices& services, QWidget* parent)
+    : ToolPage(screen, services, parent), m_mail(&services.mail()) {
     setObjectName(QStringLiteral("pgMore"));
     build();
     fillSuppliers();
@@ -62,7 +62,7 @@ void MoreInfoTab::build() {
         o.selectAllOnEntry = true;
         o.afterWrite = std::move(after);
         b.bindMoney(e, kV, field, o);
-        withEditMenu(e, m_hooks);
+        withEditMenu(e, m_services);
         return e;
     };
     auto total = [this] { showTotal(); };
@@ -76,7 +76,7 @@ void MoreInfoTab::build() {
         BindOptions o;
         o.selectAllOnEntry = true;
         b.bindDate(date, kV, QStringLiteral("acq_date"), o);
-        withEditMenu(date, m_hooks);
+        withEditMenu(date, m_services);
     }
     auto* spinner = new Stepper(this);
     spinner->setObjectName(QStringLiteral("Spinner1"));
@@ -181,7 +181,7 @@ void MoreInfoTab::build() {
         auto* a = AutoComplete::attach(e, &s->autocomplete(), key);
         o.afterWrite = [a] { a->rememberText(); };
         b.bindText(e, kV, field, o);
-        withEditMenu(e, m_hooks);
+        withEditMenu(e, m_services);
         auto* h = new QLabel(hint, this);
         h->setWordWrap(true);
         grid->addWidget(h, row, 2);
@@ -207,7 +207,7 @@ void MoreInfoTab::build() {
                        const QString& editor) {
         QPlainTextEdit* m = newMemo(name, tip);
         b.bindMemo(m, kV, field);
-        withEditMenu(m, m_hooks);
+        withEditMenu(m, m_services);
         texts->addWidget(captionFor(m, caption, this), trow, 0);
         if (!editor.isEmpty()) {
             texts->addWidget(new QLabel(QStringLiteral("Unlimited characters"), this), trow, 1);
@@ -316,7 +316,7 @@ void MoreInfoTab::shiftAcqDate(int days) {
 
 void MoreInfoTab::openEditor(const QString& program) {
     ItemScreen* s = itemScreen();
-    LongTextEditor::run(s->workspace(), s->state(), s->ui(), m_hooks, program, this);
+    LongTextEditor::run(m_services, program, this);
     s->redisplay();
 }
 

@@ -1,4 +1,4 @@
-#include "items/imagestab.h"
+#include "itemtools/imagestab.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -76,8 +76,8 @@ PictureSlot::PictureSlot(int slot, PictureCache* cache, QWidget* parent) : QWidg
     grid->setRowStretch(0, 1);
 }
 
-ImagesTab::ImagesTab(ItemScreen* screen, ToolHooks hooks, QWidget* parent)
-    : ToolPage(screen, std::move(hooks), parent) {
+ImagesTab::ImagesTab(ItemScreen* screen, ScreenServices& services, QWidget* parent)
+    : ToolPage(screen, services, parent) {
     setObjectName(QStringLiteral("pgImages"));
     ItemScreen* s = itemScreen();
 
@@ -189,7 +189,13 @@ void ImagesTab::activated() {
 void ImagesTab::viewLinks() {
     ItemScreen* s = itemScreen();
     s->workspace().select(QStringLiteral("vaultix"));
-    ImageLinksDialog::run(s->workspace(), m_hooks, this);
+    ImageLinksDialog links(m_services, this);
+    connect(&links, &ImageLinksDialog::repairRequested, this, [s](int slot) {
+        pictures::addPicture(s->workspace(), s->ui(), slot);
+        s->records().stoimage();
+    });
+    connect(&links, &ImageLinksDialog::picturesForgotten, this, [s] { s->pictureCache().clear(); });
+    links.exec();
     s->refreshimages();
 }
 

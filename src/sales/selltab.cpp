@@ -1,6 +1,5 @@
-#include "items/selltab.h"
+#include "sales/selltab.h"
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QMouseEvent>
@@ -37,6 +36,8 @@
 #include "platform/forms/tabframe.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
+#include "items/screenservices.h"
+#include "itemtools/quickadd.h"
 #include "sales/fieldvalues.h"
 #include "sales/salereport.h"
 #include "tables/state.h"
@@ -135,24 +136,6 @@ private:
     std::function<void(const QPoint&)> m_ctrl;
 };
 
-bool memoWindow(QWidget* parent, QString* text) {
-    QDialog dlg(parent);
-    dlg.setWindowTitle(QStringLiteral("Sale Memo"));
-    auto* edit = new QPlainTextEdit(*text, &dlg);
-    edit->setObjectName(QStringLiteral("memoEdit"));
-    edit->setAccessibleName(QStringLiteral("Sale Memo"));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    auto* lay = new QVBoxLayout(&dlg);
-    lay->addWidget(edit);
-    lay->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    dlg.resize(640, 420);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    *text = edit->toPlainText();
-    return true;
-}
-
 QLineEdit* textBox(const QString& name, int maxLength, const QString& tip) {
     auto* e = new QLineEdit;
     e->setObjectName(name);
@@ -204,12 +187,11 @@ struct SellTab::Binding {
     std::function<void()> save;
 };
 
-SellTab::SellTab(ItemScreen* screen, Hooks hooks, QWidget* parent)
+SellTab::SellTab(ItemScreen* screen, ScreenServices& services, QWidget* parent)
     : ItemPage(screen, parent), m_ws(screen->workspace()), m_state(screen->state()), m_ui(screen->ui()),
-      m_hooks(std::move(hooks)), m_session(m_ws, m_state, m_ui) {
+      m_services(services), m_session(m_ws, m_state, m_ui) {
     setObjectName(QStringLiteral("pgSellItem"));
     setProperty("helpTopic", kHelpTopic);
-    if (!m_hooks.pickDate) m_hooks.pickDate = [screen](const QDate& start) { return screen->pickDate(start); };
     build();
     if (WorkArea* items = m_ws.find(kItems)) connect(items, &WorkArea::moved, this, [this] { refresh(); });
     fillSellers();
@@ -221,8 +203,8 @@ SellTab::SellTab(ItemScreen* screen, Hooks hooks, QWidget* parent)
 
 SellTab::~SellTab() = default;
 
-SellTab* installSellTab(ItemScreen& screen, SellTab::Hooks hooks) {
-    auto* tab = new SellTab(&screen, std::move(hooks));
+SellTab* installSellTab(ItemScreen& screen, ScreenServices& services) {
+    auto* tab = new SellTab(&screen, services);
     screen.installItemPage(QStringLiteral("pgSellItem"), tab);
     return tab;
 }
@@ -453,7 +435,7 @@ void SellTab::build() {
     howWorks->setCursor(Qt::PointingHandCursor);
     howWorks->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(howWorks, &QLabel::linkActivated, this, [this] {
-        if (m_hooks.openHelp) m_hooks.openHelp(kHowSellingWorksTopic);
+        m_services.openHelp(kHowSellingWorksTopic);
     });
 
     // Layout: the sale on the left, the buyer in the middle, the customer list on the right.
@@ -624,7 +606,7 @@ void SellTab::restoreOtherPages() {
 
 void SellTab::setEntryEnabled(bool on) {
     for (QWidget* w : std::as_const(m_entry)) w->setEnabled(on);
-    m_quickAdd->setEnabled(on && bool(m_hooks.quickAddSeller));
+    m_quickAdd->setEnabled(on);
     m_start->setEnabled(!on);
     m_record->setEnabled(on);
     m_cancel->setEnabled(on);
@@ -696,18 +678,14 @@ void SellTab::startSale() {
 void SellTab::recordSale() {
     if (!m_session.active()) return;
     commitFocused();
-    sales::SaleReportRun report = m_hooks.saleReport;
-    if (!report)
-        report = [this](Cursor& salerep, const QString& image) {
-            report::ReportWriter writer;
-            writer.setLayoutFolder(m_state.programdir + QStringLiteral("layouts"));
-            try {
-                sales::runSaleReport(writer, m_ws, salerep, image, m_state.programdir);
-            } catch (const Error& e) {
-                // A missing or damaged layout, a failed print: said, and the prompt goes on.
-                m_ui.message(e.message(), QStringLiteral("Print Sale Report"), Icon::Warning);
-            }
-        };
+    const sales::SaleReportRun report = [this](Cursor& salerep, const QString& image) {
+        try {
+            sales::runSaleReport(m_services.reports(), m_ws, salerep, image, m_state.programdir);
+        } catch (const Error& e) {
+            // A missing or damaged layout, a failed print: said, and the prompt goes on.
+            m_ui.message(e.message(), QStringLiteral("Print Sale Report"), Icon::Warning);
+        }
+    };
     const bool recorded = m_session.record(report);
     endSale();
     if (recorded) emit stockChanged();
@@ -742,9 +720,9 @@ void SellTab::sellerChosen() {
 }
 
 void SellTab::quickAddSeller() {
-    if (!m_session.active() || !m_hooks.quickAddSeller) return;
+    if (!m_session.active()) return;
     commitFocused();
-    if (!m_hooks.quickAddSeller()) return;
+    if (!QuickAddDialog::run(m_ws, m_state, m_ui, QuickAddList::Seller, this)) return;
     // The new seller is the sale's seller, with its premium, as choosing it in the list is.
     const qint64 added = m_ws[QStringLiteral("sellers")].recno();
     fillSellers();
@@ -761,7 +739,7 @@ void SellTab::taxCodeChosen(int index) {
 void SellTab::editMemo() {
     if (!m_session.active()) return;
     QString text = m_memo->toPlainText();
-    const bool kept = m_hooks.editMemo ? m_hooks.editMemo(&text) : memoWindow(this, &text);
+    const bool kept = m_services.editLongText(&text, QStringLiteral("Sale Memo"), this);
     if (!kept) return;
     m_memo->setPlainText(text);
     m_memo->document()->setModified(true);
@@ -779,17 +757,14 @@ void SellTab::memoLinkClicked(const QPoint& at) {
         if (address.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) address.prepend(QLatin1String("http://"));
         const QUrl url(address, QUrl::StrictMode);
         if (!url.isValid()) return;
-        if (m_hooks.openUrl) m_hooks.openUrl(url);
-        else QDesktopServices::openUrl(url);
+        m_services.openUrl(url);
         return;
     }
 }
 
 void SellTab::pickDate() {
-    if (m_hooks.pickDate) {
-        const QDate picked = m_hooks.pickDate(m_state.sale.saledate);
-        if (picked.isValid()) m_state.sale.saledate = picked;
-    }
+    const QDate picked = m_services.pickDate(m_state.sale.saledate, this);
+    if (picked.isValid()) m_state.sale.saledate = picked;
     refresh();
 }
 

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
-#include "items/imagestab.h"
+#include "itemtools/imagestab.h"
 #include "items/picturebox.h"
 #include "itemtools/imagelinks.h"
 #include "itemtools/tabfixture.h"

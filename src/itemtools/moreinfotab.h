@@ -18,7 +18,7 @@ struct PriceQuote;
 class MoreInfoTab : public ToolPage {
     Q_OBJECT
 public:
-    MoreInfoTab(ItemScreen* screen, MailService* mail, ToolHooks hooks, QWidget* parent = nullptr);
+    MoreInfoTab(ItemScreen* screen, ScreenServices& services, QWidget* parent = nullptr);
 
     void refresh() override;
     // The supplier list is read again, so suppliers changed elsewhere show.

@@ -1,4 +1,4 @@
-#include "platform/shell/help.h"
+#include "platform/desktop/help.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "items/appraisaltab.h"
+#include "itemtools/appraisaltab.h"
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -47,8 +47,8 @@ void editMemoWindow(ItemScreen* screen, const QString& field, const QString& tit
     screen->redisplay();
 }
 
-AppraisalTab::AppraisalTab(ItemScreen* screen, ToolHooks hooks, QWidget* parent)
-    : ToolPage(screen, std::move(hooks), parent) {
+AppraisalTab::AppraisalTab(ItemScreen* screen, ScreenServices& services, QWidget* parent)
+    : ToolPage(screen, services, parent) {
     setObjectName(QStringLiteral("pgAppraisalRestore"));
     build();
     refresh();
@@ -73,14 +73,14 @@ void AppraisalTab::build() {
         BindOptions o;
         o.maxLength = max;
         b.bindText(e, kV, field, o);
-        if (menu) withEditMenu(e, m_hooks);
+        if (menu) withEditMenu(e, m_services);
         return e;
     };
     auto memoBox = [&](const QString& name, const QString& field, const QString& caption, const QString& tip,
                        bool menu) {
         QPlainTextEdit* m = newMemo(name, tip);
         b.bindMemo(m, kV, field);
-        if (menu) withEditMenu(m, m_hooks);
+        if (menu) withEditMenu(m, m_services);
         onDoubleClick(m, [this, field, caption] {
             itemScreen()->run(QStringLiteral("modify memo"), [this, field, caption] {
                 editMemoWindow(itemScreen(), field, caption, this);
@@ -94,7 +94,7 @@ void AppraisalTab::build() {
     QLineEdit* appdate = line(QStringLiteral("txtApprDate"), QStringLiteral("Apprisal Date"),
                               QStringLiteral("Enter the appraisal date"));
     b.bindDate(appdate, kV, QStringLiteral("appdate"));
-    withEditMenu(appdate, m_hooks);
+    withEditMenu(appdate, m_services);
     text(QStringLiteral("txtApprBy"), QStringLiteral("appsource"), 25, QStringLiteral("Appraised By"),
          QStringLiteral("Enter who appraised the item"));
     text(QStringLiteral("txtApprAddr"), QStringLiteral("appaddr1"), 20, QStringLiteral("Address"),
@@ -111,7 +111,7 @@ void AppraisalTab::build() {
     m_phone = line(QStringLiteral("txtPhone1"), QStringLiteral("Phone"), QStringLiteral("Enter the appraisers phone number"));
     m_phone->setInputMask(QString::fromLatin1(kPhoneMask));
     FocusColors::install(m_phone, s->state().bcget, s->state().bclost);
-    withEditMenu(m_phone, m_hooks);
+    withEditMenu(m_phone, m_services);
     onLeave(m_phone, [this] { writePhone(); });
     connect(m_phone, &QLineEdit::returnPressed, this, [this] { writePhone(); });
 
@@ -121,7 +121,7 @@ void AppraisalTab::build() {
         BindOptions o;
         o.selectAllOnEntry = true;
         b.bindMoney(amount, kV, QStringLiteral("appamt"), o);
-        withEditMenu(amount, m_hooks);
+        withEditMenu(amount, m_services);
     }
     memoBox(QStringLiteral("memAppr"), QStringLiteral("apprasmemo"), QStringLiteral("Appraisal Description"),
             QStringLiteral("Enter the appraisal memo-double click to open edit window"), true);

@@ -1,7 +1,7 @@
 #include <QFile>
 #include <QTest>
 #include <QWidget>
-#include "platform/shell/help.h"
+#include "platform/desktop/help.h"
 #include "support/tempfolders.h"
 
 class HelpTest : public QObject {

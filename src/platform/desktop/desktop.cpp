@@ -1,4 +1,4 @@
-#include "platform/shell/desktop.h"
+#include "platform/desktop/desktop.h"
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>

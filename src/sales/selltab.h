@@ -22,6 +22,7 @@ class QUrl;
 namespace hl {
 
 class ItemScreen;
+class ScreenServices;
 class Workspace;
 class Ui;
 struct State;
@@ -34,25 +35,7 @@ struct State;
 class SellTab : public ItemPage {
     Q_OBJECT
 public:
-    struct Hooks {
-        // The date picker; the main window's when not set. Answers the picked date, or the
-        // empty date when closed with Esc.
-        std::function<QDate(const QDate& start)> pickDate;
-        // Opens the help file at a topic.
-        std::function<void(int topic)> openHelp;
-        // Runs the layout `salereport`; the report writer's preview when not set.
-        sales::SaleReportRun saleReport;
-        // The memo editing window on a copy of the sale memo: answers false when it was
-        // closed without keeping the text. A modal window of its own when not set.
-        std::function<bool(QString* text)> editMemo;
-        // Opens a web address of the sale memo in the browser (QDesktopServices when not set).
-        std::function<void(const QUrl& url)> openUrl;
-        // The seller's quick-add dialog: answers true when a seller was saved, with the
-        // `sellers` table on the new row. Quick Add stays disabled when not set.
-        std::function<bool()> quickAddSeller;
-    };
-
-    explicit SellTab(ItemScreen* screen, Hooks hooks = {}, QWidget* parent = nullptr);
+    SellTab(ItemScreen* screen, ScreenServices& services, QWidget* parent = nullptr);
     ~SellTab() override;
 
     // The tab is being shown: the sale date becomes today unless it is locked.
@@ -107,7 +90,7 @@ private:
     Workspace& m_ws;
     State& m_state;
     Ui& m_ui;
-    Hooks m_hooks;
+    ScreenServices& m_services;
     sales::SaleSession m_session;
     void disableOtherPages();
     void restoreOtherPages();
@@ -129,7 +112,8 @@ private:
     QTextEdit* m_memo = nullptr;
 };
 
-// Puts the sell tab into the main window in place of its stand-in.
-SellTab* installSellTab(ItemScreen& screen, SellTab::Hooks hooks = {});
+// Puts the sell tab into the main window in place of its stand-in. The sale report runs
+// through the services' report writer; `services` must outlive the window.
+SellTab* installSellTab(ItemScreen& screen, ScreenServices& services);
 
 } // namespace hl

@@ -8,11 +8,12 @@
 #include <QContextMenuEvent>
 #include <QtTest>
 #include "items/itemscreen.h"
-#include "items/selltab.h"
+#include "sales/selltab.h"
 #include "platform/forms/focuscolors.h"
 #include "platform/forms/tabframe.h"
 #include "platform/core/dates.h"
 #include "sales/salefixture.h"
+#include "support/fakeservices.h"
 
 using namespace hl;
 
@@ -25,9 +26,16 @@ private:
     QTabWidget* itemTabs = nullptr;
     QTabWidget* pages = nullptr;
     SellTab* tab = nullptr;
-    int reports = 0;
+    // Counts the sale reports shown; their printer dialog is cancelled.
+    struct CountingPrintHost : report::PrintHost {
+        int previews = 0;
+        void preview(const report::Document&) override { ++previews; }
+        bool printerDialog(QPrinter&) override { return false; }
+        bool print(const report::Document&, QPrinter&) override { return false; }
+    } printer;
+    std::unique_ptr<test::FakeScreenServices> services;
+    int& reports = printer.previews;
     QString memoSeen;
-    QList<QUrl> opened;
 
     template <typename T = QWidget>
     T* find(const char* name) {
@@ -53,16 +61,15 @@ private:
         w->addItem(5, Money::fromUnits(10));
         if (multi) w->items().flush();
         screen = new ItemScreen(w->ws, w->state, w->ui);
-        screen->setDatePicker([](const QDate&) { return QDate(); });
-        SellTab::Hooks hooks;
-        hooks.saleReport = [this](Cursor&, const QString&) { ++reports; };
-        hooks.editMemo = [this](QString* text) {
+        services = std::make_unique<test::FakeScreenServices>(w->ws, w->state, w->ui);
+        services->layoutFolder = w->state.programdir + QStringLiteral("layouts");
+        services->printHost = &printer;
+        services->longTextEditor = [this](QString* text) {
             memoSeen = *text;
             *text = QStringLiteral("Paid in full, receipt at https://example.com/r/1");
             return true;
         };
-        hooks.openUrl = [this](const QUrl& url) { opened << url; };
-        tab = installSellTab(*screen, hooks);
+        tab = installSellTab(*screen, *services);
         itemTabs = screen->itemTabs();
         pages = screen->topTabs();
         w->items().go(w->itemRec);
@@ -115,9 +122,8 @@ private slots:
         QCOMPARE(find<QLineEdit>("DISPDATE1")->text(), dates::format(QDate::currentDate()));
         QVERIFY(!find("Command1")->isEnabled());
         for (const char* c : {"cmdContinue", "cmdClose", "DISPDATE1", "Command8", "HOWDISP1", "Combo3", "List1",
-                              "Combo1", "Text1", "DISPOSMEMO1", "CUSTOMERID"})
+                              "Combo1", "Text1", "DISPOSMEMO1", "CUSTOMERID", "cmdQuickAddSeller"})
             QVERIFY2(find(c)->isEnabled(), c);
-        QVERIFY(!find("cmdQuickAddSeller")->isEnabled());
         for (int i = 0; i < 5; ++i) QVERIFY(!itemTabs->isTabEnabled(i));
         QVERIFY(!pages->isTabEnabled(1) && !pages->isTabEnabled(2));
         QVERIFY(pages->isTabEnabled(0) && itemTabs->isTabEnabled(5));
@@ -318,9 +324,9 @@ private slots:
         c.setPosition(int(memo->toPlainText().indexOf("example")));
         const QPoint at = memo->cursorRect(c).center();
         QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QVERIFY(opened.isEmpty());
+        QVERIFY(services->desk.opened.isEmpty());
         QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
-        QCOMPARE(opened, QList<QUrl>{QUrl("https://example.com/r/1")});
+        QCOMPARE(services->desk.opened, QList<QUrl>{QUrl("https://example.com/r/1")});
         click("cmdClose");
         QCOMPARE(w->items().text("disposmemo"), QString());
     }

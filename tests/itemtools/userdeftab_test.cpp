@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
-#include "items/userdeftab.h"
+#include "itemtools/userdeftab.h"
 #include "itemtools/longtexteditor.h"
 #include "itemtools/tabfixture.h"
 
@@ -21,8 +21,8 @@ private slots:
         c.ws["label"].put("userdef03", "");
         ItemScreen s(c.ws, c.st, c.ui);
         s.setAttribute(Qt::WA_DeleteOnClose, false);
-        test::RecordingMail mail;
-        installItemTools(s, &mail);
+        test::FakeScreenServices services(c.ws, c.st, c.ui);
+        installItemTools(s, services);
         auto* tab = qobject_cast<UserDefTab*>(s.itemPage("pgUserDef"));
         QVERIFY(tab);
         QCOMPARE(tab->caption(1)->text(), QString("Maker mark"));

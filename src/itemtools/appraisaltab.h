@@ -13,7 +13,7 @@ class ItemHeader;
 class AppraisalTab : public ToolPage {
     Q_OBJECT
 public:
-    AppraisalTab(ItemScreen* screen, ToolHooks hooks, QWidget* parent = nullptr);
+    AppraisalTab(ItemScreen* screen, ScreenServices& services, QWidget* parent = nullptr);
 
     void refresh() override;
     void activated() override { refresh(); }

@@ -14,7 +14,7 @@ class ItemHeader;
 class UserDefTab : public ToolPage {
     Q_OBJECT
 public:
-    UserDefTab(ItemScreen* screen, ToolHooks hooks, QWidget* parent = nullptr);
+    UserDefTab(ItemScreen* screen, ScreenServices& services, QWidget* parent = nullptr);
 
     void refresh() override;
     void activated() override { refresh(); }
