@@ -169,7 +169,7 @@ void AppScreens::openMainWindow() {
 
 void AppScreens::printErrorLog() {
     // The log in the viewer's order, newest first, under the dealer's name.
-    MemTable rows(layout(QStringLiteral("errorlog")).fields);
+    MemTable rows(layout(tables::errorlog).fields);
     for (const ErrorRow& r : m_s.log.rows(true)) {
         rows.appendBlank();
         rows.set(QStringLiteral("datetime"), Value(r.datetime));
@@ -181,7 +181,7 @@ void AppScreens::printErrorLog() {
         rows.set(QStringLiteral("what"), Value(r.what));
     }
     QString company;
-    if (WorkArea* c = m_s.ws.find(QStringLiteral("company")); c && sales::hasCurrentRow(*c)) {
+    if (WorkArea* c = m_s.ws.find(tables::company); c && sales::hasCurrentRow(*c)) {
         company = c->trimmed(QStringLiteral("orgname"));
         if (company.isEmpty())
             company = (c->trimmed(QStringLiteral("firstname")) + u' ' + c->trimmed(QStringLiteral("lastname"))).trimmed();

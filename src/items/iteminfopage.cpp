@@ -19,11 +19,11 @@
 #include "platform/forms/listsearch.h"
 #include "platform/forms/stepper.h"
 #include "platform/table/workspace.h"
+#include "tables/names.h"
 
 namespace hl {
 
 namespace {
-const QString kV = QStringLiteral("vaultix");
 // The lookup lists: the list box, its table and the table's entry field.
 const QList<std::tuple<QString, QString, QString>> kLookups{{"cboCategory", "category", "category"},
                                                             {"cboSubcat", "subcat", "scategory"},
@@ -72,7 +72,7 @@ const QStringList& ItemInfoPage::editDisabledButtons() {
 }
 
 QString ItemInfoPage::caption(const QString& labelField, const QString& fallback) const {
-    WorkArea* label = itemScreen()->workspace().find(QStringLiteral("label"));
+    WorkArea* label = itemScreen()->workspace().find(tables::label);
     if (label && !label->eof() && label->fieldIndex(labelField) >= 0) {
         const QString c = label->trimmed(labelField);
         if (!c.isEmpty()) return c;
@@ -243,7 +243,7 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
     m_missing->setVisible(false);
     m_missing->setStyleSheet("QLabel { color: rgb(170,0,0); background: rgb(255,246,246); border: 1px solid rgb(220,160,160); }");
 
-    m_grid = new BrowseGrid(screen->workspace().find(kV), {{"id", "ID", 0}, {"desc", "Desc", 25}}, this);
+    m_grid = new BrowseGrid(screen->workspace().find(tables::items), {{"id", "ID", 0}, {"desc", "Desc", 25}}, this);
     m_grid->setObjectName("grdItems");
     m_grid->setAccessibleName("Item list");
     m_grid->setMinimumWidth(300);
@@ -436,7 +436,7 @@ void ItemInfoPage::bindAll() {
             auto* a = AutoComplete::attach(e, &ac, source);
             o.afterWrite = [a] { a->rememberText(); };
         }
-        b.bindText(e, kV, field, o);
+        b.bindText(e, tables::items, field, o);
     };
     text("txtName", "name", 60, "ItemName");
     text("txtId", "id", 20);
@@ -451,27 +451,27 @@ void ItemInfoPage::bindAll() {
         BindOptions o;
         o.digits = digits;
         o.blankZero = blankZero;
-        b.bindNumber(this->box(box), kV, field, o);
+        b.bindNumber(this->box(box), tables::items, field, o);
     };
     number("txtQuantity", "quantity", 4, false);
     number("txtNumber", "number", 4, false);
     number("txtOf", "of", 4, false);
     number("txtBarcode", "barcode", 6, true);
-    b.bindDate(box("txtAcqDate"), kV, "acq_date");
+    b.bindDate(box("txtAcqDate"), tables::items, "acq_date");
     BindOptions sel;
     sel.selectAllOnEntry = true;
-    b.bindDate(box("txtIssueDate"), kV, "issuedate", sel);
-    b.bindDateTime(box("txtLastSpell"), kV, "last_spell");
+    b.bindDate(box("txtIssueDate"), tables::items, "issuedate", sel);
+    b.bindDateTime(box("txtLastSpell"), tables::items, "last_spell");
     BindOptions plain;
-    b.bindList(list("cboCategory"), kV, "category", plain);
-    b.bindList(list("cboLocation"), kV, "location", plain);
+    b.bindList(list("cboCategory"), tables::items, "category", plain);
+    b.bindList(list("cboLocation"), tables::items, "location", plain);
     BindOptions whole;
     whole.afterWrite = [this] { itemScreen()->redisplay(); };
-    b.bindList(list("cboSubcat"), kV, "scategory", whole);
-    b.bindList(list("cboManuf"), kV, "manuf", whole);
-    b.bindList(list("cboPattern"), kV, "pattern", whole);
-    b.bindList(list("cboRepknown"), kV, "repknown", plain);
-    b.bindList(list("cboLimedition"), kV, "limedition", plain);
+    b.bindList(list("cboSubcat"), tables::items, "scategory", whole);
+    b.bindList(list("cboManuf"), tables::items, "manuf", whole);
+    b.bindList(list("cboPattern"), tables::items, "pattern", whole);
+    b.bindList(list("cboRepknown"), tables::items, "repknown", plain);
+    b.bindList(list("cboLimedition"), tables::items, "limedition", plain);
     // A chosen list entry (picked or typed) makes its row the current row of the lookup table.
     connect(&b, &FormBinder::written, this, [this](QWidget* control) {
         for (const auto& [boxName, table, field] : kLookups) {
@@ -574,12 +574,12 @@ void ItemInfoPage::setHideZero(bool hide) {
 
 void ItemInfoPage::refresh() {
     fillLists();
-    WorkArea* v = itemScreen()->workspace().find(kV);
+    WorkArea* v = itemScreen()->workspace().find(tables::items);
     if (m_grid->gridModel()->table() != v)
         m_grid->setTable(v);
     else
         m_grid->followTable();
-    m_sortNote->setText(itemScreen()->state().sort_items);
+    m_sortNote->setText(itemScreen()->state().settings.itemSortNote);
     const bool hidden = itemScreen()->records().hideZero();
     {
         const QSignalBlocker block(m_hideZero);
@@ -588,7 +588,7 @@ void ItemInfoPage::refresh() {
     m_hideZero->setStyleSheet(hidden ? "QCheckBox { color: rgb(255,0,0); }" : "QCheckBox { color: rgb(0,0,0); }");
 }
 
-void ItemInfoPage::activated() { m_sortNote->setText(itemScreen()->state().sort_items); }
+void ItemInfoPage::activated() { m_sortNote->setText(itemScreen()->state().settings.itemSortNote); }
 
 void ItemInfoPage::refreshImages() { itemScreen()->showSlot(1, m_picture, m_missing); }
 

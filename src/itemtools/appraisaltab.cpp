@@ -18,11 +18,11 @@
 #include "platform/forms/focuscolors.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
+#include "tables/names.h"
 
 namespace hl {
 
 namespace {
-const QString kV = QStringLiteral("vaultix");
 
 } // namespace
 
@@ -39,7 +39,7 @@ void editMemoWindow(ItemScreen* screen, const QString& field, const QString& tit
     QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     lay->addWidget(buttons);
     FormBinder binder(screen->workspace(), screen->ui());
-    binder.bindMemo(edit, kV, field);
+    binder.bindMemo(edit, tables::items, field);
     d.resize(600, 420);
     // The field is written when the window closes, whichever way it closes.
     QObject::connect(&d, &QDialog::finished, &d, [&binder, edit] { binder.commit(edit); });
@@ -72,14 +72,14 @@ void AppraisalTab::build() {
         QLineEdit* e = line(name, caption, tip);
         BindOptions o;
         o.maxLength = max;
-        b.bindText(e, kV, field, o);
+        b.bindText(e, tables::items, field, o);
         if (menu) withEditMenu(e, m_services);
         return e;
     };
     auto memoBox = [&](const QString& name, const QString& field, const QString& caption, const QString& tip,
                        bool menu) {
         QPlainTextEdit* m = newMemo(name, tip);
-        b.bindMemo(m, kV, field);
+        b.bindMemo(m, tables::items, field);
         if (menu) withEditMenu(m, m_services);
         onDoubleClick(m, [this, field, caption] {
             itemScreen()->run(QStringLiteral("modify memo"), [this, field, caption] {
@@ -93,7 +93,7 @@ void AppraisalTab::build() {
 
     QLineEdit* appdate = line(QStringLiteral("txtApprDate"), QStringLiteral("Apprisal Date"),
                               QStringLiteral("Enter the appraisal date"));
-    b.bindDate(appdate, kV, QStringLiteral("appdate"));
+    b.bindDate(appdate, tables::items, QStringLiteral("appdate"));
     withEditMenu(appdate, m_services);
     text(QStringLiteral("txtApprBy"), QStringLiteral("appsource"), 25, QStringLiteral("Appraised By"),
          QStringLiteral("Enter who appraised the item"));
@@ -120,7 +120,7 @@ void AppraisalTab::build() {
     {
         BindOptions o;
         o.selectAllOnEntry = true;
-        b.bindMoney(amount, kV, QStringLiteral("appamt"), o);
+        b.bindMoney(amount, tables::items, QStringLiteral("appamt"), o);
         withEditMenu(amount, m_services);
     }
     memoBox(QStringLiteral("memAppr"), QStringLiteral("apprasmemo"), QStringLiteral("Appraisal Description"),
@@ -128,7 +128,7 @@ void AppraisalTab::build() {
 
     QLineEdit* restdate = line(QStringLiteral("txtRestDate"), QStringLiteral("Restoration Date"),
                                QStringLiteral("Enter the restoration date"));
-    b.bindDate(restdate, kV, QStringLiteral("restdate"));
+    b.bindDate(restdate, tables::items, QStringLiteral("restdate"));
     auto* calendar = new QPushButton(icons::calendar(), QString(), this);
     calendar->setObjectName(QStringLiteral("Command8"));
     calendar->setToolTip(QStringLiteral("Click here to select date from a calendar"));
@@ -149,13 +149,13 @@ void AppraisalTab::build() {
 
 void AppraisalTab::refresh() {
     m_header->refresh();
-    WorkArea* v = itemScreen()->workspace().find(kV);
+    WorkArea* v = itemScreen()->workspace().find(tables::items);
     if (!m_phone->hasFocus() || !m_phone->isModified())
         m_phone->setText(v && !v->eof() ? v->trimmed(QStringLiteral("appphone")) : QString());
 }
 
 void AppraisalTab::writePhone() {
-    WorkArea* v = itemScreen()->workspace().find(kV);
+    WorkArea* v = itemScreen()->workspace().find(tables::items);
     if (!v || v->eof()) return;
     const QString digits = phoneFromMasked(m_phone->displayText());
     if (text::rtrim(v->text(QStringLiteral("appphone"))) == digits) return;

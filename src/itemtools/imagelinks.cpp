@@ -12,6 +12,7 @@
 #include "itemtools/picturestate.h"
 #include "platform/core/guard.h"
 #include "platform/table/workspace.h"
+#include "tables/names.h"
 
 namespace hl {
 
@@ -32,7 +33,7 @@ LinkStatus linkStatus(const QString& path) {
 
 ImageLinksDialog::ImageLinksDialog(ScreenServices& services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_services(services),
-      m_vaultix(services.workspace()[QStringLiteral("vaultix")]) {
+      m_vaultix(services.workspace()[tables::items]) {
     setObjectName(QStringLiteral("imagelinks"));
     setModal(true);
     setWindowTitle(QStringLiteral("Image Links"));

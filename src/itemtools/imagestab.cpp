@@ -14,6 +14,7 @@
 #include "itemtools/pagehelpers.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
+#include "tables/names.h"
 
 namespace hl {
 
@@ -116,7 +117,7 @@ ImagesTab::ImagesTab(ItemScreen* screen, ScreenServices& services, QWidget* pare
                                                  "for this appraisal are located on your computer"),
                                   QStyle::SP_DirOpenIcon);
     connect(links, &QPushButton::clicked, this, [this, s] { s->run(QStringLiteral("Command10.Click"), [this] { viewLinks(); }); });
-    connect(refreshButton, &QPushButton::clicked, this, [s] { s->run(QStringLiteral("Command7.Click"), [s] { s->refreshimages(); }); });
+    connect(refreshButton, &QPushButton::clicked, this, [s] { s->run(QStringLiteral("Command7.Click"), [s] { s->refreshPictures(); }); });
     connect(folder, &QPushButton::clicked, this, [this, s] { s->run(QStringLiteral("Command13.Click"), [this] { setFolder(); }); });
     m_folder = new QLineEdit(this);
     m_folder->setObjectName(QStringLiteral("Edit1"));
@@ -172,7 +173,7 @@ ImagesTab::ImagesTab(ItemScreen* screen, ScreenServices& services, QWidget* pare
 
 void ImagesTab::refresh() {
     m_header->refresh();
-    WorkArea* cfg = itemScreen()->workspace().find(QStringLiteral("config"));
+    WorkArea* cfg = itemScreen()->workspace().find(tables::config);
     m_folder->setText(cfg && !cfg->eof() ? cfg->trimmed(QStringLiteral("img_loc")) : QString());
 }
 
@@ -182,26 +183,26 @@ void ImagesTab::refreshImages() {
 
 void ImagesTab::activated() {
     // The image path values from the item, then every slot again.
-    itemScreen()->refreshimages();
+    itemScreen()->refreshPictures();
     refresh();
 }
 
 void ImagesTab::viewLinks() {
     ItemScreen* s = itemScreen();
-    s->workspace().select(QStringLiteral("vaultix"));
+    s->workspace().select(tables::items);
     ImageLinksDialog links(m_services, this);
     connect(&links, &ImageLinksDialog::repairRequested, this, [s](int slot) {
         pictures::addPicture(s->workspace(), s->ui(), slot);
-        s->records().stoimage();
+        s->records().storePicturePaths();
     });
     connect(&links, &ImageLinksDialog::picturesForgotten, this, [s] { s->pictureCache().clear(); });
     links.exec();
-    s->refreshimages();
+    s->refreshPictures();
 }
 
 void ImagesTab::setFolder() {
     ItemScreen* s = itemScreen();
-    WorkArea& cfg = s->workspace()[QStringLiteral("config")];
+    WorkArea& cfg = s->workspace()[tables::config];
     const QString chosen = s->ui().pickFolder(QStringLiteral("Select Image Folder"), m_folder->text(), true);
     // Cancel clears the default folder.
     if (!cfg.eof()) cfg.put(QStringLiteral("img_loc"), chosen);

@@ -7,6 +7,7 @@
 #include "itemtools/userdeftab.h"
 #include "itemtools/quickadd.h"
 #include "platform/table/workspace.h"
+#include "tables/names.h"
 
 namespace hl {
 
@@ -28,7 +29,7 @@ void installItemTools(ItemScreen& s, ScreenServices& services) {
             const QuickAddCase& c = quickAddCase(list);
             if (!QuickAddDialog::run(s.workspace(), s.state(), s.ui(), list, &s)) return;
             WorkArea& table = s.workspace()[c.table];
-            WorkArea& v = s.workspace()[QStringLiteral("vaultix")];
+            WorkArea& v = s.workspace()[tables::items];
             if (!v.eof()) v.put(itemField, table.trimmed(c.nameField));
             s.itemInfo()->fillLists();
         });

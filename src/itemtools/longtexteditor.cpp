@@ -14,6 +14,7 @@
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "tables/state.h"
+#include "tables/names.h"
 
 namespace hl {
 
@@ -27,7 +28,7 @@ LongTextEditor::LongTextEditor(ScreenServices& services, const LongTextCase& whi
                                QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_ws(services.workspace()), m_state(services.state()), m_ui(services.ui()), m_services(services),
-      m_vaultix(m_ws[QStringLiteral("vaultix")]),
+      m_vaultix(m_ws[tables::items]),
       m_field(field), m_cache(std::make_unique<PictureCache>()) {
     setObjectName(which.program);
     setModal(true);
@@ -72,7 +73,7 @@ LongTextEditor::LongTextEditor(ScreenServices& services, const LongTextCase& whi
     right->addWidget(hint);
     for (int i = 0; i < 3; ++i) {
         const QString path = m_vaultix.eof() ? QString() : m_vaultix.trimmed(QStringLiteral("image%1").arg(i + 1));
-        m_state.p[i] = path;
+        m_state.itemPictures[i] = path;
         auto* thumb = new PictureBox(m_cache.get(), this);
         thumb->setObjectName(QStringLiteral("imgPicture%1").arg(i + 1));
         thumb->setMinimumSize(160, 120);
@@ -89,7 +90,7 @@ LongTextEditor::LongTextEditor(ScreenServices& services, const LongTextCase& whi
         thumb->setVisible(st != PictureState::Missing);
         notice->setVisible(st == PictureState::Missing);
         connect(thumb, &PictureBox::clicked, this, [this, i] {
-            m_services.showPicture(m_state.p[i], this);
+            m_services.showPicture(m_state.itemPictures[i], this);
         });
         right->addWidget(thumb);
         right->addWidget(notice);

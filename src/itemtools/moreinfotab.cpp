@@ -25,11 +25,11 @@
 #include "platform/desktop/desktop.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
+#include "tables/names.h"
 
 namespace hl {
 
 namespace {
-const QString kV = QStringLiteral("vaultix");
 }
 
 MoreInfoTab::MoreInfoTab(ItemScreen* screen, ScreenServices& services, QWidget* parent)
@@ -61,7 +61,7 @@ void MoreInfoTab::build() {
         BindOptions o;
         o.selectAllOnEntry = true;
         o.afterWrite = std::move(after);
-        b.bindMoney(e, kV, field, o);
+        b.bindMoney(e, tables::items, field, o);
         withEditMenu(e, m_services);
         return e;
     };
@@ -75,7 +75,7 @@ void MoreInfoTab::build() {
     {
         BindOptions o;
         o.selectAllOnEntry = true;
-        b.bindDate(date, kV, QStringLiteral("acq_date"), o);
+        b.bindDate(date, tables::items, QStringLiteral("acq_date"), o);
         withEditMenu(date, m_services);
     }
     auto* spinner = new Stepper(this);
@@ -109,7 +109,7 @@ void MoreInfoTab::build() {
     m_suppliers->setModel(new QStandardItemModel(0, 2, m_suppliers));
     grid->addWidget(captionFor(m_suppliers, QStringLiteral("Supplier:"), this), row, 0);
     grid->addWidget(m_suppliers, row, 1);
-    onLeave(m_suppliers, [s] { s->refreshcost(); });
+    onLeave(m_suppliers, [s] { s->updateBuyersPremium(); });
     connect(m_suppliers, &QComboBox::activated, this,
             [this](int i) { itemScreen()->run("Combo1.InteractiveChange", [this, i] { chooseSupplier(i); }); });
     auto* quick = new QPushButton(QStringLiteral("Quick Add"), this);
@@ -124,7 +124,7 @@ void MoreInfoTab::build() {
     // Leaving the cost box recomputes the premium, also over one typed by hand.
     QLineEdit* cost = money(QStringLiteral("txtCost"), QStringLiteral("cost"), QStringLiteral("Cost Each"), {});
     onLeave(cost, [s, cost] {
-        if (s->binder().commit(cost)) s->refreshcost();
+        if (s->binder().commit(cost)) s->updateBuyersPremium();
     });
     ++row;
     money(QStringLiteral("txtBPrem"), QStringLiteral("bprem"), QStringLiteral("Buyers Premium for Each"), total);
@@ -146,7 +146,7 @@ void MoreInfoTab::build() {
         BindOptions o;
         o.maxLength = 20;
         o.focusColors = false;
-        b.bindText(d, kV, descField, o);
+        b.bindText(d, tables::items, descField, o);
         grid->addWidget(d, row, 2);
         ++row;
     };
@@ -180,7 +180,7 @@ void MoreInfoTab::build() {
         o.maxLength = max;
         auto* a = AutoComplete::attach(e, &s->autocomplete(), key);
         o.afterWrite = [a] { a->rememberText(); };
-        b.bindText(e, kV, field, o);
+        b.bindText(e, tables::items, field, o);
         withEditMenu(e, m_services);
         auto* h = new QLabel(hint, this);
         h->setWordWrap(true);
@@ -206,7 +206,7 @@ void MoreInfoTab::build() {
     auto memoBox = [&](const QString& name, const QString& field, const QString& caption, const QString& tip,
                        const QString& editor) {
         QPlainTextEdit* m = newMemo(name, tip);
-        b.bindMemo(m, kV, field);
+        b.bindMemo(m, tables::items, field);
         withEditMenu(m, m_services);
         texts->addWidget(captionFor(m, caption, this), trow, 0);
         if (!editor.isEmpty()) {
@@ -255,13 +255,13 @@ void MoreInfoTab::refresh() {
     m_header->refresh();
     showTotal();
     // Show the item's supplier; showing writes nothing into the item.
-    WorkArea* v = itemScreen()->workspace().find(kV);
+    WorkArea* v = itemScreen()->workspace().find(tables::items);
     const QString name = v && !v->eof() ? v->trimmed(QStringLiteral("where_acq")) : QString();
     m_suppliers->setCurrentIndex(name.isEmpty() ? -1 : m_suppliers->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive));
 }
 
 void MoreInfoTab::showTotal() {
-    WorkArea* v = itemScreen()->workspace().find(kV);
+    WorkArea* v = itemScreen()->workspace().find(tables::items);
     const Money t = v ? extendedTotal(itemQuantity(*v), pieceCosts(*v)) : Money();
     box(QStringLiteral("TxtExtTotCost"))->setText(t.toDisplay());
 }
@@ -269,7 +269,7 @@ void MoreInfoTab::showTotal() {
 void MoreInfoTab::fillSuppliers() {
     auto* model = static_cast<QStandardItemModel*>(m_suppliers->model());
     model->removeRows(0, model->rowCount());
-    WorkArea* sup = itemScreen()->workspace().find(QStringLiteral("suppliers"));
+    WorkArea* sup = itemScreen()->workspace().find(tables::suppliers);
     if (sup) {
         const qint64 here = sup->eof() ? 0 : sup->recno();
         for (sup->goTop(); !sup->eof(); sup->skip()) {
@@ -288,12 +288,12 @@ void MoreInfoTab::fillSuppliers() {
 }
 
 void MoreInfoTab::chooseSupplier(int index) {
-    WorkArea& sup = itemScreen()->workspace()[QStringLiteral("suppliers")];
-    WorkArea& v = itemScreen()->workspace()[kV];
+    WorkArea& sup = itemScreen()->workspace()[tables::suppliers];
+    WorkArea& v = itemScreen()->workspace()[tables::items];
     if (index < 0 || v.eof()) return;
     sup.go(m_suppliers->itemData(index, Qt::UserRole).toLongLong());
     v.put(QStringLiteral("where_acq"), sup.trimmed(QStringLiteral("supplname")));
-    itemScreen()->refreshcost();
+    itemScreen()->updateBuyersPremium();
 }
 
 void MoreInfoTab::quickAddSupplier() {
@@ -304,7 +304,7 @@ void MoreInfoTab::quickAddSupplier() {
 
 void MoreInfoTab::shiftAcqDate(int days) {
     itemScreen()->run(QStringLiteral("Spinner1"), [this, days] {
-        WorkArea& v = itemScreen()->workspace()[kV];
+        WorkArea& v = itemScreen()->workspace()[tables::items];
         if (v.eof()) return;
         // An empty date starts from today.
         const QDate d = v.date(QStringLiteral("acq_date"));
@@ -322,7 +322,7 @@ void MoreInfoTab::openEditor(const QString& program) {
 
 void MoreInfoTab::emailPriceQuote() {
     Workspace& ws = itemScreen()->workspace();
-    const PriceQuote q = priceQuoteFor(ws[kV], ws[QStringLiteral("config")], ws[QStringLiteral("company")]);
+    const PriceQuote q = priceQuoteFor(ws[tables::items], ws[tables::config], ws[tables::company]);
     MailMessage m;
     m.subject = q.subject;
     m.body = q.body;

@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include "items/itemscreen.h"
 #include "platform/table/workspace.h"
+#include "tables/names.h"
 
 namespace hl {
 
@@ -39,7 +40,7 @@ private:
 } // namespace
 
 QString userCaption(Workspace& ws, const QString& field, const QString& fallback) {
-    WorkArea* label = ws.find(QStringLiteral("label"));
+    WorkArea* label = ws.find(tables::label);
     if (!label || label->eof() || !label->hasField(field)) return fallback;
     const QString c = label->trimmed(field);
     return c.isEmpty() ? fallback : c;
@@ -101,7 +102,7 @@ QPlainTextEdit* ToolPage::newMemo(const QString& objectName, const QString& tip)
 
 void ToolPage::pickItemDate(const QString& field) {
     ItemScreen* s = itemScreen();
-    WorkArea& v = s->workspace()[QStringLiteral("vaultix")];
+    WorkArea& v = s->workspace()[tables::items];
     if (v.eof()) return;
     const QDate picked = s->pickDate(v.date(field));
     if (picked.isValid()) v.put(field, picked);
@@ -130,7 +131,7 @@ ItemHeader::ItemHeader(Workspace& ws, QWidget* parent) : QWidget(parent), m_ws(w
 void ItemHeader::refresh() {
     m_idCaption->setText(userCaption(m_ws, QStringLiteral("id"), QStringLiteral("ID#")));
     m_id->setAccessibleName(m_idCaption->text());
-    WorkArea* v = m_ws.find(QStringLiteral("vaultix"));
+    WorkArea* v = m_ws.find(tables::items);
     const bool any = v && !v->eof();
     m_name->setText(any ? v->trimmed(QStringLiteral("name")).left(25) : QString());
     m_id->setText(any ? v->trimmed(QStringLiteral("id")) : QString());

@@ -8,6 +8,7 @@
 #include "itemtools/longtexteditor.h"
 #include "itemtools/pagehelpers.h"
 #include "platform/forms/binding.h"
+#include "tables/names.h"
 
 namespace hl {
 
@@ -26,7 +27,7 @@ UserDefTab::UserDefTab(ItemScreen* screen, ScreenServices& services, QWidget* pa
         const QString fallback = QStringLiteral("Userdef%1").arg(n, 2, 10, QLatin1Char('0'));
         QLabel* cap = captionFor(e, userCaption(s->workspace(), field, fallback), this);
         cap->setObjectName(QStringLiteral("lblUser%1").arg(n));
-        s->binder().bindMemo(e, QStringLiteral("vaultix"), field);
+        s->binder().bindMemo(e, tables::items, field);
         withEditMenu(e, m_services);
         onDoubleClick(e, [this, n] { itemScreen()->run(QStringLiteral("edituserdef"), [this, n] { openEditor(n); }); });
         const int row = (n - 1) % 5 * 2, col = (n - 1) / 5;

@@ -41,12 +41,12 @@
 #include "sales/fieldvalues.h"
 #include "sales/salereport.h"
 #include "tables/state.h"
+#include "tables/names.h"
 
 namespace hl {
 
 namespace {
 
-const QString kItems = QStringLiteral("vaultix");
 const char* kSelectOnEntry = "hlSelectOnEntry";
 const char* kFocusColours = "hlFocusColours";
 
@@ -193,7 +193,7 @@ SellTab::SellTab(ItemScreen* screen, ScreenServices& services, QWidget* parent)
     setObjectName(QStringLiteral("pgSellItem"));
     setProperty("helpTopic", kHelpTopic);
     build();
-    if (WorkArea* items = m_ws.find(kItems)) connect(items, &WorkArea::moved, this, [this] { refresh(); });
+    if (WorkArea* items = m_ws.find(tables::items)) connect(items, &WorkArea::moved, this, [this] { refresh(); });
     fillSellers();
     fillTaxCodes();
     fillCustomers();
@@ -221,7 +221,7 @@ void SellTab::bind(QWidget* w, std::function<void()> load, std::function<void()>
 
 void SellTab::build() {
     auto* filter = new EntryFilter(this);
-    auto item = [this]() -> WorkArea& { return m_ws[kItems]; };
+    auto item = [this]() -> WorkArea& { return m_ws[tables::items]; };
     auto pending = [this, item](const QString& f, const Value& v) {
         if (sales::hasCurrentRow(item())) sales::putField(item(), f, v);
     };
@@ -546,18 +546,18 @@ void fillList(QComboBox* box, WorkArea* table, const QString& nameField, const Q
 } // namespace
 
 void SellTab::fillSellers() {
-    fillList(m_seller, m_ws.find(QStringLiteral("sellers")), QStringLiteral("sellername"), QStringLiteral("spremium"),
+    fillList(m_seller, m_ws.find(tables::sellers), QStringLiteral("sellername"), QStringLiteral("spremium"),
              QString());
 }
 
 void SellTab::fillTaxCodes() {
-    fillList(m_taxCode, m_ws.find(QStringLiteral("taxcodes")), QStringLiteral("taxcode"), QStringLiteral("rate"),
+    fillList(m_taxCode, m_ws.find(tables::taxcodes), QStringLiteral("taxcode"), QStringLiteral("rate"),
              QStringLiteral("%"));
 }
 
 void SellTab::fillCustomers() {
     m_customers->clear();
-    WorkArea* c = m_ws.find(QStringLiteral("customer"));
+    WorkArea* c = m_ws.find(tables::customer);
     if (!c) return;
     const qint64 at = c->recno();
     for (c->goTop(); !c->eof(); c->skip()) {
@@ -613,7 +613,7 @@ void SellTab::setEntryEnabled(bool on) {
 }
 
 void SellTab::showSeller() {
-    const QString where = sales::hasCurrentRow(m_ws[kItems]) ? m_ws[kItems].trimmed(QStringLiteral("wheredisp")) : QString();
+    const QString where = sales::hasCurrentRow(m_ws[tables::items]) ? m_ws[tables::items].trimmed(QStringLiteral("wheredisp")) : QString();
     const int i = m_seller->findText(where, Qt::MatchFixedString | Qt::MatchCaseSensitive);
     m_seller->setCurrentIndex(where.isEmpty() ? -1 : i);
     m_seller->setPlaceholderText(i < 0 ? where : QString());
@@ -626,12 +626,12 @@ void SellTab::showTaxCode() {
 
 void SellTab::refresh() {
     m_loading = true;
-    WorkArea* items = m_ws.find(kItems);
+    WorkArea* items = m_ws.find(tables::items);
     const bool haveItem = items && sales::hasCurrentRow(*items);
     m_itemName->setText(haveItem ? items->trimmed(QStringLiteral("name")).left(25) : QString());
     m_itemId->setText(haveItem ? items->trimmed(QStringLiteral("id")) : QString());
     QString idCaption;
-    if (WorkArea* label = m_ws.find(QStringLiteral("label")); label && sales::hasCurrentRow(*label))
+    if (WorkArea* label = m_ws.find(tables::label); label && sales::hasCurrentRow(*label))
         idCaption = label->trimmed(QStringLiteral("id"));
     m_idCaption->setText(idCaption.isEmpty() ? QStringLiteral("ID#") : idCaption);
     m_lockDate->setChecked(m_state.sale.lockdate);
@@ -724,7 +724,7 @@ void SellTab::quickAddSeller() {
     commitFocused();
     if (!QuickAddDialog::run(m_ws, m_state, m_ui, QuickAddList::Seller, this)) return;
     // The new seller is the sale's seller, with its premium, as choosing it in the list is.
-    const qint64 added = m_ws[QStringLiteral("sellers")].recno();
+    const qint64 added = m_ws[tables::sellers].recno();
     fillSellers();
     m_session.chooseSeller(added);
     refresh();

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 #include "items/itempage.h"
-#include "sales/disprompt.h"
+#include "sales/salereportprompt.h"
 #include "sales/salesession.h"
 
 class QCheckBox;

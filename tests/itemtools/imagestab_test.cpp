@@ -75,7 +75,7 @@ private slots:
         const QString there = picture("there.png");
         for (int n = 1; n <= 8; ++n) v.put(QString("image%1").arg(n), gone);
         v.put("image5", there);
-        t->s->refreshimages();
+        t->s->refreshPictures();
         const QString first = "There is an image linked but the image file cannot be found on your system.  ";
         for (int n = 1; n <= 8; ++n) {
             PictureSlot* s = tab->pictureSlot(n);
@@ -90,7 +90,7 @@ private slots:
             QCOMPARE(s->notice()->toolTip(), QString("Click on picture to view in a larger screen"));
         }
         v.put("image2", there);
-        t->s->refreshimages();
+        t->s->refreshPictures();
         QVERIFY(tab->pictureSlot(2)->picture()->isVisible() && !tab->pictureSlot(2)->notice()->isVisible());
     }
 
@@ -127,7 +127,7 @@ private slots:
     void clickOpensTheViewerAndDeleteEmptiesTheSlot() {
         const QString there = picture("three.png");
         t->v().put("image3", there);
-        t->s->refreshimages();
+        t->s->refreshPictures();
         QTest::mouseClick(tab->pictureSlot(3)->picture(), Qt::LeftButton);
         QCOMPARE(t->viewed, QStringList{there});
         tab->pictureSlot(3)->deleteButton()->click();

@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(notice3->toPlainText(), kNotice);
         QCOMPARE(notice3->toolTip(), QString("Click on image to view in larger screen"));
         QCOMPARE(e.findChild<QLabel*>("lblClickPicture")->text(), QString("Click on picture to view larger image"));
-        QCOMPARE(t.state.p.mid(0, 3), QStringList({"", pic, t.missing("three.png")}));
+        QCOMPARE(t.state.itemPictures.mid(0, 3), QStringList({"", pic, t.missing("three.png")}));
         QTest::mouseClick(thumb2, Qt::LeftButton);
         QCOMPARE(services.picturesShown, QStringList{pic});
         e.saveAndClose();

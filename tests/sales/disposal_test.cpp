@@ -2,7 +2,7 @@
 #include <QDateTime>
 #include <QProcess>
 #include "sales/disposal.h"
-#include "sales/disprompt.h"
+#include "sales/salereportprompt.h"
 #include "sales/saleamounts.h"
 #include "sales/salesession.h"
 #include "salefixture.h"
@@ -331,7 +331,7 @@ TEST_F(SaleTest, ThePromptPrintsTheNewRowOncePerYesOrReprint) {
         for (int a : c.answers) w.ui.answer(a);
         QList<qint64> printed;
         QStringList pictures;
-        sales::Disprompt(w.ws, w.ui, [&](Cursor& rep, const QString& image) {
+        sales::SaleReportPrompt(w.ws, w.ui, [&](Cursor& rep, const QString& image) {
             qint64 n = 0;
             for (rep.goTop(); !rep.eof(); rep.skip()) {
                 ++n;
@@ -357,14 +357,14 @@ TEST_F(SaleTest, ThePromptPrintsTheNewRowOncePerYesOrReprint) {
 }
 
 TEST_F(SaleTest, ARowWithoutPictureGetsNoImage) {
-    EXPECT_EQ(sales::Disprompt::pictureOf("   "), "noimage.bmp");
+    EXPECT_EQ(sales::SaleReportPrompt::pictureOf("   "), "noimage.bmp");
     w.addItem(5, dollars("10.00"));
     enterPending(1, dollars("10.00"));
     ASSERT_TRUE(Disposal(w.ws, w.state, w.ui).run());
     w.ui.clear();
     w.ui.answer(0);
     QString picture;
-    sales::Disprompt(w.ws, w.ui, [&](Cursor&, const QString& image) { picture = image; }).run();
+    sales::SaleReportPrompt(w.ws, w.ui, [&](Cursor&, const QString& image) { picture = image; }).run();
     EXPECT_EQ(picture, "noimage.bmp");
 }
 

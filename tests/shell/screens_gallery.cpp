@@ -7,7 +7,7 @@
 #include "shell/about.h"
 #include "shell/backup.h"
 #include "shell/calendar.h"
-#include "shell/errhand.h"
+#include "shell/errorhandler.h"
 #include "shell/makerinfo.h"
 #include "fakes.h"
 
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     ScriptedUi ui;
     test::MemoryErrorLog log;
     test::RecordingMail mail;
-    ErrHand handler(log, ui, {});
+    UnexpectedErrorHandler handler(log, ui, {});
     if (which == QLatin1String("error")) {
         ErrorDialog d(row, pictures + "/close.png");
         return d.exec();

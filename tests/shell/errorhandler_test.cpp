@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QTimer>
 #include "platform/ui/scriptedui.h"
-#include "shell/errhand.h"
+#include "shell/errorhandler.h"
 #include "fakes.h"
 
 using namespace hl;
@@ -22,13 +22,13 @@ struct Fixture {
     ErrorDialog::Outcome outcome = ErrorDialog::Continue;
     QString typed;
     QList<ErrorRow> dialogs;
-    ErrHand handler{log, ui, {[this](const ErrorRow& r, QString* d) { dialogs << r; *d = typed; return outcome; },
+    UnexpectedErrorHandler handler{log, ui, {[this](const ErrorRow& r, QString* d) { dialogs << r; *d = typed; return outcome; },
                               [this] { ++shutdowns; }, [this] { return shuttingDown; },
                               [this](int code) { ended << code; }, [] { return kNow; }}};
 };
 } // namespace
 
-class ErrHandTest : public QObject {
+class ErrorHandlerTest : public QObject {
     Q_OBJECT
 private slots:
     void rowWithItsExactFields() {
@@ -183,5 +183,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ErrHandTest)
-#include "errhand_test.moc"
+QTEST_MAIN(ErrorHandlerTest)
+#include "errorhandler_test.moc"

@@ -19,9 +19,9 @@ using SaleReportRun = std::function<void(Cursor& salerep, const QString& salerep
 // report of the current row of `disposed` and turns the prompt into the reprint question,
 // where "Reprint" prints the same row again, any number of times; "No" (or Esc) on either
 // question closes it.
-class Disprompt {
+class SaleReportPrompt {
 public:
-    Disprompt(Workspace& ws, Ui& ui, SaleReportRun run) : m_ws(ws), m_ui(ui), m_run(std::move(run)) {}
+    SaleReportPrompt(Workspace& ws, Ui& ui, SaleReportRun run) : m_ws(ws), m_ui(ui), m_run(std::move(run)) {}
 
     void run();
 

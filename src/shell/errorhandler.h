@@ -37,7 +37,7 @@ private:
 // folder is known), shows the error dialog and stores the description; "Close Heirloft
 // Completely" runs the exit. A failure inside the handler itself, or any error while the
 // program is ending, shows one message and ends the process, so nothing can loop.
-class ErrHand {
+class UnexpectedErrorHandler {
 public:
     struct Hooks {
         // Shows the dialog and answers its outcome and description. Default: ErrorDialog.
@@ -47,7 +47,7 @@ public:
         std::function<void(int)> endProcess;     // ends at once; default std::_Exit
         std::function<QDateTime()> now;          // default: the clock
     };
-    ErrHand(ErrorLog& log, Ui& ui, Hooks hooks);
+    UnexpectedErrorHandler(ErrorLog& log, Ui& ui, Hooks hooks);
 
     void operator()(const TrappedError& e);
     // Installs this handler into the error trap.
@@ -75,7 +75,7 @@ struct OwnerNames {
 class ErrorLogViewer : public QDialog {
     Q_OBJECT
 public:
-    ErrorLogViewer(ErrorLog& log, MailService& mail, Ui& ui, ErrHand& handler, const OwnerNames& owner,
+    ErrorLogViewer(ErrorLog& log, MailService& mail, Ui& ui, UnexpectedErrorHandler& handler, const OwnerNames& owner,
                    const QString& supportMail, const QString& pictureFolder, QWidget* parent = nullptr);
     ~ErrorLogViewer() override;
 
@@ -92,7 +92,7 @@ private:
     ErrorLog& m_log;
     MailService& m_mail;
     Ui& m_ui;
-    ErrHand& m_handler;
+    UnexpectedErrorHandler& m_handler;
     OwnerNames m_owner;
     QTableWidget* m_grid = nullptr;
     QPushButton* m_print = nullptr;

@@ -1,4 +1,4 @@
-#include "shell/errhand.h"
+#include "shell/errorhandler.h"
 #include "shell/dialogparts.h"
 #include "platform/core/error.h"
 #include <QDir>
@@ -110,7 +110,7 @@ ErrorDialog::ErrorDialog(const ErrorRow& shown, const QString& closePicture, QWi
 
 QString ErrorDialog::description() const { return m_desc->text().trimmed(); }
 
-ErrHand::ErrHand(ErrorLog& log, Ui& ui, Hooks hooks) : m_log(log), m_ui(ui), m_hooks(std::move(hooks)) {
+UnexpectedErrorHandler::UnexpectedErrorHandler(ErrorLog& log, Ui& ui, Hooks hooks) : m_log(log), m_ui(ui), m_hooks(std::move(hooks)) {
     if (!m_hooks.dialog)
         m_hooks.dialog = [](const ErrorRow& row, QString* desc) {
             ErrorDialog d(row, QString());
@@ -122,16 +122,16 @@ ErrHand::ErrHand(ErrorLog& log, Ui& ui, Hooks hooks) : m_log(log), m_ui(ui), m_h
     if (!m_hooks.now) m_hooks.now = [] { return QDateTime::currentDateTime(); };
 }
 
-void ErrHand::install() {
+void UnexpectedErrorHandler::install() {
     ErrorTrap::setHandler([this](const TrappedError& e) { (*this)(e); });
 }
 
-void ErrHand::fatal(const QString& text) {
+void UnexpectedErrorHandler::fatal(const QString& text) {
     m_ui.message(text, kDialogTitle, Icon::Critical);
     m_hooks.endProcess(1);
 }
 
-void ErrHand::operator()(const TrappedError& e) {
+void UnexpectedErrorHandler::operator()(const TrappedError& e) {
     if (m_inside || (m_hooks.shuttingDown && m_hooks.shuttingDown())) {
         fatal(e.message);
         return;
@@ -173,7 +173,7 @@ void ErrHand::operator()(const TrappedError& e) {
     if (outcome == ErrorDialog::CloseProgram && m_hooks.shutdown) m_hooks.shutdown();
 }
 
-void ErrHand::whileMailing(const TrappedError& e) {
+void UnexpectedErrorHandler::whileMailing(const TrappedError& e) {
     if (e.number == 1429) {
         m_ui.message(QStringLiteral("Email not sent........"), QStringLiteral("Message not sent"), Icon::Information);
         return;
@@ -183,7 +183,7 @@ void ErrHand::whileMailing(const TrappedError& e) {
     if (outcome == ErrorDialog::CloseProgram && m_hooks.shutdown) m_hooks.shutdown();
 }
 
-ErrorLogViewer::ErrorLogViewer(ErrorLog& log, MailService& mail, Ui& ui, ErrHand& handler, const OwnerNames& owner,
+ErrorLogViewer::ErrorLogViewer(ErrorLog& log, MailService& mail, Ui& ui, UnexpectedErrorHandler& handler, const OwnerNames& owner,
                                const QString& supportMail, const QString& pictureFolder, QWidget* parent)
     : QDialog(parent), m_log(log), m_mail(mail), m_ui(ui), m_handler(handler), m_owner(owner) {
     setObjectName(QStringLiteral("frmErrorLog"));

@@ -1,16 +1,17 @@
-#include "sales/disprompt.h"
+#include "sales/salereportprompt.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
+#include "tables/names.h"
 
 namespace hl::sales {
 
-QString Disprompt::pictureOf(const QString& image1) {
+QString SaleReportPrompt::pictureOf(const QString& image1) {
     const QString path = image1.trimmed();
     return path.isEmpty() ? QStringLiteral("noimage.bmp") : path;
 }
 
-void Disprompt::run() {
-    WorkArea& sold = m_ws[QStringLiteral("disposed")];
+void SaleReportPrompt::run() {
+    WorkArea& sold = m_ws[tables::sold];
     if (m_ui.choose(QStringLiteral("Would you like to print a Sale Report for this item?"), title(),
                     {QStringLiteral("Yes"), QStringLiteral("No")}) != 0)
         return;
@@ -22,8 +23,8 @@ void Disprompt::run() {
                          {QStringLiteral("Reprint"), QStringLiteral("No")}) == 0);
 }
 
-void Disprompt::print(qint64 rdisp) {
-    WorkArea& sold = m_ws[QStringLiteral("disposed")];
+void SaleReportPrompt::print(qint64 rdisp) {
+    WorkArea& sold = m_ws[tables::sold];
     auto salerep = ResultSet::select(sold, [rdisp](const WorkArea& t) { return rdisp > 0 && t.recno() == rdisp; });
     salerep->goTop();
     if (salerep->eof()) {
