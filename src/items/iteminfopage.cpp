@@ -1,4 +1,5 @@
 #include "items/iteminfopage.h"
+#include "platform/forms/controls.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -31,27 +32,10 @@ const QList<std::tuple<QString, QString, QString>> kLookups{{"cboCategory", "cat
                                                             {"cboPattern", "pattern", "pattern"},
                                                             {"cboLocation", "location", "loc_name"}};
 
-// Double clicks on a box run a command.
-class DoubleClick : public QObject {
-public:
-    DoubleClick(QWidget* w, std::function<void()> f) : QObject(w), m_f(std::move(f)) { w->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonDblClick) {
-            m_f();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_f;
-};
-
-QLabel* captionFor(QWidget* buddy, const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setBuddy(buddy);
+// The page's captions stand right-aligned against their boxes.
+QLabel* rightCaption(QWidget* buddy, const QString& text, QWidget* parent) {
+    QLabel* l = captionFor(buddy, text, parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    buddy->setAccessibleName(text);
     return l;
 }
 } // namespace
@@ -72,12 +56,7 @@ const QStringList& ItemInfoPage::editDisabledButtons() {
 }
 
 QString ItemInfoPage::caption(const QString& labelField, const QString& fallback) const {
-    WorkArea* label = itemScreen()->workspace().find(tables::label);
-    if (label && !label->eof() && label->fieldIndex(labelField) >= 0) {
-        const QString c = label->trimmed(labelField);
-        if (!c.isEmpty()) return c;
-    }
-    return fallback;
+    return captionFrom(itemScreen()->workspace().find(tables::label), labelField, fallback);
 }
 
 QLineEdit* ItemInfoPage::addBox(const QString& name, const QString& tip) {
@@ -267,15 +246,15 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
     g->setHorizontalSpacing(6);
     g->setVerticalSpacing(5);
     int r = 0;
-    auto* nameCap = captionFor(name, "Item Name", this);
+    auto* nameCap = rightCaption(name, "Item Name", this);
     g->addWidget(nameCap, r, 0);
     g->addWidget(name, r, 1, 1, 6);
     g->addWidget(findName, r, 7);
     ++r;
-    g->addWidget(captionFor(id, idCap, this), r, 0);
+    g->addWidget(rightCaption(id, idCap, this), r, 0);
     g->addWidget(id, r, 1, 1, 2);
     g->addWidget(findId, r, 3);
-    g->addWidget(captionFor(barcode, "Barcode", this), r, 4);
+    g->addWidget(rightCaption(barcode, "Barcode", this), r, 4);
     {
         auto* h = new QHBoxLayout;
         h->setSpacing(2);
@@ -286,15 +265,15 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
         g->addLayout(h, r, 5, 1, 3);
     }
     ++r;
-    g->addWidget(captionFor(desc, "Description", this), r, 0);
+    g->addWidget(rightCaption(desc, "Description", this), r, 0);
     g->addWidget(desc, r, 1, 1, 6);
     ++r;
     auto listRow = [&](QComboBox* a, const QString& ca, QPushButton* qa, QComboBox* b, const QString& cb, QPushButton* qb) {
-        g->addWidget(captionFor(a, ca, this), r, 0);
+        g->addWidget(rightCaption(a, ca, this), r, 0);
         g->addWidget(a, r, 1, 1, 2);
         g->addWidget(qa, r, 3);
         if (b) {
-            g->addWidget(captionFor(b, cb, this), r, 4);
+            g->addWidget(rightCaption(b, cb, this), r, 4);
             g->addWidget(b, r, 5, 1, 2);
             g->addWidget(qb, r, 7);
         }
@@ -302,15 +281,15 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
     };
     listRow(cat, caption("category", "Category"), quick[0], sub, caption("subcat", "SubCategory"), quick[1]);
     listRow(man, caption("manufactur", "Manufacturer"), quick[2], pat, caption("pattern", "Pattern"), quick[3]);
-    g->addWidget(captionFor(loc, caption("location", "Location"), this), r, 0);
+    g->addWidget(rightCaption(loc, caption("location", "Location"), this), r, 0);
     g->addWidget(loc, r, 1, 1, 2);
     g->addWidget(quick[4], r, 3);
-    g->addWidget(captionFor(color, caption("color", "Color"), this), r, 4);
+    g->addWidget(rightCaption(color, caption("color", "Color"), this), r, 4);
     g->addWidget(color, r, 5, 1, 3);
     ++r;
-    g->addWidget(captionFor(qty, "Quantity", this), r, 0);
+    g->addWidget(rightCaption(qty, "Quantity", this), r, 0);
     g->addWidget(qty, r, 1);
-    g->addWidget(captionFor(acq, caption("acqdate", "Acquisition Date"), this), r, 4);
+    g->addWidget(rightCaption(acq, caption("acqdate", "Acquisition Date"), this), r, 4);
     {
         auto* h = new QHBoxLayout;
         h->setSpacing(2);
@@ -321,7 +300,7 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
         g->addLayout(h, r, 5, 1, 3);
     }
     ++r;
-    g->addWidget(captionFor(issue, "Issue Date", this), r, 0);
+    g->addWidget(rightCaption(issue, "Issue Date", this), r, 0);
     {
         auto* h = new QHBoxLayout;
         h->setSpacing(2);
@@ -330,42 +309,42 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
         h->addStretch();
         g->addLayout(h, r, 1, 1, 3);
     }
-    g->addWidget(captionFor(dim, caption("dimensions", "Dimensions"), this), r, 4);
+    g->addWidget(rightCaption(dim, caption("dimensions", "Dimensions"), this), r, 4);
     g->addWidget(dim, r, 5, 1, 3);
     ++r;
-    g->addWidget(captionFor(number, "Number", this), r, 0);
+    g->addWidget(rightCaption(number, "Number", this), r, 0);
     {
         auto* h = new QHBoxLayout;
         h->setSpacing(4);
         h->addWidget(number);
-        h->addWidget(captionFor(of, "Of", this));
+        h->addWidget(rightCaption(of, "Of", this));
         h->addWidget(of);
         h->addStretch();
         g->addLayout(h, r, 1, 1, 3);
     }
-    g->addWidget(captionFor(material, "Material", this), r, 4);
+    g->addWidget(rightCaption(material, "Material", this), r, 4);
     g->addWidget(material, r, 5, 1, 3);
     ++r;
-    g->addWidget(captionFor(weight, "Weight", this), r, 0);
+    g->addWidget(rightCaption(weight, "Weight", this), r, 0);
     g->addWidget(weight, r, 1, 1, 2);
-    g->addWidget(captionFor(cond, caption("condition", "Condition"), this), r, 4);
+    g->addWidget(rightCaption(cond, caption("condition", "Condition"), this), r, 4);
     g->addWidget(cond, r, 5, 1, 3);
     ++r;
-    g->addWidget(captionFor(circa, "Circa", this), r, 0);
+    g->addWidget(rightCaption(circa, "Circa", this), r, 0);
     g->addWidget(circa, r, 1, 1, 2);
     {
         auto* h = new QHBoxLayout;
         h->setSpacing(4);
-        h->addWidget(captionFor(rep, "Repro Known (Y/N)?", this));
+        h->addWidget(rightCaption(rep, "Repro Known (Y/N)?", this));
         h->addWidget(rep);
         h->addSpacing(10);
-        h->addWidget(captionFor(lim, "Limited Edition (Y/N)?", this));
+        h->addWidget(rightCaption(lim, "Limited Edition (Y/N)?", this));
         h->addWidget(lim);
         h->addStretch();
         g->addLayout(h, r, 4, 1, 4);
     }
     ++r;
-    g->addWidget(captionFor(spell, "Last Spell Checked on", this), r, 0);
+    g->addWidget(rightCaption(spell, "Last Spell Checked on", this), r, 0);
     g->addWidget(spell, r, 1, 1, 2);
     g->addWidget(m_hideZero, r, 4, 1, 4);
     g->setColumnStretch(1, 2);
@@ -420,7 +399,7 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
     bindAll();
     connectCommands();
     fillLists();
-    new DoubleClick(id, [this] {
+    onDoubleClick(id, [this] {
         if (itemScreen()->hasTool("cmdFindId")) command("cmdFindId")->click();
     });
 }

@@ -141,14 +141,14 @@ void AppraisalTab::build() {
     memoBox(QStringLiteral("memRestMemo"), QStringLiteral("restormemo"), QStringLiteral("Restoration Descrition"),
             QStringLiteral("Enter the restoration memo"), true);
 
-    m_header = new ItemHeader(s->workspace(), this);
+    m_header = newHeader();
     auto* top = new QVBoxLayout(this);
     top->addWidget(m_header);
     top->addLayout(grid, 1);
 }
 
 void AppraisalTab::refresh() {
-    m_header->refresh();
+    showHeader(m_header);
     WorkArea* v = itemScreen()->workspace().find(tables::items);
     if (!m_phone->hasFocus() || !m_phone->isModified())
         m_phone->setText(v && !v->eof() ? v->trimmed(QStringLiteral("appphone")) : QString());

@@ -160,7 +160,7 @@ ImagesTab::ImagesTab(ItemScreen* screen, ScreenServices& services, QWidget* pare
     side->addWidget(legend);
     side->addStretch();
 
-    m_header = new ItemHeader(s->workspace(), this);
+    m_header = newHeader();
     auto* body = new QHBoxLayout;
     body->addLayout(slotGrid, 4);
     body->addLayout(side, 1);
@@ -172,7 +172,7 @@ ImagesTab::ImagesTab(ItemScreen* screen, ScreenServices& services, QWidget* pare
 }
 
 void ImagesTab::refresh() {
-    m_header->refresh();
+    showHeader(m_header);
     WorkArea* cfg = itemScreen()->workspace().find(tables::config);
     m_folder->setText(cfg && !cfg->eof() ? cfg->trimmed(QStringLiteral("img_loc")) : QString());
 }

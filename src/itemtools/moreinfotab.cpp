@@ -69,7 +69,7 @@ void MoreInfoTab::build() {
     auto whole = [s] { s->redisplay(); };
 
     // Acquisition date with its spinner and calendar.
-    const QString acq = userCaption(ws, QStringLiteral("acqdate"), QString());
+    const QString acq = captionFrom(ws.find(tables::label), QStringLiteral("acqdate"), QString());
     QLineEdit* date = line(QStringLiteral("txtAcqDate"), acq.isEmpty() ? QStringLiteral("Acquisition Date") : acq);
     date->setToolTip(QStringLiteral("Enter the ") + (acq.isEmpty() ? QStringLiteral("date acquired") : acq));
     {
@@ -242,7 +242,7 @@ void MoreInfoTab::build() {
                                 this),
                      trow++, 0, 1, 2);
 
-    m_header = new ItemHeader(ws, this);
+    m_header = newHeader();
     auto* columns = new QHBoxLayout;
     columns->addLayout(grid, 1);
     columns->addLayout(texts, 1);
@@ -252,7 +252,7 @@ void MoreInfoTab::build() {
 }
 
 void MoreInfoTab::refresh() {
-    m_header->refresh();
+    showHeader(m_header);
     showTotal();
     // Show the item's supplier; showing writes nothing into the item.
     WorkArea* v = itemScreen()->workspace().find(tables::items);

@@ -25,7 +25,7 @@ UserDefTab::UserDefTab(ItemScreen* screen, ScreenServices& services, QWidget* pa
         e->setTabChangesFocus(true);
         // The captions are read once, when the window opens.
         const QString fallback = QStringLiteral("Userdef%1").arg(n, 2, 10, QLatin1Char('0'));
-        QLabel* cap = captionFor(e, userCaption(s->workspace(), field, fallback), this);
+        QLabel* cap = captionFor(e, captionFrom(s->workspace().find(tables::label), field, fallback), this);
         cap->setObjectName(QStringLiteral("lblUser%1").arg(n));
         s->binder().bindMemo(e, tables::items, field);
         withEditMenu(e, m_services);
@@ -36,13 +36,13 @@ UserDefTab::UserDefTab(ItemScreen* screen, ScreenServices& services, QWidget* pa
         m_edits << e;
         m_captions << cap;
     }
-    m_header = new ItemHeader(s->workspace(), this);
+    m_header = newHeader();
     auto* top = new QVBoxLayout(this);
     top->addWidget(m_header);
     top->addLayout(grid, 1);
 }
 
-void UserDefTab::refresh() { m_header->refresh(); }
+void UserDefTab::refresh() { showHeader(m_header); }
 
 void UserDefTab::openEditor(int n) {
     ItemScreen* s = itemScreen();
