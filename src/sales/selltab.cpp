@@ -32,6 +32,8 @@
 #include "items/itemscreen.h"
 #include "platform/core/guard.h"
 #include "platform/forms/autocomplete.h"
+#include "platform/forms/binding.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/focuscolors.h"
 #include "platform/forms/tabframe.h"
 #include "platform/table/workspace.h"
@@ -47,50 +49,9 @@ namespace hl {
 
 namespace {
 
-const char* kSelectOnEntry = "hlSelectOnEntry";
-const char* kFocusColours = "hlFocusColours";
-
 // The money masks of the tab: 99,999,999.99 and, for the tax, 99,999.99.
 const Money kMaxAmount = Money::fromCents(9999999999);
 const Money kMaxTax = Money::fromCents(9999999);
-
-QString moneyText(Money m) { return m.toDisplay(QStringLiteral("$")); }
-
-// An amount typed into a money box; the box keeps its old amount when the text is no
-// amount or passes the mask's largest value.
-bool readMoney(const QLineEdit* box, Money max, Money* out) {
-    Money m;
-    if (!Money::tryParse(box->text(), &m) || m > max || m < Money()) return false;
-    *out = m.roundedToCents();
-    return true;
-}
-
-QString percentText(double p) { return QString::number(p, 'f', 2) + QLatin1Char('%'); }
-
-double readPercent(const QLineEdit* box, double fallback) {
-    QString t = box->text().trimmed();
-    t.remove(QLatin1Char('%'));
-    bool ok = false;
-    const double p = t.isEmpty() ? 0 : t.toDouble(&ok);
-    return (t.isEmpty() || ok) && p >= 0 && p <= 99.99 ? p : fallback;
-}
-
-// The contents selected on entering a box that asks for it, and leaving a box reported.
-class EntryFilter : public QObject {
-public:
-    explicit EntryFilter(QObject* parent) : QObject(parent) {}
-    std::function<void(QObject*)> left;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::FocusIn && o->property(kSelectOnEntry).toBool())
-            if (auto* edit = qobject_cast<QLineEdit*>(o)) QTimer::singleShot(0, edit, &QLineEdit::selectAll);
-        // A list's own drop-down taking the focus is no leaving of the box.
-        if (e->type() == QEvent::FocusOut && left && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
-            left(o);
-        return false;
-    }
-};
 
 // Web addresses in a memo, shown as links.
 const QRegularExpression kLink(QStringLiteral("\\b(?:https?://|www\\.)[^\\s<>\"]+"),
@@ -112,18 +73,13 @@ protected:
     }
 };
 
-// A double click on the memo opens its editing window; a Ctrl+click on a link opens it.
-class MemoMouse : public QObject {
+// A Ctrl+click on the memo: the link under it opens.
+class CtrlClick : public QObject {
 public:
-    MemoMouse(QObject* parent, std::function<void()> dblClick, std::function<void(const QPoint&)> ctrlClick)
-        : QObject(parent), m_dbl(std::move(dblClick)), m_ctrl(std::move(ctrlClick)) {}
+    CtrlClick(QObject* parent, std::function<void(const QPoint&)> ctrlClick) : QObject(parent), m_ctrl(std::move(ctrlClick)) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonDblClick) {
-            m_dbl();
-            return true;
-        }
         if (e->type() == QEvent::MouseButtonRelease) {
             auto* me = static_cast<QMouseEvent*>(e);
             if (me->modifiers() & Qt::ControlModifier) m_ctrl(me->position().toPoint());
@@ -132,64 +88,15 @@ protected:
     }
 
 private:
-    std::function<void()> m_dbl;
     std::function<void(const QPoint&)> m_ctrl;
 };
 
-QLineEdit* textBox(const QString& name, int maxLength, const QString& tip) {
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
-    if (maxLength > 0) e->setMaxLength(maxLength);
-    e->setToolTip(tip);
-    e->setProperty(kFocusColours, true);
-    return e;
-}
-
-QLineEdit* moneyBox(const QString& name, const QString& tip, bool small = false) {
-    auto* e = textBox(name, small ? 10 : 14, tip);
-    e->setAlignment(Qt::AlignRight);
-    e->setMaximumWidth(small ? 110 : 140);
-    e->setProperty(kSelectOnEntry, true);
-    // 99,999,999.99 or 99,999.99: the digits and their separators, two decimals.
-    const int places = small ? 5 + 1 : 8 + 2;
-    e->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\$?[0-9,]{0,%1}(\\.[0-9]{0,2})?").arg(places)), e));
-    return e;
-}
-
-QComboBox* listBox(const QString& name, const QString& tip, const QStringList& headers) {
-    auto* c = new QComboBox;
-    c->setObjectName(name);
-    c->setToolTip(tip);
-    auto* model = new QStandardItemModel(0, headers.size(), c);
-    model->setHorizontalHeaderLabels(headers);
-    c->setModel(model);
-    auto* view = new QTreeView;
-    view->setRootIsDecorated(false);
-    view->header()->setStretchLastSection(true);
-    c->setView(view);
-    c->setMinimumContentsLength(14);
-    return c;
-}
-
-QLabel* caption(const QString& text, QWidget* buddy) {
-    auto* l = new QLabel(text);
-    l->setBuddy(buddy);
-    buddy->setAccessibleName(text);
-    return l;
-}
-
 } // namespace
-
-struct SellTab::Binding {
-    QWidget* widget;
-    std::function<void()> load;
-    std::function<void()> save;
-};
 
 SellTab::SellTab(ItemScreen* screen, ScreenServices& services, QWidget* parent)
     : ItemPage(screen, parent), m_ws(screen->workspace()), m_state(screen->state()), m_ui(screen->ui()),
-      m_services(services), m_session(m_ws, m_state, m_ui) {
+      m_services(services), m_session(m_ws, m_state, m_ui), m_binder(std::make_unique<FormBinder>(m_ws, m_ui, this)) {
+    m_binder->setFocusColors(m_state.bcget, m_state.bclost);
     setObjectName(QStringLiteral("pgSellItem"));
     setProperty("helpTopic", kHelpTopic);
     build();
@@ -209,18 +116,17 @@ SellTab* installSellTab(ItemScreen& screen, ScreenServices& services) {
     return tab;
 }
 
-void SellTab::bind(QWidget* w, std::function<void()> load, std::function<void()> save) {
-    m_bindings.append({w, std::move(load), std::move(save)});
+void SellTab::bind(QLineEdit* w, FormBinder::Kind kind, std::function<Value()> get, std::function<void(const Value&)> set,
+                   FormBinder::Options o) {
+    o.commitOnReturn = true;
+    m_binder->bindValue(w, kind, std::move(get), std::move(set), o);
     w->setProperty("helpTopic", kHelpTopic);
     m_entry.append(w);
-    if (auto* edit = qobject_cast<QLineEdit*>(w))
-        connect(edit, &QLineEdit::editingFinished, this, guarded(w->objectName(), [this, edit] {
-                    if (!m_loading && m_session.active()) commitWidget(edit);
-                }));
+    m_boxes.append(w);
 }
 
 void SellTab::build() {
-    auto* filter = new EntryFilter(this);
+    using Kind = FormBinder::Kind;
     auto item = [this]() -> WorkArea& { return m_ws[tables::items]; };
     auto pending = [this, item](const QString& f, const Value& v) {
         if (sales::hasCurrentRow(item())) sales::putField(item(), f, v);
@@ -232,8 +138,8 @@ void SellTab::build() {
     // Sale date, how and where sold.
     m_date = textBox(QStringLiteral("DISPDATE1"), 0, QStringLiteral("Enter the date sold"));
     m_date->setMaximumWidth(140);
-    bind(m_date, [this] { m_date->setText(dates::format(m_state.sale.saledate)); },
-         [this] { m_state.sale.saledate = dates::parse(m_date->text()); m_date->setText(dates::format(m_state.sale.saledate)); });
+    bind(m_date, Kind::Date, [this] { return Value(m_state.sale.saledate); },
+         [this](const Value& v) { m_state.sale.saledate = v.toDate(); });
     m_calendar = new QPushButton(QStringLiteral("..."));
     m_calendar->setObjectName(QStringLiteral("Command8"));
     m_calendar->setFixedWidth(32);
@@ -253,14 +159,12 @@ void SellTab::build() {
 
     auto* howSold = textBox(QStringLiteral("HOWDISP1"), 10, QStringLiteral("Enter how the item was disposed (sold,traded, etc.)"));
     howSold->setProperty("autocomplete", QStringLiteral("howsold"));
-    bind(howSold, [=] { howSold->setText(itemValue("howdisp").toText().trimmed()); },
-         [=] { pending("howdisp", howSold->text()); });
+    bind(howSold, Kind::Text, [=] { return itemValue("howdisp"); }, [=](const Value& v) { pending("howdisp", v); });
 
     m_seller = listBox(QStringLiteral("Combo3"), QString(), {QStringLiteral("Seller"), QStringLiteral("Premium %")});
     m_seller->setProperty("helpTopic", kHelpTopic);
     m_entry.append(m_seller);
     connect(m_seller, &QComboBox::activated, this, guarded(QStringLiteral("Combo3"), [this](int) { sellerChosen(); }));
-    m_seller->installEventFilter(filter);
     m_quickAdd = new QPushButton(QStringLiteral("Quick Add"));
     m_quickAdd->setObjectName(QStringLiteral("cmdQuickAddSeller"));
     m_quickAdd->setProperty("helpTopic", kHelpTopic);
@@ -270,50 +174,44 @@ void SellTab::build() {
 
     auto* saleCode = textBox(QStringLiteral("SALECODE1"), 3, QStringLiteral("Enter a user defined sales code"));
     saleCode->setProperty("autocomplete", QStringLiteral("salecode"));
-    bind(saleCode, [=] { saleCode->setText(itemValue("salecode").toText().trimmed()); },
-         [=] { pending("salecode", saleCode->text()); });
+    bind(saleCode, Kind::Text, [=] { return itemValue("salecode"); }, [=](const Value& v) { pending("salecode", v); });
 
-    m_premium = moneyBox(QStringLiteral("sellersprem"), QString());
-    bind(m_premium, [=, this] { m_premium->setText(moneyText(itemValue("sprem").toMoney())); },
-         [=, this] {
-             Money m;
-             if (readMoney(m_premium, kMaxAmount, &m)) pending("sprem", m);
-             m_premium->setText(moneyText(itemValue("sprem").toMoney()));
-         });
-    m_percent = textBox(QStringLiteral("sellerspremperc"), 6, QString());
-    m_percent->setProperty(kSelectOnEntry, true);
-    m_percent->setAlignment(Qt::AlignRight);
+    // Amounts show the currency symbol; an amount beyond the box's mask is refused.
+    FormBinder::Options amount;
+    amount.currency = QStringLiteral("$");
+    amount.maxAmount = kMaxAmount;
+    m_premium = moneyBox(QStringLiteral("sellersprem"), QString(), kMaxAmount);
+    m_premium->setMaximumWidth(140);
+    bind(m_premium, Kind::Money, [=] { return itemValue("sprem"); }, [=](const Value& v) { pending("sprem", v); }, amount);
+    m_percent = percentBox(QStringLiteral("sellerspremperc"), QString());
     m_percent->setMaximumWidth(80);
-    m_percent->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}(\\.[0-9]{0,2})?%?")), m_percent));
-    bind(m_percent, [=, this] { m_percent->setText(percentText(itemValue("spremperc").toDouble())); },
-         [=, this] {
-             pending("spremperc", readPercent(m_percent, itemValue("spremperc").toDouble()));
-             m_session.recomputePremium();
-             refresh();
-         });
+    bind(m_percent, Kind::Percent, [=] { return itemValue("spremperc"); }, [=, this](const Value& v) {
+        pending("spremperc", v);
+        m_session.recomputePremium();
+        refresh();
+    });
 
     // Quantity and price.
     m_qty = textBox(QStringLiteral("QTY_SOLD1"), 4, QStringLiteral("Enter the quantity sold"));
     m_qty->setAlignment(Qt::AlignRight);
     m_qty->setMaximumWidth(70);
     m_qty->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), m_qty));
-    bind(m_qty, [=, this] { m_qty->setText(QString::number(itemValue("qty_sold").toInt())); },
-         [=, this] {
-             pending("qty_sold", m_qty->text().toLongLong());
-             m_session.recomputePremium();
-             m_session.recomputeTax();
-             refresh();
-         });
-    m_soldFor = moneyBox(QStringLiteral("SOLDFOR1"), QStringLiteral("Enter the each sold for price"));
-    bind(m_soldFor, [=, this] { m_soldFor->setText(moneyText(itemValue("soldfor").toMoney())); },
-         [=, this] {
-             Money m;
-             if (readMoney(m_soldFor, kMaxAmount, &m)) pending("soldfor", m);
-             m_session.recomputePremium();
-             m_session.recomputeTax();
-             refresh();
-         });
+    FormBinder::Options count;
+    count.digits = 4;
+    bind(m_qty, Kind::Number, [=] { return Value(itemValue("qty_sold").toInt()); }, [=, this](const Value& v) {
+        pending("qty_sold", v);
+        m_session.recomputePremium();
+        m_session.recomputeTax();
+        refresh();
+    }, count);
+    m_soldFor = moneyBox(QStringLiteral("SOLDFOR1"), QStringLiteral("Enter the each sold for price"), kMaxAmount);
+    m_soldFor->setMaximumWidth(140);
+    bind(m_soldFor, Kind::Money, [=] { return itemValue("soldfor"); }, [=, this](const Value& v) {
+        pending("soldfor", v);
+        m_session.recomputePremium();
+        m_session.recomputeTax();
+        refresh();
+    }, amount);
 
     // Sales tax and shipping.
     m_taxCode = listBox(QStringLiteral("Combo1"), QStringLiteral("Select the tax code"),
@@ -322,27 +220,23 @@ void SellTab::build() {
     m_entry.append(m_taxCode);
     connect(m_taxCode, &QComboBox::activated, this,
             guarded(QStringLiteral("Combo1"), [this](int i) { taxCodeChosen(i); }));
-    m_tax = moneyBox(QStringLiteral("Text1"), QStringLiteral("This is the calculated tax amount"), true);
-    m_tax->setProperty(kFocusColours, false);
-    m_tax->setProperty(kSelectOnEntry, false);
-    bind(m_tax, [this] { m_tax->setText(moneyText(m_state.sale.taxcollected)); },
-         [this] {
-             Money m;
-             if (readMoney(m_tax, kMaxTax, &m)) m_state.sale.taxcollected = m;
-             m_tax->setText(moneyText(m_state.sale.taxcollected));
-         });
-    m_shipping = moneyBox(QStringLiteral("txtOutShipping"), QStringLiteral("Enter shipping amount"));
-    bind(m_shipping, [this] { m_shipping->setText(moneyText(m_state.sale.shipping)); },
-         [this] {
-             Money m;
-             if (readMoney(m_shipping, kMaxAmount, &m)) m_state.sale.shipping = m;
-             m_shipping->setText(moneyText(m_state.sale.shipping));
-         });
+    m_tax = moneyBox(QStringLiteral("Text1"), QStringLiteral("This is the calculated tax amount"), kMaxTax, false);
+    m_tax->setMaximumWidth(110);
+    FormBinder::Options tax = amount;
+    tax.maxAmount = kMaxTax;
+    tax.focusColors = false;
+    bind(m_tax, Kind::Money, [this] { return Value(m_state.sale.taxcollected); },
+         [this](const Value& v) { m_state.sale.taxcollected = v.toMoney(); }, tax);
+    m_shipping = moneyBox(QStringLiteral("txtOutShipping"), QStringLiteral("Enter shipping amount"), kMaxAmount);
+    m_shipping->setMaximumWidth(140);
+    bind(m_shipping, Kind::Money, [this] { return Value(m_state.sale.shipping); },
+         [this](const Value& v) { m_state.sale.shipping = v.toMoney(); }, amount);
 
     // The buyer and shipping texts of the sale entry.
     auto entryBox = [this](const QString& name, int maxLength, const QString& tip, QString SaleEntry::*member) {
         auto* e = textBox(name, maxLength, tip);
-        bind(e, [=, this] { e->setText(m_state.sale.*member); }, [=, this] { m_state.sale.*member = e->text(); });
+        bind(e, Kind::Text, [=, this] { return Value(m_state.sale.*member); },
+             [=, this](const Value& v) { m_state.sale.*member = v.toText(); });
         return e;
     };
     auto* shipVia = entryBox(QStringLiteral("txtShipVia"), 20, QStringLiteral("Enter the shipping carrier"), &SaleEntry::shiptype);
@@ -375,46 +269,26 @@ void SellTab::build() {
     m_memo->setToolTip(QStringLiteral("Enter a disposal memo"));
     m_memo->setAcceptRichText(false);
     m_memo->setTabChangesFocus(true);
-    m_memo->setProperty(kFocusColours, true);
-    m_memo->installEventFilter(filter);
+    m_memo->setProperty("helpTopic", kHelpTopic);
+    m_entry.append(m_memo);
+    FocusColors::install(m_memo, m_state.bcget, m_state.bclost);
     new LinkHighlighter(m_memo->document());
-    m_memo->viewport()->installEventFilter(new MemoMouse(
-        this, [this] { ErrorTrap::guard(QStringLiteral("DISPOSMEMO1.DblClick"), [this] { editMemo(); }); },
-        [this](const QPoint& at) { memoLinkClicked(at); }));
-    bind(m_memo,
-         [=, this] {
-             m_memo->setPlainText(itemValue("disposmemo").toText());
-             m_memo->document()->setModified(false);
-         },
-         [=, this] {
-             if (m_memo->document()->isModified()) pending("disposmemo", m_memo->toPlainText());
-             m_memo->document()->setModified(false);
-         });
+    onDoubleClick(m_memo, [this] { ErrorTrap::guard(QStringLiteral("DISPOSMEMO1.DblClick"), [this] { editMemo(); }); });
+    m_memo->viewport()->installEventFilter(new CtrlClick(this, [this](const QPoint& at) { memoLinkClicked(at); }));
 
     // Leaving the seller box takes the seller's premium again; leaving the memo writes it.
-    filter->left = [this](QObject* o) {
-        ErrorTrap::guard(o->objectName(), [&] {
-            if (m_loading || !m_session.active()) return;
-            if (o == m_seller) sellerChosen();
-            else if (o == m_memo) commitWidget(m_memo);
-        });
-    };
-    for (const Binding& b : std::as_const(m_bindings)) {
-        b.widget->installEventFilter(filter);
-        if (b.widget->property(kFocusColours).toBool()) FocusColors::install(b.widget, m_state.bcget, m_state.bclost);
-    }
+    onLeave(m_seller, guarded(QStringLiteral("Combo3"), [this] {
+                if (!m_loading && m_session.active()) sellerChosen();
+            }));
+    onLeave(m_memo, guarded(QStringLiteral("DISPOSMEMO1"), [this] {
+                if (!m_loading && m_session.active()) saveMemo();
+            }));
     // Entries typed before are offered again in the boxes that remember them.
     for (QLineEdit* box : {howSold, saleCode, shipVia})
         AutoComplete::attach(box, &itemScreen()->autocomplete(), box->property("autocomplete").toString());
 
     // Item name and ID, read-only.
-    m_itemName = new QLineEdit;
-    m_itemName->setReadOnly(true);
-    m_itemName->setFocusPolicy(Qt::NoFocus);
-    m_itemId = new QLineEdit;
-    m_itemId->setReadOnly(true);
-    m_itemId->setFocusPolicy(Qt::NoFocus);
-    m_idCaption = caption(QStringLiteral("ID#"), m_itemId);
+    m_header = new ItemHeader(QStringLiteral("txtName1"), QStringLiteral("txtID1"), QStringLiteral("Item Name"), this);
 
     m_start = new QPushButton(QStringLiteral("S&tart Sale"));
     m_start->setObjectName(QStringLiteral("Command1"));
@@ -446,39 +320,39 @@ void SellTab::build() {
     dateRow->addWidget(m_calendar);
     dateRow->addWidget(m_lockDate);
     dateRow->addStretch();
-    sale->addWidget(caption(QStringLiteral("Date Sold"), m_date), r, 0);
+    sale->addWidget(captionFor(m_date, QStringLiteral("Date Sold")), r, 0);
     sale->addLayout(dateRow, r++, 1, 1, 3);
-    sale->addWidget(caption(QStringLiteral("How Sold"), howSold), r, 0);
+    sale->addWidget(captionFor(howSold, QStringLiteral("How Sold")), r, 0);
     sale->addWidget(howSold, r, 1);
     sale->addWidget(new QLabel(QStringLiteral("Enter your own user-defined how sold code")), r++, 2, 1, 2);
-    sale->addWidget(caption(QStringLiteral("Where Sold"), m_seller), r, 0);
+    sale->addWidget(captionFor(m_seller, QStringLiteral("Where Sold")), r, 0);
     sale->addWidget(m_seller, r, 1);
     sale->addWidget(m_quickAdd, r++, 2);
-    sale->addWidget(caption(QStringLiteral("Sales Code"), saleCode), r, 0);
+    sale->addWidget(captionFor(saleCode, QStringLiteral("Sales Code")), r, 0);
     sale->addWidget(saleCode, r, 1);
     sale->addWidget(new QLabel(QStringLiteral("Enter your own user-defined sale code")), r++, 2, 1, 2);
-    sale->addWidget(caption(QStringLiteral("Sellers Premium Each"), m_premium), r, 0);
+    sale->addWidget(captionFor(m_premium, QStringLiteral("Sellers Premium Each")), r, 0);
     sale->addWidget(m_premium, r, 1);
-    sale->addWidget(caption(QStringLiteral("Sellers Premium %"), m_percent), r, 2);
+    sale->addWidget(captionFor(m_percent, QStringLiteral("Sellers Premium %")), r, 2);
     sale->addWidget(m_percent, r++, 3);
-    sale->addWidget(caption(QStringLiteral("Quantity Sold"), m_qty), r, 0);
+    sale->addWidget(captionFor(m_qty, QStringLiteral("Quantity Sold")), r, 0);
     sale->addWidget(m_qty, r, 1);
-    sale->addWidget(caption(QStringLiteral("Sold for Each"), m_soldFor), r, 2);
+    sale->addWidget(captionFor(m_soldFor, QStringLiteral("Sold for Each")), r, 2);
     sale->addWidget(m_soldFor, r++, 3);
     auto* taxBox = new QGroupBox(QStringLiteral("Sales Tax"));
     auto* taxGrid = new QGridLayout(taxBox);
-    taxGrid->addWidget(caption(QStringLiteral("Tax Code 1"), m_taxCode), 0, 0);
+    taxGrid->addWidget(captionFor(m_taxCode, QStringLiteral("Tax Code 1")), 0, 0);
     taxGrid->addWidget(m_taxCode, 0, 1);
-    taxGrid->addWidget(caption(QStringLiteral("Amount"), m_tax), 0, 2);
+    taxGrid->addWidget(captionFor(m_tax, QStringLiteral("Amount")), 0, 2);
     taxGrid->addWidget(m_tax, 0, 3);
     sale->addWidget(taxBox, r++, 0, 1, 4);
-    sale->addWidget(caption(QStringLiteral("Outbound Shipping Amount"), m_shipping), r, 0);
+    sale->addWidget(captionFor(m_shipping, QStringLiteral("Outbound Shipping Amount")), r, 0);
     sale->addWidget(m_shipping, r++, 1);
-    sale->addWidget(caption(QStringLiteral("Shipped Via"), shipVia), r, 0);
+    sale->addWidget(captionFor(shipVia, QStringLiteral("Shipped Via")), r, 0);
     sale->addWidget(shipVia, r, 1);
-    sale->addWidget(caption(QStringLiteral("Tracking #"), tracking), r, 2);
+    sale->addWidget(captionFor(tracking, QStringLiteral("Tracking #")), r, 2);
     sale->addWidget(tracking, r++, 3);
-    sale->addWidget(caption(QStringLiteral("Sale Memo"), m_memo), r, 0, Qt::AlignTop);
+    sale->addWidget(captionFor(m_memo, QStringLiteral("Sale Memo")), r, 0, Qt::AlignTop);
     sale->addWidget(m_memo, r++, 1, 1, 3);
 
     auto* buyer = new QGridLayout;
@@ -490,7 +364,7 @@ void SellTab::build() {
     for (QLineEdit* e : {custId, company, soldTo, address, address2, city, stateBox, zip}) {
         static const QStringList captions = {"Customer ID", "Company", "Sold To", "Address", "Address 2",
                                              "City", "State/Provenance", "Postal Code"};
-        buyer->addWidget(caption(captions[b - 1], e), b, 0);
+        buyer->addWidget(captionFor(e, captions[b - 1]), b, 0);
         buyer->addWidget(e, b++, 1);
     }
     buyer->setRowStretch(b, 1);
@@ -499,11 +373,6 @@ void SellTab::build() {
     list->addWidget(new QLabel(QStringLiteral("Double click in list below to select customer")));
     list->addWidget(m_customers, 1);
 
-    auto* itemRow = new QHBoxLayout;
-    itemRow->addWidget(caption(QStringLiteral("Item Name"), m_itemName));
-    itemRow->addWidget(m_itemName, 2);
-    itemRow->addWidget(m_idCaption);
-    itemRow->addWidget(m_itemId, 1);
 
     auto* buttons = new QHBoxLayout;
     auto* help = new QLabel(QStringLiteral(
@@ -521,7 +390,7 @@ void SellTab::build() {
     columns->addLayout(buyer, 2);
     columns->addLayout(list, 2);
     auto* top = new QVBoxLayout(this);
-    top->addLayout(itemRow);
+    top->addWidget(m_header);
     top->addLayout(columns, 1);
     top->addLayout(buttons);
 }
@@ -570,8 +439,7 @@ void SellTab::fillCustomers() {
 }
 
 void SellTab::setEditMenu(std::function<void(QWidget*, const QPoint&)> menu) {
-    for (const Binding& b : std::as_const(m_bindings)) {
-        QWidget* box = b.widget;
+    for (QWidget* box : std::as_const(m_boxes)) {
         if (box == m_tax) continue;  // the computed tax amount has no edit menu
         box->setContextMenuPolicy(Qt::CustomContextMenu);
         disconnect(box, &QWidget::customContextMenuRequested, this, nullptr);
@@ -628,14 +496,13 @@ void SellTab::refresh() {
     m_loading = true;
     WorkArea* items = m_ws.find(tables::items);
     const bool haveItem = items && sales::hasCurrentRow(*items);
-    m_itemName->setText(haveItem ? items->trimmed(QStringLiteral("name")).left(25) : QString());
-    m_itemId->setText(haveItem ? items->trimmed(QStringLiteral("id")) : QString());
-    QString idCaption;
-    if (WorkArea* label = m_ws.find(tables::label); label && sales::hasCurrentRow(*label))
-        idCaption = label->trimmed(QStringLiteral("id"));
-    m_idCaption->setText(idCaption.isEmpty() ? QStringLiteral("ID#") : idCaption);
+    m_header->show(haveItem ? items->trimmed(QStringLiteral("name")) : QString(),
+                   haveItem ? items->trimmed(QStringLiteral("id")) : QString(),
+                   captionFrom(m_ws.find(tables::label), QStringLiteral("id"), QStringLiteral("ID#")));
     m_lockDate->setChecked(m_state.sale.lockdate);
-    for (const Binding& b : std::as_const(m_bindings)) b.load();
+    m_binder->refresh(true);
+    m_memo->setPlainText(haveItem ? items->text(QStringLiteral("disposmemo")) : QString());
+    m_memo->document()->setModified(false);
     showSeller();
     showTaxCode();
     m_loading = false;
@@ -646,21 +513,23 @@ void SellTab::enterTab() {
     refresh();
 }
 
-void SellTab::commitWidget(QWidget* w) {
-    for (const Binding& b : std::as_const(m_bindings)) {
-        if (!w || (b.widget != w && !b.widget->isAncestorOf(w))) continue;
-        try {
-            b.save();
-        } catch (const Error& e) {
-            // A value the item table refuses (too long, a character outside the code page):
-            // said, and the row keeps what it had.
-            m_ui.message(e.message(), QStringLiteral("Entry not saved"), Icon::Warning);
-            refresh();
-        }
+void SellTab::saveMemo() {
+    WorkArea& items = m_ws[tables::items];
+    if (!m_memo->document()->isModified() || !sales::hasCurrentRow(items)) return;
+    try {
+        sales::putField(items, QStringLiteral("disposmemo"), Value(m_memo->toPlainText()));
+        m_memo->document()->setModified(false);
+    } catch (const Error& e) {
+        // A text the item table refuses (a character outside the code page): said, and the
+        // memo keeps what the user typed.
+        m_ui.message(e.message(), QStringLiteral("Entry not saved"), Icon::Warning);
     }
 }
 
-void SellTab::commitFocused() { commitWidget(QApplication::focusWidget()); }
+bool SellTab::commitFocused() {
+    if (QApplication::focusWidget() == m_memo || m_memo->isAncestorOf(QApplication::focusWidget())) saveMemo();
+    return m_binder->commitFocus();
+}
 
 void SellTab::startSale() {
     if (m_session.active()) return;
@@ -743,7 +612,7 @@ void SellTab::editMemo() {
     if (!kept) return;
     m_memo->setPlainText(text);
     m_memo->document()->setModified(true);
-    commitWidget(m_memo);
+    saveMemo();
 }
 
 void SellTab::memoLinkClicked(const QPoint& at) {

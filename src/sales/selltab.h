@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include "items/itempage.h"
+#include "platform/forms/binding.h"
 #include "sales/salereportprompt.h"
 #include "sales/salesession.h"
 
@@ -21,6 +22,7 @@ class QUrl;
 
 namespace hl {
 
+class ItemHeader;
 class ItemScreen;
 class ScreenServices;
 class Workspace;
@@ -67,15 +69,15 @@ public slots:
     void cancelSale();
 
 private:
-    struct Binding;
     void build();
     void fillSellers();
     void fillTaxCodes();
     void fillCustomers();
     void setEntryEnabled(bool on);
     void endSale();
-    void commitFocused();
-    void commitWidget(QWidget* w);
+    // Writes the box with the focus (and the memo); false when a value was refused.
+    bool commitFocused();
+    void saveMemo();
     void takeCustomer();
     void sellerChosen();
     void quickAddSeller();
@@ -85,7 +87,9 @@ private:
     void memoLinkClicked(const QPoint& at);
     void showSeller();
     void showTaxCode();
-    void bind(QWidget* w, std::function<void()> load, std::function<void()> save);
+    // A box of the tab bound to a value of the item's pending sale or of the sale entry.
+    void bind(QLineEdit* w, FormBinder::Kind kind, std::function<Value()> get, std::function<void(const Value&)> set,
+              FormBinder::Options o = {});
 
     Workspace& m_ws;
     State& m_state;
@@ -96,12 +100,13 @@ private:
     void restoreOtherPages();
     QList<QPair<QTabWidget*, int>> m_otherPages;  // with the state they had at Start Sale
     QList<bool> m_pagesWereEnabled;
-    QList<Binding> m_bindings;
+    std::unique_ptr<FormBinder> m_binder;
+    QList<QWidget*> m_boxes;  // the bound boxes
     QList<QWidget*> m_entry;  // enabled only while a sale is being entered
     bool m_loading = false;
 
-    QLineEdit *m_date = nullptr, *m_itemName = nullptr, *m_itemId = nullptr;
-    QLabel* m_idCaption = nullptr;
+    QLineEdit* m_date = nullptr;
+    ItemHeader* m_header = nullptr;
     QPushButton *m_calendar = nullptr, *m_quickAdd = nullptr, *m_start = nullptr, *m_record = nullptr,
                 *m_cancel = nullptr;
     QCheckBox* m_lockDate = nullptr;

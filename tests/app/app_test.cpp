@@ -198,11 +198,13 @@ private slots:
         QCOMPARE(p.shell->window()->clientArea()->subWindowList().size(), 1);
         p.click(QStringLiteral("bar/Command8"));  // Edit Item
         QVERIFY(screen->isEditing());
+        const QPointer<ItemScreen> first = screen;
         p.shell->closeWindows();
         QTRY_VERIFY(!p.screen());
+        QTRY_VERIFY(!first);
         QVERIFY(p.shell->window()->clientArea()->subWindowList().isEmpty());
         entry->trigger();
-        QVERIFY(p.screen() && p.screen() != screen);
+        QVERIFY(p.screen());
         QVERIFY(!p.screen()->isEditing());
     }
 

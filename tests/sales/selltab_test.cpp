@@ -295,7 +295,10 @@ private slots:
         QCOMPARE(w->items().trimmed("howdisp"), QStringLiteral("sold"));
         QVERIFY(!w->ui.shown().isEmpty());
         QCOMPARE(w->ui.last().title, QStringLiteral("Entry not saved"));
-        QCOMPARE(find<QLineEdit>("HOWDISP1")->text(), QStringLiteral("sold"));
+        // The box keeps what was typed, to be corrected; the correction is written.
+        QCOMPARE(find<QLineEdit>("HOWDISP1")->text(), QString::fromUtf8("traded \u2713"));
+        type("HOWDISP1", "traded");
+        QCOMPARE(w->items().trimmed("howdisp"), QStringLiteral("traded"));
         click("cmdClose");
     }
 

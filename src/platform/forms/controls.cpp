@@ -90,7 +90,7 @@ QLineEdit* textBox(const QString& objectName, int maxLength, const QString& tip,
     return e;
 }
 
-QLineEdit* moneyBox(const QString& objectName, const QString& tip, Money max, QWidget* parent) {
+QLineEdit* moneyBox(const QString& objectName, const QString& tip, Money max, bool selectAll, QWidget* parent) {
     const QString whole = QString::number(max.raw() / 10000);
     auto* e = textBox(objectName, 0, tip, parent);
     e->setAlignment(Qt::AlignRight);
@@ -99,7 +99,7 @@ QLineEdit* moneyBox(const QString& objectName, const QString& tip, Money max, QW
     e->setMaxLength(digits + (digits - 1) / 3 + 4);
     e->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[$€£¥]?[0-9,]{0,%1}(\\.[0-9]{0,2})?").arg(digits + (digits - 1) / 3)), e));
-    selectOnEntry(e);
+    if (selectAll) selectOnEntry(e);
     return e;
 }
 

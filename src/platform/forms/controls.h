@@ -35,8 +35,10 @@ void selectOnEntry(QLineEdit* box);
 // A text box named `objectName` with its tooltip, at most `maxLength` characters (0: no limit).
 QLineEdit* textBox(const QString& objectName, int maxLength, const QString& tip, QWidget* parent = nullptr);
 // A right-aligned amount box that takes the digits, separators and two decimals of amounts
-// up to `max`, an optional currency symbol in front; its text is selected on entry.
-QLineEdit* moneyBox(const QString& objectName, const QString& tip, Money max, QWidget* parent = nullptr);
+// up to `max`, an optional currency symbol in front; its text is selected on entry unless
+// `selectAll` is false.
+QLineEdit* moneyBox(const QString& objectName, const QString& tip, Money max, bool selectAll = true,
+                    QWidget* parent = nullptr);
 // A right-aligned percentage box for 0 .. 99.99, the sign optional; selected on entry.
 QLineEdit* percentBox(const QString& objectName, const QString& tip, QWidget* parent = nullptr);
 // A drop-down list with a column header per entry of `headers`: its drop-down shows every
