@@ -33,10 +33,11 @@ bool SaleSession::start() {
     clearSaleEntry(m_state.sale);
     putField(item, QStringLiteral("qty_sold"), qint64(1));
     putField(item, QStringLiteral("soldfor"), item.money(QStringLiteral("sellprice")));
-    // The first seller of the list, with its premium percentage, as choosing it would.
+    // The first seller of the list goes into Where Sold; the premium stays as it is until a
+    // seller is chosen.
     if (WorkArea* sellers = m_ws.find(tables::sellers)) {
         sellers->goTop();
-        if (!sellers->eof()) chooseSeller(sellers->recno());
+        if (!sellers->eof()) putField(item, QStringLiteral("wheredisp"), sellers->trimmed(QStringLiteral("sellername")));
     }
     if (!m_state.sale.lockdate) m_state.sale.saledate = QDate::currentDate();
     m_active = true;

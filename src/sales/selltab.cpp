@@ -592,11 +592,10 @@ void SellTab::quickAddSeller() {
     if (!m_session.active()) return;
     commitFocused();
     if (!QuickAddDialog::run(m_ws, m_state, m_ui, QuickAddList::Seller, this)) return;
-    // The new seller is the sale's seller, with its premium, as choosing it in the list is.
-    const qint64 added = m_ws[tables::sellers].recno();
+    // The list holds the new seller, which is not chosen by itself; the list takes the focus.
     fillSellers();
-    m_session.chooseSeller(added);
     refresh();
+    m_seller->setFocus();
 }
 
 void SellTab::taxCodeChosen(int index) {

@@ -238,7 +238,7 @@ TEST_F(SaleTest, SessionTaxOfTwoAtTenDollarsIsOneSixtyFiveAndATypedAmountStands)
     EXPECT_EQ(w.sold().trimmed("ctaxcode"), "NY");
 }
 
-TEST_F(SaleTest, StartSaleSetsItsDefaultsWithTheFirstSellersPremium) {
+TEST_F(SaleTest, StartSaleSetsItsDefaultsAndTheFirstSellerWithoutItsPremium) {
     w.addItem(5, dollars("20.00"));
     w.items().put("howdisp", QStringLiteral("traded"));  // kept from a sale left unfinished
     w.state.sale.custid = "OLD";
@@ -249,6 +249,10 @@ TEST_F(SaleTest, StartSaleSetsItsDefaultsWithTheFirstSellersPremium) {
     EXPECT_EQ(item.money("soldfor"), dollars("20.00"));
     // Sellers stand in name order: "Online Auction" (10 %) comes before "Shop".
     EXPECT_EQ(item.trimmed("wheredisp"), "Online Auction");
+    // The premium stays as it was until a seller is chosen.
+    EXPECT_DOUBLE_EQ(item.number("spremperc"), 0.0);
+    EXPECT_EQ(item.money("sprem"), Money());
+    session.chooseSeller(w.ws["sellers"].recno());
     EXPECT_DOUBLE_EQ(item.number("spremperc"), 10.0);
     EXPECT_EQ(item.money("sprem"), dollars("2.00"));
     EXPECT_EQ(item.trimmed("howdisp"), "traded");

@@ -116,8 +116,10 @@ private slots:
         QCOMPARE(find<QLineEdit>("QTY_SOLD1")->text(), QStringLiteral("1"));
         QCOMPARE(find<QLineEdit>("SOLDFOR1")->text(), QStringLiteral("$10.00"));
         QCOMPARE(find<QComboBox>("Combo3")->currentText(), QStringLiteral("Online Auction"));
-        QCOMPARE(find<QLineEdit>("sellerspremperc")->text(), QStringLiteral("10.00%"));
-        QCOMPARE(find<QLineEdit>("sellersprem")->text(), QStringLiteral("$1.00"));
+        // The first seller is in Where Sold; its premium is not taken until a seller is chosen.
+        QCOMPARE(w->items().trimmed("wheredisp"), find<QComboBox>("Combo3")->currentText());
+        QCOMPARE(find<QLineEdit>("sellerspremperc")->text(), QStringLiteral("0.00%"));
+        QCOMPARE(find<QLineEdit>("sellersprem")->text(), QStringLiteral("$0.00"));
         QCOMPARE(find<QLineEdit>("Text1")->text(), QStringLiteral("$0.00"));
         QCOMPARE(find<QLineEdit>("DISPDATE1")->text(), dates::format(QDate::currentDate()));
         QVERIFY(!find("Command1")->isEnabled());
@@ -211,6 +213,8 @@ private slots:
 
     void recordSaleTaxesTheCodeAndKeepsATypedAmount() {
         click("Command1");
+        auto* sellers = find<QComboBox>("Combo3");
+        emit sellers->activated(sellers->currentIndex());  // the first seller chosen: its premium
         type("QTY_SOLD1", "2");
         auto* codes = find<QComboBox>("Combo1");
         const int ny = codes->findText(QStringLiteral("NY"));
