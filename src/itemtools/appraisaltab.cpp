@@ -120,6 +120,7 @@ void AppraisalTab::build() {
     {
         BindOptions o;
         o.selectAllOnEntry = true;
+        o.currency = currencySymbol();
         b.bindMoney(amount, tables::items, QStringLiteral("appamt"), o);
         withEditMenu(amount, m_services);
     }

@@ -47,7 +47,7 @@ LongTextEditor::LongTextEditor(ScreenServices& services, const LongTextCase& whi
     m_edit->installEventFilter(this);
     left->addWidget(m_edit, 1);
 
-    auto* save = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save & Close"),
+    auto* save = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save && Close"),
                                  this);
     save->setObjectName(QStringLiteral("cmdSaveClose"));
     save->setToolTip(QStringLiteral("Click here to save and close this screen"));

@@ -60,6 +60,7 @@ void MoreInfoTab::build() {
         QLineEdit* e = line(name, caption, col);
         BindOptions o;
         o.selectAllOnEntry = true;
+        o.currency = currencySymbol();
         o.afterWrite = std::move(after);
         b.bindMoney(e, tables::items, field, o);
         withEditMenu(e, m_services);

@@ -178,7 +178,7 @@ void SellTab::build() {
 
     // Amounts show the currency symbol; an amount beyond the box's mask is refused.
     FormBinder::Options amount;
-    amount.currency = QStringLiteral("$");
+    amount.currency = currencySymbol();
     amount.maxAmount = kMaxAmount;
     m_premium = moneyBox(QStringLiteral("sellersprem"), QString(), kMaxAmount);
     m_premium->setMaximumWidth(140);

@@ -1,3 +1,4 @@
+#include <QKeySequence>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -56,7 +57,10 @@ private slots:
             seenHeading = e->findChild<QLabel*>("lblHeading")->text();
             seenText = e->editBox()->toPlainText();
             QVERIFY(!(e->windowFlags() & Qt::WindowCloseButtonHint));
-            QCOMPARE(e->findChild<QPushButton*>("cmdSaveClose")->text(), QString("Save & Close"));
+            // Drawn "Save & Close": the ampersand is escaped, no hot key is made of it.
+            const QString saveText = e->findChild<QPushButton*>("cmdSaveClose")->text();
+            QCOMPARE(saveText, QString("Save && Close"));
+            QVERIFY(QKeySequence::mnemonic(saveText).isEmpty());
             QCOMPARE(e->findChild<QPushButton*>("cmdSaveClose")->toolTip(),
                      QString("Click here to save and close this screen"));
             QCOMPARE(e->findChild<QPushButton*>("cmdSpellCheck")->toolTip(),

@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(v.trimmed("where_acq"), QString("Auction House"));
         type("txtCost", "10.00");
         QCOMPARE(v.money("bprem").toString(4), QString("1.5000"));
-        QCOMPARE(tab->box("txtBPrem")->text(), QString("1.50"));
+        QCOMPARE(tab->box("txtBPrem")->text(), QString("$1.50"));
         type("txtRestCost", "2.00");
         QCOMPARE(tab->box("TxtExtTotCost")->text(), QString("$40.50"));
 

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRegularExpressionValidator>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -158,6 +159,11 @@ bool parsePercentEntry(const QString& text, double max, double* out) {
     if (!ok || p < 0 || p > max) return false;
     *out = p;
     return true;
+}
+
+QString currencySymbol() {
+    const QString s = QLocale::system().currencySymbol(QLocale::CurrencySymbol);
+    return s.isEmpty() ? QStringLiteral("$") : s;
 }
 
 QString percentText(double percent) { return QString::number(percent, 'f', 2) + QLatin1Char('%'); }

@@ -53,6 +53,8 @@ bool parseMoneyEntry(const QString& text, Money max, Money* out);
 // lies outside 0 .. `max`.
 bool parsePercentEntry(const QString& text, double max, double* out);
 QString percentText(double percent);
+// The currency symbol amount boxes show on the left: the system's, "$" where it has none.
+QString currencySymbol();
 
 // The current item's name (its first 25 characters) and ID, read-only and outside the tab
 // order, at the top of an item tab, with the user's caption of the ID.
