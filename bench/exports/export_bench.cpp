@@ -12,7 +12,7 @@
 #include <random>
 #include "exports/excelcolumns.h"
 #include "exports/excelexport.h"
-#include "platform/shell/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "platform/table/memtable.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/scriptedui.h"

@@ -14,7 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <random>
-#include "platform/shell/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "platform/table/memtable.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/scriptedui.h"

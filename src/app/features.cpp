@@ -1,6 +1,8 @@
 #include "app/features.h"
 #include "exports/install.h"
 #include "items/feature.h"
+#include "itemtools/install.h"
+#include "sales/install.h"
 #include "setup/install.h"
 #include "items/screenservices.h"
 #include "shell/collectiondialogs.h"
@@ -13,6 +15,8 @@ namespace hl {
 
 void installFeatures(FeatureHost& host) {
     // Each feature folder adds one line here: its install(host).
+    installItemTools(host);
+    installSales(host);
     installSetup(host);
     // The import of an older installation runs the upgrade steps of its version.
     installCollections(host.shell, host.services.workspace(), host.services.ui(), [&host](State& state) {

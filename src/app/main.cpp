@@ -2,7 +2,7 @@
 #include <QApplication>
 #include "app/screens.h"
 #include "hl_version.h"
-#include "platform/shell/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/qtui.h"
 #include "shell/errorlog.h"

@@ -1,27 +1,22 @@
 #include "app/screens.h"
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QPlainTextEdit>
-#include <QVBoxLayout>
 #include "app/features.h"
 #include <QApplication>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include "items/itemscreen.h"
-#include "items/selltab.h"
-#include "itemtools/itemscreentools.h"
-#include "itemtools/quickadd.h"
+#include "items/showpict.h"
+#include "sales/selltab.h"
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
+#include "platform/forms/textwindow.h"
 #include "platform/report/reportwriter.h"
-#include "platform/shell/desktop.h"
-#include "platform/shell/help.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/help.h"
 #include "platform/table/memtable.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "sales/fieldvalues.h"
-#include "sales/salereport.h"
 #include "shell/appwindow.h"
 #include "shell/calendar.h"
 #include "shell/commands.h"
@@ -89,7 +84,9 @@ AppScreens::AppScreens(Services services) : m_s(services) {}
 AppScreens::~AppScreens() = default;
 
 ItemScreen* AppScreens::mainWindow() const { return m_screen; }
-SellTab* AppScreens::sellTab() const { return m_sell; }
+SellTab* AppScreens::sellTab() const {
+    return m_screen ? qobject_cast<SellTab*>(m_screen->itemPage(QStringLiteral("pgSellItem"))) : nullptr;
+}
 
 report::ReportWriter& AppScreens::reports() {
     if (!m_writer) {
@@ -116,22 +113,10 @@ void AppScreens::setHelpTopic(int topic) {
 bool AppScreens::openUrl(const QUrl& url) { return m_s.desktop.openUrl(url); }
 
 bool AppScreens::editLongText(QString* text, const QString& caption, QWidget* parent) {
-    QDialog dlg(parent);
-    dlg.setWindowTitle(caption);
-    auto* edit = new QPlainTextEdit(*text, &dlg);
-    edit->setObjectName(QStringLiteral("memoEdit"));
-    edit->setAccessibleName(caption);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    auto* lay = new QVBoxLayout(&dlg);
-    lay->addWidget(edit);
-    lay->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    dlg.resize(640, 420);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    *text = edit->toPlainText();
-    return true;
+    return editTextInWindow(text, caption, parent);
 }
+
+void AppScreens::showPicture(const QString& path, QWidget* parent) { ShowPict::open(path, parent); }
 
 void AppScreens::install(Shell& shell) {
     m_shell = &shell;
@@ -175,45 +160,19 @@ void AppScreens::openMainWindow() {
         // A closed window is gone even before its deletion comes round: the next open
         // makes a new one.
         m_screen = nullptr;
-        m_sell = nullptr;
         if (m_shell) m_shell->help().clearTopic();
     });
 
-    screen->setDatePicker([screen](const QDate& start) { return DatePicker::pick(screen, start); });
-    screen->setUrlOpener([this](const QUrl& url) { return m_s.desktop.openUrl(url); });
+    screen->setDatePicker([this, screen](const QDate& start) { return pickDate(start, screen); });
+    screen->setUrlOpener([this](const QUrl& url) { return openUrl(url); });
 
-    ToolHooks tools;
-    tools.setHelpTopic = [this](int topic) {
-        if (topic > 0)
-            m_shell->help().setTopic(topic);
-        else
-            m_shell->help().clearTopic();
-    };
-    installItemTools(*screen, &m_s.mail, tools);
-
-    SellTab::Hooks sell;
-    sell.pickDate = [screen](const QDate& start) { return screen->pickDate(start); };
-    sell.openHelp = [this](int topic) { m_shell->help().open(topic); };
-    sell.openUrl = [this](const QUrl& url) { m_s.desktop.openUrl(url); };
-    sell.saleReport = [this](Cursor& salerep, const QString& image) {
-        try {
-            sales::runSaleReport(writer(), m_s.ws, salerep, image, m_s.state.programdir);
-        } catch (const Error& e) {
-            // A missing or damaged layout, a failed print: said, and the prompt goes on.
-            m_s.ui.message(e.message(), QStringLiteral("Print Sale Report"), Icon::Warning);
-        }
-    };
-    sell.quickAddSeller = [this, screen] {
-        return QuickAddDialog::run(m_s.ws, m_s.state, m_s.ui, QuickAddList::Seller, screen);
-    };
-    m_sell = installSellTab(*screen, sell);
     screen->showItem();
     fitIntoClientArea(screen);
 }
 
 void AppScreens::printErrorLog() {
     // The log in the viewer's order, newest first, under the dealer's name.
-    MemTable rows(layout(QStringLiteral("errorlog")).fields);
+    MemTable rows(layout(tables::errorlog).fields);
     for (const ErrorRow& r : m_s.log.rows(true)) {
         rows.appendBlank();
         rows.set(QStringLiteral("datetime"), Value(r.datetime));
@@ -225,7 +184,7 @@ void AppScreens::printErrorLog() {
         rows.set(QStringLiteral("what"), Value(r.what));
     }
     QString company;
-    if (WorkArea* c = m_s.ws.find(QStringLiteral("company")); c && sales::hasCurrentRow(*c)) {
+    if (WorkArea* c = m_s.ws.find(tables::company); c && sales::hasCurrentRow(*c)) {
         company = c->trimmed(QStringLiteral("orgname"));
         if (company.isEmpty())
             company = (c->trimmed(QStringLiteral("firstname")) + u' ' + c->trimmed(QStringLiteral("lastname"))).trimmed();

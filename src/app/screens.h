@@ -65,6 +65,7 @@ public:
     MailService& mail() override { return m_s.mail; }
     report::ReportWriter& reports() override;
     bool editLongText(QString* text, const QString& caption, QWidget* parent) override;
+    void showPicture(const QString& path, QWidget* parent) override;
 
 private:
     void openMainWindow();
@@ -77,7 +78,6 @@ private:
     std::unique_ptr<FeatureHost> m_host;
     QList<ItemScreenExtension> m_extensions;
     QPointer<ItemScreen> m_screen;
-    QPointer<SellTab> m_sell;
 };
 
 } // namespace hl

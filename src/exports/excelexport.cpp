@@ -9,7 +9,7 @@
 #include "exports/exporttables.h"
 #include "exports/rowwalk.h"
 #include "exports/workbookfile.h"
-#include "platform/shell/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 

@@ -1,5 +1,6 @@
 #include "items/iteminfopage.h"
 #include "tables/captions.h"
+#include "platform/forms/controls.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -20,11 +21,11 @@
 #include "platform/forms/listsearch.h"
 #include "platform/forms/stepper.h"
 #include "platform/table/workspace.h"
+#include "tables/names.h"
 
 namespace hl {
 
 namespace {
-const QString kV = QStringLiteral("vaultix");
 // The lookup lists: the list box, its table and the table's entry field.
 const QList<std::tuple<QString, QString, QString>> kLookups{{"cboCategory", "category", "category"},
                                                             {"cboSubcat", "subcat", "scategory"},
@@ -32,27 +33,10 @@ const QList<std::tuple<QString, QString, QString>> kLookups{{"cboCategory", "cat
                                                             {"cboPattern", "pattern", "pattern"},
                                                             {"cboLocation", "location", "loc_name"}};
 
-// Double clicks on a box run a command.
-class DoubleClick : public QObject {
-public:
-    DoubleClick(QWidget* w, std::function<void()> f) : QObject(w), m_f(std::move(f)) { w->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonDblClick) {
-            m_f();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_f;
-};
-
-QLabel* captionFor(QWidget* buddy, const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setBuddy(buddy);
+// The page's captions stand right-aligned against their boxes.
+QLabel* rightCaption(QWidget* buddy, const QString& text, QWidget* parent) {
+    QLabel* l = captionFor(buddy, text, parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    buddy->setAccessibleName(text);
     return l;
 }
 } // namespace
@@ -239,7 +223,7 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
     m_missing->setVisible(false);
     m_missing->setStyleSheet("QLabel { color: rgb(170,0,0); background: rgb(255,246,246); border: 1px solid rgb(220,160,160); }");
 
-    m_grid = new BrowseGrid(screen->workspace().find(kV), {{"id", "ID", 0}, {"desc", "Desc", 25}}, this);
+    m_grid = new BrowseGrid(screen->workspace().find(tables::items), {{"id", "ID", 0}, {"desc", "Desc", 25}}, this);
     m_grid->setObjectName("grdItems");
     m_grid->setAccessibleName("Item list");
     m_grid->setMinimumWidth(300);
@@ -263,15 +247,15 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
     g->setHorizontalSpacing(6);
     g->setVerticalSpacing(5);
     int r = 0;
-    auto* nameCap = captionFor(name, "Item Name", this);
+    auto* nameCap = rightCaption(name, "Item Name", this);
     g->addWidget(nameCap, r, 0);
     g->addWidget(name, r, 1, 1, 6);
     g->addWidget(findName, r, 7);
     ++r;
-    g->addWidget(captionFor(id, idCap, this), r, 0);
+    g->addWidget(rightCaption(id, idCap, this), r, 0);
     g->addWidget(id, r, 1, 1, 2);
     g->addWidget(findId, r, 3);
-    g->addWidget(captionFor(barcode, "Barcode", this), r, 4);
+    g->addWidget(rightCaption(barcode, "Barcode", this), r, 4);
     {
         auto* h = new QHBoxLayout;
         h->setSpacing(2);
@@ -282,15 +266,15 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
         g->addLayout(h, r, 5, 1, 3);
     }
     ++r;
-    g->addWidget(captionFor(desc, "Description", this), r, 0);
+    g->addWidget(rightCaption(desc, "Description", this), r, 0);
     g->addWidget(desc, r, 1, 1, 6);
     ++r;
     auto listRow = [&](QComboBox* a, const QString& ca, QPushButton* qa, QComboBox* b, const QString& cb, QPushButton* qb) {
-        g->addWidget(captionFor(a, ca, this), r, 0);
+        g->addWidget(rightCaption(a, ca, this), r, 0);
         g->addWidget(a, r, 1, 1, 2);
         g->addWidget(qa, r, 3);
         if (b) {
-            g->addWidget(captionFor(b, cb, this), r, 4);
+            g->addWidget(rightCaption(b, cb, this), r, 4);
             g->addWidget(b, r, 5, 1, 2);
             g->addWidget(qb, r, 7);
         }
@@ -298,15 +282,15 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
     };
     listRow(cat, caption("category", "Category"), quick[0], sub, caption("subcat", "SubCategory"), quick[1]);
     listRow(man, caption("manufactur", "Manufacturer"), quick[2], pat, caption("pattern", "Pattern"), quick[3]);
-    g->addWidget(captionFor(loc, caption("location", "Location"), this), r, 0);
+    g->addWidget(rightCaption(loc, caption("location", "Location"), this), r, 0);
     g->addWidget(loc, r, 1, 1, 2);
     g->addWidget(quick[4], r, 3);
-    g->addWidget(captionFor(color, caption("color", "Color"), this), r, 4);
+    g->addWidget(rightCaption(color, caption("color", "Color"), this), r, 4);
     g->addWidget(color, r, 5, 1, 3);
     ++r;
-    g->addWidget(captionFor(qty, "Quantity", this), r, 0);
+    g->addWidget(rightCaption(qty, "Quantity", this), r, 0);
     g->addWidget(qty, r, 1);
-    g->addWidget(captionFor(acq, caption("acqdate", "Acquisition Date"), this), r, 4);
+    g->addWidget(rightCaption(acq, caption("acqdate", "Acquisition Date"), this), r, 4);
     {
         auto* h = new QHBoxLayout;
         h->setSpacing(2);
@@ -317,7 +301,7 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
         g->addLayout(h, r, 5, 1, 3);
     }
     ++r;
-    g->addWidget(captionFor(issue, "Issue Date", this), r, 0);
+    g->addWidget(rightCaption(issue, "Issue Date", this), r, 0);
     {
         auto* h = new QHBoxLayout;
         h->setSpacing(2);
@@ -326,42 +310,42 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
         h->addStretch();
         g->addLayout(h, r, 1, 1, 3);
     }
-    g->addWidget(captionFor(dim, caption("dimensions", "Dimensions"), this), r, 4);
+    g->addWidget(rightCaption(dim, caption("dimensions", "Dimensions"), this), r, 4);
     g->addWidget(dim, r, 5, 1, 3);
     ++r;
-    g->addWidget(captionFor(number, "Number", this), r, 0);
+    g->addWidget(rightCaption(number, "Number", this), r, 0);
     {
         auto* h = new QHBoxLayout;
         h->setSpacing(4);
         h->addWidget(number);
-        h->addWidget(captionFor(of, "Of", this));
+        h->addWidget(rightCaption(of, "Of", this));
         h->addWidget(of);
         h->addStretch();
         g->addLayout(h, r, 1, 1, 3);
     }
-    g->addWidget(captionFor(material, "Material", this), r, 4);
+    g->addWidget(rightCaption(material, "Material", this), r, 4);
     g->addWidget(material, r, 5, 1, 3);
     ++r;
-    g->addWidget(captionFor(weight, "Weight", this), r, 0);
+    g->addWidget(rightCaption(weight, "Weight", this), r, 0);
     g->addWidget(weight, r, 1, 1, 2);
-    g->addWidget(captionFor(cond, caption("condition", "Condition"), this), r, 4);
+    g->addWidget(rightCaption(cond, caption("condition", "Condition"), this), r, 4);
     g->addWidget(cond, r, 5, 1, 3);
     ++r;
-    g->addWidget(captionFor(circa, "Circa", this), r, 0);
+    g->addWidget(rightCaption(circa, "Circa", this), r, 0);
     g->addWidget(circa, r, 1, 1, 2);
     {
         auto* h = new QHBoxLayout;
         h->setSpacing(4);
-        h->addWidget(captionFor(rep, "Repro Known (Y/N)?", this));
+        h->addWidget(rightCaption(rep, "Repro Known (Y/N)?", this));
         h->addWidget(rep);
         h->addSpacing(10);
-        h->addWidget(captionFor(lim, "Limited Edition (Y/N)?", this));
+        h->addWidget(rightCaption(lim, "Limited Edition (Y/N)?", this));
         h->addWidget(lim);
         h->addStretch();
         g->addLayout(h, r, 4, 1, 4);
     }
     ++r;
-    g->addWidget(captionFor(spell, "Last Spell Checked on", this), r, 0);
+    g->addWidget(rightCaption(spell, "Last Spell Checked on", this), r, 0);
     g->addWidget(spell, r, 1, 1, 2);
     g->addWidget(m_hideZero, r, 4, 1, 4);
     g->setColumnStretch(1, 2);
@@ -416,7 +400,7 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
     bindAll();
     connectCommands();
     fillLists();
-    new DoubleClick(id, [this] {
+    onDoubleClick(id, [this] {
         if (itemScreen()->hasTool("cmdFindId")) command("cmdFindId")->click();
     });
 }
@@ -432,7 +416,7 @@ void ItemInfoPage::bindAll() {
             auto* a = AutoComplete::attach(e, &ac, source);
             o.afterWrite = [a] { a->rememberText(); };
         }
-        b.bindText(e, kV, field, o);
+        b.bindText(e, tables::items, field, o);
     };
     text("txtName", "name", 60, "ItemName");
     text("txtId", "id", 20);
@@ -447,27 +431,27 @@ void ItemInfoPage::bindAll() {
         BindOptions o;
         o.digits = digits;
         o.blankZero = blankZero;
-        b.bindNumber(this->box(box), kV, field, o);
+        b.bindNumber(this->box(box), tables::items, field, o);
     };
     number("txtQuantity", "quantity", 4, false);
     number("txtNumber", "number", 4, false);
     number("txtOf", "of", 4, false);
     number("txtBarcode", "barcode", 6, true);
-    b.bindDate(box("txtAcqDate"), kV, "acq_date");
+    b.bindDate(box("txtAcqDate"), tables::items, "acq_date");
     BindOptions sel;
     sel.selectAllOnEntry = true;
-    b.bindDate(box("txtIssueDate"), kV, "issuedate", sel);
-    b.bindDateTime(box("txtLastSpell"), kV, "last_spell");
+    b.bindDate(box("txtIssueDate"), tables::items, "issuedate", sel);
+    b.bindDateTime(box("txtLastSpell"), tables::items, "last_spell");
     BindOptions plain;
-    b.bindList(list("cboCategory"), kV, "category", plain);
-    b.bindList(list("cboLocation"), kV, "location", plain);
+    b.bindList(list("cboCategory"), tables::items, "category", plain);
+    b.bindList(list("cboLocation"), tables::items, "location", plain);
     BindOptions whole;
     whole.afterWrite = [this] { itemScreen()->redisplay(); };
-    b.bindList(list("cboSubcat"), kV, "scategory", whole);
-    b.bindList(list("cboManuf"), kV, "manuf", whole);
-    b.bindList(list("cboPattern"), kV, "pattern", whole);
-    b.bindList(list("cboRepknown"), kV, "repknown", plain);
-    b.bindList(list("cboLimedition"), kV, "limedition", plain);
+    b.bindList(list("cboSubcat"), tables::items, "scategory", whole);
+    b.bindList(list("cboManuf"), tables::items, "manuf", whole);
+    b.bindList(list("cboPattern"), tables::items, "pattern", whole);
+    b.bindList(list("cboRepknown"), tables::items, "repknown", plain);
+    b.bindList(list("cboLimedition"), tables::items, "limedition", plain);
     // A chosen list entry (picked or typed) makes its row the current row of the lookup table.
     connect(&b, &FormBinder::written, this, [this](QWidget* control) {
         for (const auto& [boxName, table, field] : kLookups) {
@@ -570,12 +554,12 @@ void ItemInfoPage::setHideZero(bool hide) {
 
 void ItemInfoPage::refresh() {
     fillLists();
-    WorkArea* v = itemScreen()->workspace().find(kV);
+    WorkArea* v = itemScreen()->workspace().find(tables::items);
     if (m_grid->gridModel()->table() != v)
         m_grid->setTable(v);
     else
         m_grid->followTable();
-    m_sortNote->setText(itemScreen()->state().sort_items);
+    m_sortNote->setText(itemScreen()->state().settings.itemSortNote);
     const bool hidden = itemScreen()->records().hideZero();
     {
         const QSignalBlocker block(m_hideZero);
@@ -584,7 +568,7 @@ void ItemInfoPage::refresh() {
     m_hideZero->setStyleSheet(hidden ? "QCheckBox { color: rgb(255,0,0); }" : "QCheckBox { color: rgb(0,0,0); }");
 }
 
-void ItemInfoPage::activated() { m_sortNote->setText(itemScreen()->state().sort_items); }
+void ItemInfoPage::activated() { m_sortNote->setText(itemScreen()->state().settings.itemSortNote); }
 
 void ItemInfoPage::refreshImages() { itemScreen()->showSlot(1, m_picture, m_missing); }
 

@@ -17,7 +17,7 @@ public:
 
     // Shows the current item again (the window's redisplay).
     virtual void refresh() {}
-    // `refreshimages` reached this page: show its pictures again from state.p.
+    // `refreshimages` reached this page: show its pictures again from state.itemPictures.
     virtual void refreshImages() {}
     // The page's tab became active / stopped being active (after the tab highlighting).
     virtual void activated() {}

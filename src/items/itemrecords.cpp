@@ -3,33 +3,33 @@
 #include <memory>
 #include "platform/core/text.h"
 #include "tables/lookups.h"
+#include "tables/names.h"
 
 namespace hl {
 
 namespace {
-const QString kVaultix = QStringLiteral("vaultix");
 constexpr int kConfigRetryMs = 3000;
 constexpr int kEditAttempts = 3;
 constexpr qint64 kMaxBarcode = 999999;
 } // namespace
 
 bool ItemRecords::hasCurrent() const {
-    WorkArea* v = m_ws.find(kVaultix);
+    WorkArea* v = m_ws.find(tables::items);
     return v && !v->eof() && !v->isDeleted();
 }
 
 void ItemRecords::first() {
-    m_ws.select(kVaultix);
+    m_ws.select(tables::items);
     vaultix().goTop();
 }
 
 void ItemRecords::last() {
-    m_ws.select(kVaultix);
+    m_ws.select(tables::items);
     vaultix().goBottom();
 }
 
 void ItemRecords::next() {
-    m_ws.select(kVaultix);
+    m_ws.select(tables::items);
     WorkArea& v = vaultix();
     if (v.eof()) {
         v.goBottom();
@@ -44,7 +44,7 @@ void ItemRecords::next() {
 }
 
 void ItemRecords::previous() {
-    m_ws.select(kVaultix);
+    m_ws.select(tables::items);
     WorkArea& v = vaultix();
     if (v.eof()) {
         // No current row: the row before the end is the last one.
@@ -65,7 +65,7 @@ std::optional<qint64> ItemRecords::takeCounter(const QString& field) {
 }
 
 std::optional<QList<qint64>> ItemRecords::takeCounters(const QStringList& fields) {
-    WorkArea& cfg = m_ws[QStringLiteral("config")];
+    WorkArea& cfg = m_ws[tables::config];
     if (m_state.multi && !cfg.lockTable(kConfigRetryMs)) return std::nullopt;
     QList<qint64> out;
     try {
@@ -95,7 +95,7 @@ bool ItemRecords::serialno() {
 }
 
 bool ItemRecords::addNew() {
-    m_ws.select(kVaultix);
+    m_ws.select(tables::items);
     // Both numbers first, under one lock of the counters: a refused lock must not leave a
     // blank row behind nor use up a number.
     const auto numbers = takeCounters({QStringLiteral("serialno"), QStringLiteral("itemno")});
@@ -122,7 +122,7 @@ bool ItemRecords::lockForEdit() {
 
 void ItemRecords::releaseEditLock() {
     if (m_state.multi)
-        if (WorkArea* v = m_ws.find(kVaultix)) v->unlockAll();
+        if (WorkArea* v = m_ws.find(tables::items)) v->unlockAll();
 }
 
 void ItemRecords::flushAll() {
@@ -137,7 +137,7 @@ void ItemRecords::save() {
 }
 
 bool ItemRecords::deleteCurrent() {
-    m_ws.select(kVaultix);
+    m_ws.select(tables::items);
     if (!hasCurrent()) return false;
     WorkArea& v = vaultix();
     try {
@@ -154,7 +154,7 @@ bool ItemRecords::deleteCurrent() {
 }
 
 bool ItemRecords::clone() {
-    m_ws.select(kVaultix);
+    m_ws.select(tables::items);
     if (!hasCurrent()) return false;
     if (!m_ui.yesNo(itemtext::cloneQuestion, itemtext::cloneTitle)) return false;
     WorkArea& v = vaultix();
@@ -213,7 +213,7 @@ bool ItemRecords::proposeBarcode() {
 }
 
 int ItemRecords::soldCount() const {
-    WorkArea* disposed = m_ws.find(QStringLiteral("disposed"));
+    WorkArea* disposed = m_ws.find(tables::sold);
     if (!disposed || !hasCurrent()) return 0;
     const qint64 serial = vaultix().value(QStringLiteral("serialno")).toInt();
     const int f = disposed->fieldIndex(QStringLiteral("serialno"));
@@ -221,20 +221,19 @@ int ItemRecords::soldCount() const {
     return int(rows->count());
 }
 
-void ItemRecords::goToSearchResult() {
-    m_ws.select(kVaultix);
+void ItemRecords::goToSearchResult(qint64 serial) {
+    m_ws.select(tables::items);
     WorkArea& v = vaultix();
     v.goTop();
-    if (m_state.sn >= 0) {
+    if (serial >= 0) {
         const int f = v.fieldIndex(QStringLiteral("serialno"));
-        while (!v.eof() && v.value(f).toInt() != m_state.sn) v.skip(1);
+        while (!v.eof() && v.value(f).toInt() != serial) v.skip(1);
         if (v.eof()) v.goTop();
     }
-    m_state.sn = -1;
 }
 
 void ItemRecords::setHideZero(bool hide) {
-    m_ws.select(kVaultix);
+    m_ws.select(tables::items);
     WorkArea& v = vaultix();
     if (hide) {
         const int f = v.fieldIndex(QStringLiteral("quantity"));
@@ -246,31 +245,31 @@ void ItemRecords::setHideZero(bool hide) {
 }
 
 bool ItemRecords::hideZero() const {
-    WorkArea* v = m_ws.find(kVaultix);
+    WorkArea* v = m_ws.find(tables::items);
     return v && v->hasFilter();
 }
 
-void ItemRecords::refreshcost() {
+void ItemRecords::updateBuyersPremium() {
     if (!hasCurrent()) return;
     WorkArea& v = vaultix();
-    WorkArea* sup = m_ws.find(QStringLiteral("suppliers"));
+    WorkArea* sup = m_ws.find(tables::suppliers);
     const double percent = sup ? buyersPremiumPercent(*sup, v.trimmed(QStringLiteral("where_acq"))) : 0;
     v.put(QStringLiteral("bprem"), Value(v.money(QStringLiteral("cost")).percentOf(percent)));
 }
 
-void ItemRecords::calcsalestax() {
+void ItemRecords::computeSaleTax() {
     if (!hasCurrent()) return;
     WorkArea& v = vaultix();
     // The rate of the code the sale names, never of whatever tax-code row is current.
-    WorkArea* codes = m_ws.find(QStringLiteral("taxcodes"));
+    WorkArea* codes = m_ws.find(tables::taxcodes);
     const double rate = codes ? taxRate(*codes, m_state.sale.taxcode) : 0;
     const Money amount = v.money(QStringLiteral("soldfor")) * v.value(QStringLiteral("qty_sold")).toInt();
     m_state.sale.taxcollected = amount.percentOf(rate);
 }
 
-void ItemRecords::stoimage() {
+void ItemRecords::storePicturePaths() {
     for (int i = 0; i < 8; ++i)
-        m_state.p[i] = hasCurrent() ? vaultix().trimmed(QStringLiteral("image%1").arg(i + 1)) : QString();
+        m_state.itemPictures[i] = hasCurrent() ? vaultix().trimmed(QStringLiteral("image%1").arg(i + 1)) : QString();
 }
 
 } // namespace hl

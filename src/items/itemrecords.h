@@ -6,6 +6,7 @@
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "tables/state.h"
+#include "tables/names.h"
 
 namespace hl {
 
@@ -16,7 +17,7 @@ class ItemRecords {
 public:
     ItemRecords(Workspace& ws, State& state, Ui& ui) : m_ws(ws), m_state(state), m_ui(ui) {}
 
-    WorkArea& vaultix() const { return m_ws[QStringLiteral("vaultix")]; }
+    WorkArea& vaultix() const { return m_ws[tables::items]; }
     // Whether there is a current item (none after the only visible item was deleted).
     bool hasCurrent() const;
 
@@ -63,22 +64,22 @@ public:
     // The day stepper: moves a date of the current item by `days`. False (nothing changed)
     // when there is no current item or the date is empty.
     bool shiftDate(const QString& field, int days);
-    // The number of live sale rows of the current item (`solditemsexist`).
+    // The number of live sale rows of the current item.
     int soldCount() const;
-    // The search hand-off: from the first row, the row whose serial number is state.sn,
-    // else the first row; state.sn is discarded afterwards.
-    void goToSearchResult();
+    // After a search: from the first row, the row whose serial number is `serial`, else
+    // (nothing chosen: -1, or no such row) the first row.
+    void goToSearchResult(qint64 serial);
     // "Hide items with zero qty": restricts the item table to rows with a quantity above 0.
     void setHideZero(bool hide);
     bool hideZero() const;
-    // `refreshcost`: the buyer's premium of the current item from the premium of the
+    // The buyer's premium of the current item from the premium of the
     // supplier the item names (`where_acq`, matched by name), 0 when none matches.
-    void refreshcost();
-    // `calcsalestax`: the sale entry's tax from the pending sale at the rate of the tax code
+    void updateBuyersPremium();
+    // The sale entry's tax from the pending sale at the rate of the tax code
     // the sale names (state.sale.taxcode, matched by code), 0 when none matches.
-    void calcsalestax();
-    // `stoimage`: the image path values from the current item.
-    void stoimage();
+    void computeSaleTax();
+    // The picture paths of the current item into the state object (empty without one).
+    void storePicturePaths();
 
     // Flushes every open table of the workspace.
     void flushAll();

@@ -27,7 +27,6 @@
 namespace hl {
 
 namespace {
-const QString kV = QStringLiteral("vaultix");
 
 struct BarButton {
     const char* name;
@@ -94,7 +93,7 @@ ItemScreen::ItemScreen(Workspace& ws, State& state, Ui& ui, QWidget* parent)
     setAccessibleName(QStringLiteral("frmHeirloft"));
     setAttribute(Qt::WA_DeleteOnClose);
     m_binder->setFocusColors(state.bcget, state.bclost);
-    const std::optional<TableLayout> acLayout = hl::layout(QStringLiteral("autocomp"));
+    const std::optional<TableLayout> acLayout = hl::layout(tables::autocomp);
     const QString acPath = state.autocomptablename.isEmpty() ? state.sharedFolder() + QStringLiteral("autocomp.dbf")
                                                              : state.autocomptablename;
     m_autocomp = std::make_unique<AutoCompleteStore>(acPath, acLayout);
@@ -105,7 +104,7 @@ ItemScreen::ItemScreen(Workspace& ws, State& state, Ui& ui, QWidget* parent)
     // Another window that moves the item table (a find dialog, the sold-items screen) makes
     // this window show the new item: its pictures, sold-items link and pages follow once
     // the event that moved it is done. The window's own commands show the item at once.
-    connect(&m_ws[kV], &WorkArea::moved, this, [this] {
+    connect(&m_ws[tables::items], &WorkArea::moved, this, [this] {
         if (m_movePending) return;
         m_movePending = true;
         QTimer::singleShot(0, this, [this] {
@@ -121,18 +120,18 @@ ItemScreen::~ItemScreen() = default;
 void ItemScreen::load() {
     // Before the controls exist: the first item, the sale date values, the picture paths,
     // the collection settings and the report criteria.
-    m_ws.select(kV);
-    m_ws[kV].goTop();
+    m_ws.select(tables::items);
+    m_ws[tables::items].goTop();
     m_state.sale.lockdate = false;
     m_state.sale.saledate = QDate();
-    m_records->stoimage();
+    m_records->storePicturePaths();
     configure();
-    setupreporttab();
+    resetReportCriteria();
 }
 
 void ItemScreen::configure() {
     hl::config(m_ws, m_state);
-    m_ws.select(kV);
+    m_ws.select(tables::items);
 }
 
 void ItemScreen::build() {
@@ -247,14 +246,14 @@ void ItemScreen::itemTabChanged(int index) {
     if (old && m_lastItemTab != index) old->deactivated();
     if (leftSell) {
         m_bar->setVisible(true);
-        m_ws.select(kV);
+        m_ws.select(tables::items);
     }
     m_lastItemTab = index;
     auto* page = qobject_cast<ItemPage*>(m_items->widget(index));
     if (!page) return;
     if (page->objectName() == QLatin1String("pgSellItem")) {
         m_bar->setVisible(false);
-        m_ws.select(QStringLiteral("disposed"));
+        m_ws.select(tables::sold);
         if (!m_state.sale.lockdate) m_state.sale.saledate = QDate::currentDate();
     }
     page->refresh();
@@ -271,31 +270,31 @@ void ItemScreen::topTabChanged(int index) {
     }
 }
 
-void ItemScreen::refreshimages() {
+void ItemScreen::refreshPictures() {
     m_cache.clear();
-    m_records->stoimage();
+    m_records->storePicturePaths();
     for (auto* p : pages()) p->refreshImages();
 }
 
-void ItemScreen::solditemsexist() {
+void ItemScreen::showSoldItemsLink() {
     m_info->soldItemsLink()->setVisible(m_records->soldCount() > 0);
-    m_ws.select(kV);
+    m_ws.select(tables::items);
 }
 
-void ItemScreen::refreshcost() {
-    m_records->refreshcost();
+void ItemScreen::updateBuyersPremium() {
+    m_records->updateBuyersPremium();
     redisplay();
 }
 
-void ItemScreen::calcsalestax() {
-    m_records->calcsalestax();
+void ItemScreen::computeSaleTax() {
+    m_records->computeSaleTax();
     redisplay();
 }
 
 void ItemScreen::showItem() {
     m_movePending = false;
-    solditemsexist();
-    refreshimages();
+    showSoldItemsLink();
+    refreshPictures();
     redisplay();
     emit itemShown();
 }
@@ -317,6 +316,14 @@ void ItemScreen::run(const QString& name, const std::function<void()>& command) 
     updateCommands();
 }
 
+void ItemScreen::setSearchTool(std::function<qint64()> search) {
+    setTool(QStringLiteral("cmdSearch"), [this, search = std::move(search)] {
+        // The search answers with a serial number, not by moving the table.
+        const qint64 chosen = search();
+        m_searchResult = chosen;
+    });
+}
+
 void ItemScreen::setTool(const QString& objectName, std::function<void()> action, bool showItemAfter) {
     m_tools.insert(objectName, action);
     if (objectName == QLatin1String("Command10")) {
@@ -328,8 +335,11 @@ void ItemScreen::setTool(const QString& objectName, std::function<void()> action
         connect(b, &QAbstractButton::clicked, this, [this, objectName, action, showItemAfter] {
             run(objectName, [this, objectName, action, showItemAfter] {
                 action();
-                // Search answers with a serial number (state.sn), not by moving the table.
-                if (objectName == QLatin1String("cmdSearch")) m_records->goToSearchResult();
+                // A search that chose nothing leaves the window on the first item.
+                if (objectName == QLatin1String("cmdSearch")) {
+                    m_records->goToSearchResult(m_searchResult);
+                    m_searchResult = -1;
+                }
                 if (showItemAfter) {
                     reloadItemList();  // a tool may have added, changed or hidden rows
                     showItem();
@@ -434,7 +444,7 @@ void ItemScreen::saveItem() {
     setEditing(false);
     activateItemTab(QStringLiteral("pgItems"));
     redisplay();
-    refreshimages();
+    refreshPictures();
     m_bar->button(QStringLiteral("Command6"))->setFocus();
 }
 
@@ -452,9 +462,9 @@ void ItemScreen::deleteItem() {
     DelConfirm dlg(*m_records, this);
     dlg.exec();
     if (dlg.deleted()) reloadItemList();
-    solditemsexist();
+    showSoldItemsLink();
     redisplay();
-    refreshimages();
+    refreshPictures();
 }
 
 void ItemScreen::cloneItem() {
@@ -468,8 +478,8 @@ void ItemScreen::cloneItem() {
 
 void ItemScreen::addPicture(int slot) {
     pictures::addPicture(m_ws, m_ui, slot);
-    m_records->stoimage();
-    refreshimages();
+    m_records->storePicturePaths();
+    refreshPictures();
 }
 
 void ItemScreen::editPicture(int slot) {
@@ -480,19 +490,19 @@ void ItemScreen::editPicture(int slot) {
         return;
     }
     pictures::openInAssociatedProgram(path, m_urlOpener);
-    m_records->stoimage();
-    refreshimages();
+    m_records->storePicturePaths();
+    refreshPictures();
 }
 
 void ItemScreen::deletePicture(int slot) {
     if (!m_records->hasCurrent()) return;
     m_records->vaultix().put(QStringLiteral("image%1").arg(slot), Value(QString()));
-    m_state.p[slot - 1].clear();
-    refreshimages();
+    m_state.itemPictures[slot - 1].clear();
+    refreshPictures();
 }
 
 void ItemScreen::rotatePicture(int slot) {
-    m_state.p[slot - 1].clear();
+    m_state.itemPictures[slot - 1].clear();
     const QString path = m_records->hasCurrent() ? m_records->vaultix().trimmed(QStringLiteral("image%1").arg(slot)) : QString();
     QString why;
     switch (pictures::rotate(path, &why)) {
@@ -510,7 +520,7 @@ void ItemScreen::rotatePicture(int slot) {
     case pictures::Rotation::Rotated: break;
     }
     m_cache.clear();
-    refreshimages();
+    refreshPictures();
     redisplay();
 }
 
@@ -518,12 +528,12 @@ void ItemScreen::dropOnSlot(int slot, const QStringList& files) {
     const QString path = pictures::firstDroppedPicture(files);
     if (!path.isEmpty() && m_records->hasCurrent())
         m_records->vaultix().put(QStringLiteral("image%1").arg(slot), Value(path));
-    m_records->stoimage();
-    refreshimages();
+    m_records->storePicturePaths();
+    refreshPictures();
 }
 
 void ItemScreen::viewPicture(int slot) {
-    const QString path = m_state.p.value(slot - 1);
+    const QString path = m_state.itemPictures.value(slot - 1);
     if (m_viewer)
         m_viewer(path);
     else
@@ -531,12 +541,12 @@ void ItemScreen::viewPicture(int slot) {
 }
 
 void ItemScreen::dragEnded(int) {
-    m_records->stoimage();
-    refreshimages();
+    m_records->storePicturePaths();
+    refreshPictures();
 }
 
 void ItemScreen::showSlot(int slot, PictureBox* box, QWidget* notice) {
-    const QString path = m_state.p.value(slot - 1);
+    const QString path = m_state.itemPictures.value(slot - 1);
     if (path.isEmpty()) {
         box->setVisible(true);
         box->showDropHere();
@@ -561,7 +571,7 @@ void ItemScreen::showEvent(QShowEvent* e) {
     if (m_placed) return;
     m_placed = true;
     int top = 1;
-    if (WorkArea* company = m_ws.find(QStringLiteral("company")); company && !company->eof() &&
+    if (WorkArea* company = m_ws.find(tables::company); company && !company->eof() &&
                                                                   company->fieldIndex(QStringLiteral("itemftop")) >= 0)
         top = int(company->value(QStringLiteral("itemftop")).toInt());
     if (top <= 1) top = 1;
@@ -600,9 +610,8 @@ void ItemScreen::closeEvent(QCloseEvent* e) {
         if (m_editing) m_records->releaseEditLock();
         m_editing = false;
         m_state.sale = SaleEntry();
-        m_state.sn = -1;
         m_cache.clear();
-        if (WorkArea* company = m_ws.find(QStringLiteral("company")); company && !company->eof() &&
+        if (WorkArea* company = m_ws.find(tables::company); company && !company->eof() &&
                                                                       company->fieldIndex(QStringLiteral("itemftop")) >= 0) {
             const int top = placedFrame()->y() - placementOrigin().y();
             company->put(QStringLiteral("itemftop"), Value(qint64(qMax(0, top))));

@@ -47,9 +47,9 @@ private:
 //   stand-in, keeps its caption, tooltip and hot key, and is enabled;
 // - a tool button of the Item Information tab: setTool("cmdSearch", action) enables the
 //   button and runs `action` after committing the focused control, then shows the item;
-// - the window-wide methods below (refreshimages, solditemsexist, refreshcost,
-//   calcsalestax, configure, setupreporttab, showItem, redisplay) and the picture slot
-//   commands (addPicture .. rotatePicture, dropOnSlot, showSlot) serve every tab.
+// - the window-wide methods below (refreshPictures, showSoldItemsLink, updateBuyersPremium,
+//   computeSaleTax, configure, resetReportCriteria, showItem, redisplay) and the picture
+//   slot commands (addPicture .. rotatePicture, dropOnSlot, showSlot) serve every tab.
 class ItemScreen : public QWidget {
     Q_OBJECT
 public:
@@ -79,14 +79,18 @@ public:
     void activateItemTab(const QString& objectName);
 
     // Window-wide methods.
-    void refreshimages();
-    void solditemsexist();
-    void refreshcost();
-    void calcsalestax();
+    // Reads the current item's picture paths again and shows them on every page.
+    void refreshPictures();
+    // Shows the sold-items link when the item has sold rows.
+    void showSoldItemsLink();
+    // The buyer's premium from the item's supplier, then the pages again.
+    void updateBuyersPremium();
+    // The sale entry's tax from the pending sale and its tax code, then the pages again.
+    void computeSaleTax();
     // The window's copy of `config`: settings values, sort orders, sort notes.
     void configure();
-    void setupreporttab() { m_criteria = ReportCriteria(); }
-    // Shows the current item: solditemsexist, refreshimages, then the page again.
+    void resetReportCriteria() { m_criteria = ReportCriteria(); }
+    // Shows the current item: the sold-items link, the pictures, then the page again.
     void showItem();
     // Shows every page again from the current rows.
     void redisplay();
@@ -99,11 +103,13 @@ public:
     void run(const QString& name, const std::function<void()>& command);
     // A tool of the Item Information tab connected by its own screen: the button is enabled
     // (subject to the edit state and the current item) and runs `action`, then shows the
-    // item. For "cmdSearch" the action answers through state.sn (-1: nothing chosen) and
-    // the window goes to that item; a quick-add list takes the focus afterwards.
+    // item (for "cmdSearch" see setSearchTool); a quick-add list takes the focus afterwards.
     // "Command10" is Browse Items of the record bar; "lblsolditems" the sold-items link.
     void setTool(const QString& objectName, std::function<void()> action, bool showItemAfter = true);
     bool hasTool(const QString& objectName) const { return m_tools.contains(objectName); }
+    // The Search button: `search` answers the serial number of the chosen item, or -1 when
+    // nothing was chosen; the window then goes to that item (else to the first).
+    void setSearchTool(std::function<qint64()> search);
 
     // The record commands (the bar's buttons run these).
     void firstItem();
@@ -173,6 +179,7 @@ private:
     ItemInfoPage* m_info = nullptr;
     QPushButton* m_close = nullptr;
     QHash<QString, std::function<void()>> m_tools;
+    qint64 m_searchResult = -1;
     bool m_editing = false;
     bool m_placed = false;
     bool m_movePending = false;

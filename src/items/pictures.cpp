@@ -8,6 +8,7 @@
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "tables/state.h"
+#include "tables/names.h"
 
 namespace hl::pictures {
 
@@ -69,7 +70,7 @@ bool openInAssociatedProgram(const QString& path, const UrlOpener& opener) {
 
 QString pickerFolder(Workspace& ws) {
     QString folder;
-    if (WorkArea* cfg = ws.find(QStringLiteral("config")); cfg && !cfg->eof())
+    if (WorkArea* cfg = ws.find(tables::config); cfg && !cfg->eof())
         folder = cfg->trimmed(QStringLiteral("img_loc"));
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return QDir::rootPath();
     return folder;
@@ -82,7 +83,7 @@ void addPicture(Workspace& ws, Ui& ui, int slot) {
         ui.note(QStringLiteral("Image Add Cancelled...."), 1000);
         return;
     }
-    WorkArea& v = ws[QStringLiteral("vaultix")];
+    WorkArea& v = ws[tables::items];
     if (v.eof()) return;
     v.put(QStringLiteral("image%1").arg(slot), Value(picked.trimmed()));
 }

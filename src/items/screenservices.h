@@ -1,7 +1,9 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <functional>
 
+class QPoint;
 class QUrl;
 class QWidget;
 
@@ -43,6 +45,17 @@ public:
     // The modal long-text editor on a copy of `text` under `caption`: true when the user kept
     // the edited text (then in `text`), false when it was closed without keeping it.
     virtual bool editLongText(QString* text, const QString& caption, QWidget* parent) = 0;
+    // The picture viewer for one file path over `parent`; modeless, returns at once.
+    virtual void showPicture(const QString& path, QWidget* parent) = 0;
+
+    // The right-click edit menu of a text box at a screen position; empty while the program
+    // has none (the box keeps its own menu).
+    using EditMenu = std::function<void(QWidget* box, const QPoint& globalPos)>;
+    virtual EditMenu editMenu() { return {}; }
+    // Spell-checks one field of the current item ("memo1", "userdef07", ...) and writes the
+    // corrected text back when the user accepts it; empty while the program has no checker.
+    using SpellCheck = std::function<void(const QString& field)>;
+    virtual SpellCheck spellChecker() { return {}; }
 };
 
 } // namespace hl

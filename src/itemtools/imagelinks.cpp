@@ -7,9 +7,12 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include "items/screenservices.h"
+#include "itemtools/pagehelpers.h"
 #include "itemtools/picturestate.h"
 #include "platform/core/guard.h"
 #include "platform/table/workspace.h"
+#include "tables/names.h"
 
 namespace hl {
 
@@ -28,9 +31,9 @@ LinkStatus linkStatus(const QString& path) {
     return LinkStatus::FileNotFound;
 }
 
-ImageLinksDialog::ImageLinksDialog(Workspace& ws, ToolHooks hooks, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_vaultix(ws[QStringLiteral("vaultix")]), m_hooks(std::move(hooks)) {
+ImageLinksDialog::ImageLinksDialog(ScreenServices& services, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_services(services),
+      m_vaultix(services.workspace()[tables::items]) {
     setObjectName(QStringLiteral("imagelinks"));
     setModal(true);
     setWindowTitle(QStringLiteral("Image Links"));
@@ -52,11 +55,7 @@ ImageLinksDialog::ImageLinksDialog(Workspace& ws, ToolHooks hooks, QWidget* pare
         box->setReadOnly(true);
         box->setMinimumWidth(420);
         cap->setBuddy(box);
-        if (m_hooks.editMenu) {
-            box->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(box, &QWidget::customContextMenuRequested, this,
-                    [this, box](const QPoint& pos) { m_hooks.editMenu(box, box->mapToGlobal(pos)); });
-        }
+        withEditMenu(box, m_services);
         auto* status = new QPushButton(this);
         status->setObjectName(QStringLiteral("cmdStatus%1").arg(slot));
         status->setAutoDefault(false);
@@ -78,18 +77,13 @@ ImageLinksDialog::ImageLinksDialog(Workspace& ws, ToolHooks hooks, QWidget* pare
     help->setObjectName(QStringLiteral("lblHelp"));
     help->setCursor(Qt::PointingHandCursor);
     connect(help, &QLabel::linkActivated, this, [this] {
-        if (m_hooks.setHelpTopic) m_hooks.setHelpTopic(kHelpTopic);
+        m_services.setHelpTopic(kHelpTopic);
     });
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(help);
     bottom->addStretch();
     bottom->addWidget(close);
     top->addLayout(bottom);
-}
-
-void ImageLinksDialog::run(Workspace& ws, const ToolHooks& hooks, QWidget* parent) {
-    ImageLinksDialog d(ws, hooks, parent);
-    d.exec();
 }
 
 void ImageLinksDialog::showSlot(int slot) {
@@ -110,21 +104,19 @@ void ImageLinksDialog::showSlot(int slot) {
 
 void ImageLinksDialog::repair(int slot) {
     if (m_vaultix.eof() || linkStatus(m_vaultix.trimmed(imageField(slot))) != LinkStatus::FileNotFound) return;
-    if (m_hooks.attachPicture) m_hooks.attachPicture(slot);
-    if (m_hooks.storeImages) m_hooks.storeImages();
+    emit repairRequested(slot);
     showSlot(slot);
 }
 
 void ImageLinksDialog::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange && m_hooks.setHelpTopic)
-        m_hooks.setHelpTopic(isActiveWindow() ? kHelpTopic : 0);
+    if (e->type() == QEvent::ActivationChange) m_services.setHelpTopic(isActiveWindow() ? kHelpTopic : 0);
     QDialog::changeEvent(e);
 }
 
 void ImageLinksDialog::clearPictures() {
     // Pictures replaced on disk are read again by the screens that show them.
     QPixmapCache::clear();
-    if (m_hooks.clearPictureCache) m_hooks.clearPictureCache();
+    emit picturesForgotten();
 }
 
 void ImageLinksDialog::done(int r) {

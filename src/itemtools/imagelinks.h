@@ -1,13 +1,13 @@
 #pragma once
 #include <QDialog>
 #include <array>
-#include "itemtools/toolhooks.h"
 
 class QLineEdit;
 class QPushButton;
 
 namespace hl {
 
+class ScreenServices;
 class WorkArea;
 class Workspace;
 
@@ -21,8 +21,16 @@ LinkStatus linkStatus(const QString& path);
 class ImageLinksDialog : public QDialog {
     Q_OBJECT
 public:
-    ImageLinksDialog(Workspace& ws, ToolHooks hooks, QWidget* parent = nullptr);
-    static void run(Workspace& ws, const ToolHooks& hooks, QWidget* parent = nullptr);
+    ImageLinksDialog(ScreenServices& services, QWidget* parent = nullptr);
+
+signals:
+    // A broken link's button was clicked: the slot's picture picker runs (a cancelled
+    // picker leaves the link as it was), then the window shows the slot again.
+    void repairRequested(int slot);
+    // The dialog opened or closed: the pictures loaded from disk are to be read again.
+    void picturesForgotten();
+
+public:
 
     QLineEdit* pathBox(int slot) const { return m_paths[size_t(slot - 1)]; }
     QPushButton* statusButton(int slot) const { return m_status[size_t(slot - 1)]; }
@@ -37,8 +45,8 @@ private:
     void showSlot(int slot);
     void repair(int slot);
 
+    ScreenServices& m_services;
     WorkArea& m_vaultix;
-    ToolHooks m_hooks;
     std::array<QLineEdit*, 8> m_paths{};
     std::array<QPushButton*, 8> m_status{};
     std::array<LinkStatus, 8> m_state{};

@@ -1,4 +1,5 @@
 #include "itemtools/longtexteditor.h"
+#include "items/screenservices.h"
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "tables/state.h"
+#include "tables/names.h"
 
 namespace hl {
 
@@ -22,10 +24,11 @@ const char* kNotice =
     "Click on the Add Picture button below to correct";
 }
 
-LongTextEditor::LongTextEditor(Workspace& ws, State& state, Ui& ui, ToolHooks hooks, const LongTextCase& which,
-                               const QString& field, QWidget* parent)
+LongTextEditor::LongTextEditor(ScreenServices& services, const LongTextCase& which, const QString& field,
+                               QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_ws(ws), m_state(state), m_ui(ui), m_hooks(std::move(hooks)), m_vaultix(ws[QStringLiteral("vaultix")]),
+      m_ws(services.workspace()), m_state(services.state()), m_ui(services.ui()), m_services(services),
+      m_vaultix(m_ws[tables::items]),
       m_field(field), m_cache(std::make_unique<PictureCache>()) {
     setObjectName(which.program);
     setModal(true);
@@ -44,7 +47,7 @@ LongTextEditor::LongTextEditor(Workspace& ws, State& state, Ui& ui, ToolHooks ho
     m_edit->installEventFilter(this);
     left->addWidget(m_edit, 1);
 
-    auto* save = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save & Close"),
+    auto* save = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save && Close"),
                                  this);
     save->setObjectName(QStringLiteral("cmdSaveClose"));
     save->setToolTip(QStringLiteral("Click here to save and close this screen"));
@@ -54,7 +57,7 @@ LongTextEditor::LongTextEditor(Workspace& ws, State& state, Ui& ui, ToolHooks ho
     spell->setObjectName(QStringLiteral("cmdSpellCheck"));
     spell->setToolTip(QStringLiteral("Click here to spell check this description"));
     spell->setAutoDefault(false);
-    spell->setEnabled(bool(m_hooks.spellCheck));  // until the spell checker is part of the program
+    spell->setEnabled(bool(m_services.spellChecker()));  // until the spell checker is part of the program
     connect(save, &QPushButton::clicked, this, &LongTextEditor::saveAndClose);
     connect(spell, &QPushButton::clicked, this, &LongTextEditor::spellCheck);
     auto* buttons = new QHBoxLayout;
@@ -70,7 +73,7 @@ LongTextEditor::LongTextEditor(Workspace& ws, State& state, Ui& ui, ToolHooks ho
     right->addWidget(hint);
     for (int i = 0; i < 3; ++i) {
         const QString path = m_vaultix.eof() ? QString() : m_vaultix.trimmed(QStringLiteral("image%1").arg(i + 1));
-        m_state.p[i] = path;
+        m_state.itemPictures[i] = path;
         auto* thumb = new PictureBox(m_cache.get(), this);
         thumb->setObjectName(QStringLiteral("imgPicture%1").arg(i + 1));
         thumb->setMinimumSize(160, 120);
@@ -87,7 +90,7 @@ LongTextEditor::LongTextEditor(Workspace& ws, State& state, Ui& ui, ToolHooks ho
         thumb->setVisible(st != PictureState::Missing);
         notice->setVisible(st == PictureState::Missing);
         connect(thumb, &PictureBox::clicked, this, [this, i] {
-            if (m_hooks.showPicture) m_hooks.showPicture(m_state.p[i]);
+            m_services.showPicture(m_state.itemPictures[i], this);
         });
         right->addWidget(thumb);
         right->addWidget(notice);
@@ -104,19 +107,17 @@ LongTextEditor::LongTextEditor(Workspace& ws, State& state, Ui& ui, ToolHooks ho
 
 LongTextEditor::~LongTextEditor() = default;
 
-void LongTextEditor::run(Workspace& ws, State& state, Ui& ui, const ToolHooks& hooks, const QString& program,
-                         QWidget* parent) {
+void LongTextEditor::run(ScreenServices& services, const QString& program, QWidget* parent) {
     const LongTextCase& c = longTextCase(program);
     if (c.field.isEmpty()) throw Error(QStringLiteral("No long-text editor is named ") + program);
-    LongTextEditor e(ws, state, ui, hooks, c, c.field, parent);
+    LongTextEditor e(services, c, c.field, parent);
     e.exec();
 }
 
-void LongTextEditor::runUserDef(Workspace& ws, State& state, Ui& ui, const ToolHooks& hooks, const QString& fieldToEdit,
-                                QWidget* parent) {
+void LongTextEditor::runUserDef(ScreenServices& services, const QString& fieldToEdit, QWidget* parent) {
     const int n = userdefIndex(fieldToEdit);
     if (n == 0) throw Error(QStringLiteral("\"%1\" is not a user-defined field").arg(fieldToEdit));
-    LongTextEditor e(ws, state, ui, hooks, longTextCase(QStringLiteral("edituserdef")), userdefField(n), parent);
+    LongTextEditor e(services, longTextCase(QStringLiteral("edituserdef")), userdefField(n), parent);
     e.exec();
 }
 
@@ -147,7 +148,7 @@ void LongTextEditor::saveAndClose() {
 
 void LongTextEditor::spellCheck() {
     if (!commit()) return;
-    if (m_hooks.spellCheck) m_hooks.spellCheck(m_field);
+    if (const ScreenServices::SpellCheck check = m_services.spellChecker()) check(m_field);
     reload();
 }
 
@@ -161,7 +162,7 @@ bool LongTextEditor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LongTextEditor::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && m_hooks.setHelpTopic) m_hooks.setHelpTopic(0);
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow()) m_services.setHelpTopic(0);
     QDialog::changeEvent(e);
 }
 

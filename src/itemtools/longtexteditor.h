@@ -2,7 +2,6 @@
 #include <QDialog>
 #include <memory>
 #include "itemtools/longtext.h"
-#include "itemtools/toolhooks.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -11,6 +10,7 @@ class QPushButton;
 namespace hl {
 
 class PictureCache;
+class ScreenServices;
 class WorkArea;
 class Ui;
 class Workspace;
@@ -24,16 +24,13 @@ class LongTextEditor : public QDialog {
     Q_OBJECT
 public:
     ~LongTextEditor() override;
-    LongTextEditor(Workspace& ws, State& state, Ui& ui, ToolHooks hooks, const LongTextCase& which, const QString& field,
-                   QWidget* parent = nullptr);
+    LongTextEditor(ScreenServices& services, const LongTextCase& which, const QString& field, QWidget* parent = nullptr);
 
     // editmemo1, editcondmemo, editprovmemo: opens the editor of that program modally.
-    static void run(Workspace& ws, State& state, Ui& ui, const ToolHooks& hooks, const QString& program,
-                    QWidget* parent = nullptr);
+    static void run(ScreenServices& services, const QString& program, QWidget* parent = nullptr);
     // edituserdef: `fieldToEdit` is "vaultix.userdef01" .. "vaultix.userdef10"; any other
     // text is refused with an Error naming it (it is never evaluated).
-    static void runUserDef(Workspace& ws, State& state, Ui& ui, const ToolHooks& hooks, const QString& fieldToEdit,
-                           QWidget* parent = nullptr);
+    static void runUserDef(ScreenServices& services, const QString& fieldToEdit, QWidget* parent = nullptr);
 
     QString field() const { return m_field; }
     QPlainTextEdit* editBox() const { return m_edit; }
@@ -56,7 +53,7 @@ private:
     Workspace& m_ws;
     State& m_state;
     Ui& m_ui;
-    ToolHooks m_hooks;
+    ScreenServices& m_services;
     WorkArea& m_vaultix;
     QString m_field;
     std::unique_ptr<PictureCache> m_cache;

@@ -9,55 +9,9 @@
 #include <QTextCursor>
 #include "items/itemscreen.h"
 #include "platform/table/workspace.h"
+#include "tables/names.h"
 
 namespace hl {
-
-namespace {
-class DoubleClickFilter : public QObject {
-public:
-    DoubleClickFilter(QWidget* w, std::function<void()> f) : QObject(w), m_f(std::move(f)) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::MouseButtonDblClick) return false;
-        m_f();
-        return true;
-    }
-
-private:
-    std::function<void()> m_f;
-};
-
-class LeaveFilter : public QObject {
-public:
-    LeaveFilter(QWidget* w, std::function<void()> f) : QObject(w), m_f(std::move(f)) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::FocusOut) m_f();
-        return false;
-    }
-
-private:
-    std::function<void()> m_f;
-};
-} // namespace
-
-QString userCaption(Workspace& ws, const QString& field, const QString& fallback) {
-    return captions::caption(ws, field, fallback);
-}
-
-QLabel* captionFor(QWidget* buddy, const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    buddy->setAccessibleName(text);
-    return l;
-}
-
-void onDoubleClick(QWidget* w, std::function<void()> action) {
-    // A text edit takes its mouse events on its viewport.
-    QWidget* target = w;
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) target = area->viewport();
-    target->installEventFilter(new DoubleClickFilter(w, std::move(action)));
-}
-
-void onLeave(QWidget* w, std::function<void()> action) { w->installEventFilter(new LeaveFilter(w, std::move(action))); }
 
 void limitLength(QPlainTextEdit* box, int max) {
     QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, max] {
@@ -69,10 +23,10 @@ void limitLength(QPlainTextEdit* box, int max) {
     });
 }
 
-void withEditMenu(QWidget* w, const ToolHooks& hooks) {
-    if (!hooks.editMenu) return;
+void withEditMenu(QWidget* w, ScreenServices& services) {
+    const ScreenServices::EditMenu menu = services.editMenu();
+    if (!menu) return;
     w->setContextMenuPolicy(Qt::CustomContextMenu);
-    const auto menu = hooks.editMenu;
     QObject::connect(w, &QWidget::customContextMenuRequested, w,
                      [w, menu](const QPoint& at) { menu(w, w->mapToGlobal(at)); });
 }
@@ -99,39 +53,21 @@ QPlainTextEdit* ToolPage::newMemo(const QString& objectName, const QString& tip)
 
 void ToolPage::pickItemDate(const QString& field) {
     ItemScreen* s = itemScreen();
-    WorkArea& v = s->workspace()[QStringLiteral("vaultix")];
+    WorkArea& v = s->workspace()[tables::items];
     if (v.eof()) return;
     const QDate picked = s->pickDate(v.date(field));
     if (picked.isValid()) v.put(field, picked);
     s->redisplay();
 }
 
-ItemHeader::ItemHeader(Workspace& ws, QWidget* parent) : QWidget(parent), m_ws(ws) {
-    m_name = new QLineEdit(this);
-    m_name->setObjectName(QStringLiteral("txtName1"));
-    m_id = new QLineEdit(this);
-    m_id->setObjectName(QStringLiteral("txtID1"));
-    for (QLineEdit* e : {m_name, m_id}) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-    }
-    auto* lay = new QHBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(captionFor(m_name, QStringLiteral("Name"), this));
-    lay->addWidget(m_name, 2);
-    m_idCaption = captionFor(m_id, QStringLiteral("ID#"), this);
-    lay->addWidget(m_idCaption);
-    lay->addWidget(m_id, 1);
-    refresh();
-}
+ItemHeader* ToolPage::newHeader() { return new ItemHeader(QStringLiteral("txtName1"), QStringLiteral("txtID1"), QStringLiteral("Name"), this); }
 
-void ItemHeader::refresh() {
-    m_idCaption->setText(userCaption(m_ws, QStringLiteral("id"), QStringLiteral("ID#")));
-    m_id->setAccessibleName(m_idCaption->text());
-    WorkArea* v = m_ws.find(QStringLiteral("vaultix"));
+void ToolPage::showHeader(ItemHeader* header) const {
+    Workspace& ws = itemScreen()->workspace();
+    WorkArea* v = ws.find(tables::items);
     const bool any = v && !v->eof();
-    m_name->setText(any ? v->trimmed(QStringLiteral("name")).left(25) : QString());
-    m_id->setText(any ? v->trimmed(QStringLiteral("id")) : QString());
+    header->show(any ? v->trimmed(QStringLiteral("name")) : QString(), any ? v->trimmed(QStringLiteral("id")) : QString(),
+                 captions::caption(ws, QStringLiteral("id"), QStringLiteral("ID#")));
 }
 
 } // namespace hl

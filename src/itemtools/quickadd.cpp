@@ -12,6 +12,7 @@
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "tables/state.h"
+#include "tables/names.h"
 
 namespace hl {
 
@@ -53,7 +54,7 @@ QuickAddDialog::QuickAddDialog(Workspace& ws, const State& state, Ui& ui, QuickA
       m_ws(ws), m_ui(ui), m_case(hl::quickAddCase(list)), m_table(ws[m_case.table]) {
     setObjectName(m_case.formObject);
     setModal(true);
-    setWindowTitle(quickAddCaption(m_case, ws.find(QStringLiteral("label"))));
+    setWindowTitle(quickAddCaption(m_case, ws.find(tables::label)));
 
     m_table.appendBlank();
     m_row = m_table.recno();

@@ -4,13 +4,12 @@
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "sales/fieldvalues.h"
+#include "tables/names.h"
 
 namespace hl::sales {
 
 namespace {
 
-const QString kItems = QStringLiteral("vaultix");
-const QString kSold = QStringLiteral("disposed");
 
 // A field of the new sold row, with the caption of the box the value came from.
 struct SaleField {
@@ -81,8 +80,8 @@ void clearPendingSale(WorkArea& vaultix, bool keepPremiumAndTax) {
 }
 
 QString Disposal::check() const {
-    const WorkArea& item = m_ws[kItems];
-    const WorkArea& sold = m_ws[kSold];
+    const WorkArea& item = m_ws[tables::items];
+    const WorkArea& sold = m_ws[tables::sold];
 
     for (const QStringList& names : {kPendingCleared, kPendingKept, QStringList{"quantity"}})
         for (const QString& f : names)
@@ -117,7 +116,7 @@ QString Disposal::check() const {
 }
 
 bool Disposal::run() {
-    WorkArea& item = m_ws[kItems];
+    WorkArea& item = m_ws[tables::items];
     if (!hasCurrentRow(item)) return false;
 
     const qint64 rec = item.recno();
@@ -149,8 +148,8 @@ bool Disposal::run() {
 }
 
 void Disposal::post() {
-    WorkArea& item = m_ws[kItems];
-    WorkArea& sold = m_ws[kSold];
+    WorkArea& item = m_ws[tables::items];
+    WorkArea& sold = m_ws[tables::sold];
     const qint64 rec = item.recno();
     const qint64 qtySold = item.value(QStringLiteral("qty_sold")).toInt();
     bool lowered = false;

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include "platform/table/workspace.h"
 #include "sales/fieldvalues.h"
+#include "tables/names.h"
 
 namespace hl::sales {
 
@@ -52,7 +53,7 @@ report::ReportVars saleReportVars(Workspace& ws, Cursor& salerep, const QString&
     vars.set(QStringLiteral("saletotal"), total);
 
     QString company, address, place, contact;
-    if (WorkArea* c = ws.find(QStringLiteral("company")); c && hasCurrentRow(*c)) {
+    if (WorkArea* c = ws.find(tables::company); c && hasCurrentRow(*c)) {
         company = c->trimmed(QStringLiteral("orgname"));
         if (company.isEmpty())
             company = joined({c->trimmed(QStringLiteral("firstname")), c->trimmed(QStringLiteral("lastname"))},

@@ -4,16 +4,17 @@
 #include "sales/disposal.h"
 #include "sales/fieldvalues.h"
 #include "sales/saleamounts.h"
+#include "tables/names.h"
 
 namespace hl::sales {
 
 SaleSession::~SaleSession() {
     if (m_lockedRec > 0) {
-        if (WorkArea* t = m_ws.find(QStringLiteral("vaultix"))) t->unlockRecord(m_lockedRec);
+        if (WorkArea* t = m_ws.find(tables::items)) t->unlockRecord(m_lockedRec);
     }
 }
 
-WorkArea& SaleSession::items() const { return m_ws[QStringLiteral("vaultix")]; }
+WorkArea& SaleSession::items() const { return m_ws[tables::items]; }
 
 bool SaleSession::start() {
     WorkArea& item = items();
@@ -32,10 +33,11 @@ bool SaleSession::start() {
     clearSaleEntry(m_state.sale);
     putField(item, QStringLiteral("qty_sold"), qint64(1));
     putField(item, QStringLiteral("soldfor"), item.money(QStringLiteral("sellprice")));
-    // The first seller of the list, with its premium percentage, as choosing it would.
-    if (WorkArea* sellers = m_ws.find(QStringLiteral("sellers"))) {
+    // The first seller of the list goes into Where Sold; the premium stays as it is until a
+    // seller is chosen.
+    if (WorkArea* sellers = m_ws.find(tables::sellers)) {
         sellers->goTop();
-        if (!sellers->eof()) chooseSeller(sellers->recno());
+        if (!sellers->eof()) putField(item, QStringLiteral("wheredisp"), sellers->trimmed(QStringLiteral("sellername")));
     }
     if (!m_state.sale.lockdate) m_state.sale.saledate = QDate::currentDate();
     m_active = true;
@@ -50,7 +52,7 @@ bool SaleSession::record(const SaleReportRun& report) {
         Disposal disposal(m_ws, m_state, m_ui);
         recorded = disposal.run();
     }
-    if (recorded) Disprompt(m_ws, m_ui, report).run();
+    if (recorded) SaleReportPrompt(m_ws, m_ui, report).run();
     end();
     return recorded;
 }
@@ -81,7 +83,7 @@ void SaleSession::end() {
 
 void SaleSession::chooseSeller(qint64 sellerRecno) {
     WorkArea& item = items();
-    WorkArea& sellers = m_ws[QStringLiteral("sellers")];
+    WorkArea& sellers = m_ws[tables::sellers];
     if (!hasCurrentRow(item) || sellerRecno <= 0) return;
     sellers.go(sellerRecno);
     if (!hasCurrentRow(sellers)) return;
@@ -100,7 +102,7 @@ void SaleSession::recomputePremium() {
 void SaleSession::recomputeTax() {
     WorkArea& item = items();
     if (!hasCurrentRow(item)) return;
-    WorkArea* codes = m_ws.find(QStringLiteral("taxcodes"));
+    WorkArea* codes = m_ws.find(tables::taxcodes);
     const double rate = codes ? taxRate(*codes, m_state.sale.taxcode) : 0;
     m_state.sale.taxcollected = salesTax(item.value(QStringLiteral("qty_sold")).toInt(),
                                          item.money(QStringLiteral("soldfor")), rate);
@@ -108,12 +110,12 @@ void SaleSession::recomputeTax() {
 
 void SaleSession::chooseTaxCode(const QString& code, qint64 taxcodeRecno) {
     m_state.sale.taxcode = code;
-    if (WorkArea* codes = m_ws.find(QStringLiteral("taxcodes"))) codes->go(taxcodeRecno);
+    if (WorkArea* codes = m_ws.find(tables::taxcodes)) codes->go(taxcodeRecno);
     recomputeTax();
 }
 
 void SaleSession::takeCustomer(qint64 customerRecno) {
-    WorkArea& c = m_ws[QStringLiteral("customer")];
+    WorkArea& c = m_ws[tables::customer];
     c.go(customerRecno);
     if (!hasCurrentRow(c)) return;
     SaleEntry& s = m_state.sale;

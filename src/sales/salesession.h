@@ -1,6 +1,6 @@
 #pragma once
 #include <QString>
-#include "sales/disprompt.h"
+#include "sales/salereportprompt.h"
 #include "tables/state.h"
 
 namespace hl {

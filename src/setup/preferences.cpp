@@ -63,12 +63,12 @@ void pickLabelImage(Workspace& ws, State& state, Ui& ui) {
     const QString start = QFileInfo(cfg.trimmed(QStringLiteral("labelimg"))).absolutePath();
     const QString picture = ui.pickPicture(start, QStringLiteral("Select Picture to attach:"), QStringLiteral("Attach"));
     cfg.put(QStringLiteral("labelimg"), Value(picture));
-    state.img_lab = picture.trimmed();
+    state.settings.labelPicture = picture.trimmed();
 }
 
 void removeLabelImage(Workspace& ws, State& state) {
     firstRow(ws, kConfig).put(QStringLiteral("labelimg"), Value(QString()));
-    state.img_lab.clear();
+    state.settings.labelPicture.clear();
 }
 
 } // namespace hl::setup

@@ -27,9 +27,9 @@ QString ownerName(const WorkArea& company);
 // `config.img_loc`.
 void setImageFolder(Workspace& ws, Ui& ui);
 // "Pick Image": the picture picker; its answer (empty when cancelled) goes into
-// `config.labelimg` and, trimmed, into state.img_lab.
+// `config.labelimg` and, trimmed, into state.settings.labelPicture.
 void pickLabelImage(Workspace& ws, State& state, Ui& ui);
-// "Remove Image": empties `config.labelimg` and state.img_lab.
+// "Remove Image": empties `config.labelimg` and state.settings.labelPicture.
 void removeLabelImage(Workspace& ws, State& state);
 
 

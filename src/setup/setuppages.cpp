@@ -639,7 +639,7 @@ QWidget* SetupPages::labelImageGroup(const QString& prompt, const QString& previ
                          });
         // A file replaced under the same name is read again.
         QPixmapCache::clear();
-        const QString file = m_s.state().img_lab;
+        const QString file = m_s.state().settings.labelPicture;
         QPixmap pm(file);
         if (!file.isEmpty() && !pm.isNull())
             preview->setPixmap(pm.scaled(preview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -751,7 +751,7 @@ QWidget* SetupPages::preferencesPage() {
 }
 
 void SetupPages::showLabelImages() {
-    const QString file = m_s.state().img_lab;
+    const QString file = m_s.state().settings.labelPicture;
     const QPixmap pm(file);
     for (QLabel* p : std::as_const(m_previews)) {
         if (!file.isEmpty() && !pm.isNull())

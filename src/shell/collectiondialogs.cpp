@@ -14,7 +14,7 @@
 #include "platform/core/error.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
-#include "platform/shell/help.h"
+#include "platform/desktop/help.h"
 #include "shell/commands.h"
 #include "shell/dialogparts.h"
 #include "shell/network.h"

@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include "platform/shell/desktop.h"
-#include "platform/shell/help.h"
-#include "platform/shell/singleinstance.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/help.h"
+#include "platform/desktop/singleinstance.h"
 #include "platform/ui/ui.h"
 #include "shell/about.h"
 #include "shell/appwindow.h"
@@ -23,6 +23,7 @@
 #include "shell/toolbar.h"
 #include "tables/datafolder.h"
 #include "tables/state.h"
+#include "tables/names.h"
 
 namespace hl {
 
@@ -78,11 +79,11 @@ bool Shell::startUp() {
     }
 
     step("errhand");
-    m_errhand = std::make_unique<ErrHand>(
+    m_errorHandler = std::make_unique<UnexpectedErrorHandler>(
         m_s.log, m_s.ui,
-        ErrHand::Hooks{m_o.errorDialog, [this] { shutdown(); }, [this] { return m_ending; },
+        UnexpectedErrorHandler::Hooks{m_o.errorDialog, [this] { shutdown(); }, [this] { return m_ending; },
                        [](int code) { std::_Exit(code); }, m_o.now});
-    m_errhand->install();
+    m_errorHandler->install();
 
     step("datafolder");
     bool ok = false;
@@ -250,7 +251,7 @@ void Shell::logview() {
     lay->addWidget(grid);
     browse.resize(800, 400);
     browse.exec();
-    m_s.tables.select(QStringLiteral("vaultix"));
+    m_s.tables.select(tables::items);
 }
 
 void Shell::openToolbar() {
@@ -285,7 +286,7 @@ void Shell::about() {
 
 void Shell::viewErrorLog() {
     const CompanyRow c = m_s.tables.company(m_state);
-    ErrorLogViewer v(m_s.log, m_s.mail, m_s.ui, *m_errhand, {c.firstname, c.lastname, c.orgname}, m_maker.supportMail,
+    ErrorLogViewer v(m_s.log, m_s.mail, m_s.ui, *m_errorHandler, {c.firstname, c.lastname, c.orgname}, m_maker.supportMail,
                      QDir(m_state.programdir).filePath(QStringLiteral("pictures")), m_window.get());
     if (m_errorLogPrint) v.setPrint(m_errorLogPrint);
     v.exec();

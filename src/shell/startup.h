@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include "shell/errhand.h"
+#include "shell/errorhandler.h"
 #include "shell/makerinfo.h"
 #include "shell/shelltables.h"
 
@@ -87,7 +87,7 @@ public:
     Commands& commands() const { return *m_commands; }
     State& state() const { return m_state; }
     Help& help() const { return *m_help; }
-    ErrHand& errhand() const { return *m_errhand; }
+    UnexpectedErrorHandler& errorHandler() const { return *m_errorHandler; }
     Toolbar* toolbar() const;
     QWidget* tipsWindow() const { return m_tips; }
     const MakerInfo& maker() const { return m_maker; }
@@ -131,7 +131,7 @@ private:
     std::unique_ptr<AppWindow> m_window;
     std::unique_ptr<Commands> m_commands;
     std::unique_ptr<Help> m_help;
-    std::unique_ptr<ErrHand> m_errhand;
+    std::unique_ptr<UnexpectedErrorHandler> m_errorHandler;
     QPointer<QWidget> m_tips;
     std::function<void()> m_errorLogPrint;
     QuickBackup m_quickBackup;

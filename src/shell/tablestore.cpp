@@ -30,7 +30,7 @@ public:
     bool readNetwork(const QString& programdir, QString* location) override {
         const QString path = QDir(programdir).filePath(QStringLiteral("network.dbf"));
         if (!QFileInfo(path).isFile()) return false;
-        auto t = WorkArea::open(path, OpenMode::Exclusive, QStringLiteral("network"));
+        auto t = WorkArea::open(path, OpenMode::Exclusive, tables::network);
         t->goTop();
         *location = textOr(*t, "location");
         return true;
@@ -39,10 +39,10 @@ public:
     bool companyExists(const State& s) override { return QFileInfo(s.sharedFolder() + QStringLiteral("company.dbf")).isFile(); }
 
     WorkArea& companyTable(const State& s) {
-        WorkArea* t = m_ws.find(QStringLiteral("company"));
+        WorkArea* t = m_ws.find(tables::company);
         if (!t)
-            t = &m_ws.open(s.sharedFolder() + QStringLiteral("company.dbf"), OpenMode::Shared, QStringLiteral("company"),
-                           layout(QStringLiteral("company")).tags);
+            t = &m_ws.open(s.sharedFolder() + QStringLiteral("company.dbf"), OpenMode::Shared, tables::company,
+                           layout(tables::company).tags);
         t->goTop();
         return *t;
     }
@@ -70,14 +70,14 @@ public:
     bool openStartupCollection(State& s, Ui& ui) override { return hl::openStartupCollection(m_ws, s, ui); }
 
     bool startupTips() override {
-        WorkArea* c = m_ws.find(QStringLiteral("config"));
+        WorkArea* c = m_ws.find(tables::config);
         if (!c) return false;
         c->goTop();
         return !c->eof() && logicalOr(*c, "startup", false);
     }
 
     void setStartupTips(bool on) override {
-        WorkArea* c = m_ws.find(QStringLiteral("config"));
+        WorkArea* c = m_ws.find(tables::config);
         if (!c) return;
         c->goTop();
         if (c->eof()) return;
@@ -86,12 +86,12 @@ public:
     }
 
     QStringList tips(const State& s) override {
-        WorkArea* t = m_ws.find(QStringLiteral("tipsm"));
+        WorkArea* t = m_ws.find(tables::tipsm);
         std::unique_ptr<WorkArea> own;
         if (!t) {
             const QString path = s.sharedFolder() + QStringLiteral("tipsm.dbf");
             if (!QFileInfo(path).isFile()) return QStringList(10, QString());
-            own = WorkArea::open(path, OpenMode::Shared, QStringLiteral("tipsm"));
+            own = WorkArea::open(path, OpenMode::Shared, tables::tipsm);
             t = own.get();
         }
         t->goTop();
@@ -145,15 +145,15 @@ public:
     QString path() const { return m_state.sharedFolder() + QStringLiteral("errorlog.dbf"); }
 
     WorkArea& table() {
-        if (WorkArea* t = m_ws.find(QStringLiteral("errorlog"))) return *t;
-        const TableLayout& l = layout(QStringLiteral("errorlog"));
+        if (WorkArea* t = m_ws.find(tables::errorlog)) return *t;
+        const TableLayout& l = layout(tables::errorlog);
         if (!QFileInfo(path()).isFile()) {
             // A table left half-made is replaced: the log is created anew, without asking.
             for (const QString& ext : {QStringLiteral(".dbf"), QStringLiteral(".fpt"), QStringLiteral(".cdx")})
                 QFile::remove(m_state.sharedFolder() + QStringLiteral("errorlog") + ext);
             WorkArea::create(path(), l);
         }
-        WorkArea& t = m_ws.open(path(), OpenMode::Shared, QStringLiteral("errorlog"), l.tags);
+        WorkArea& t = m_ws.open(path(), OpenMode::Shared, tables::errorlog, l.tags);
         t.setOrder(QStringLiteral("datetime"));
         return t;
     }
@@ -200,7 +200,7 @@ public:
     }
 
     void close() override {
-        if (m_ws.isOpen(QStringLiteral("errorlog"))) m_ws.close(QStringLiteral("errorlog"));
+        if (m_ws.isOpen(tables::errorlog)) m_ws.close(tables::errorlog);
         m_last = 0;
     }
 

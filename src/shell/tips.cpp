@@ -12,11 +12,17 @@ namespace hl {
 
 TipsWindow::TipsWindow(const QStringList& tips, bool startup, std::function<void(bool)> setStartup,
                        const QString& picture, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_tips(tips) {
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_tips(tips) {
     while (m_tips.size() < 10) m_tips << QString();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Tipsmith"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The caption stands in the window too, so it shows on a desktop that draws no frames.
+    m_caption = new QLabel(this);
+    m_caption->setObjectName(QStringLiteral("lblCaption"));
+    QFont bold = m_caption->font();
+    bold.setBold(true);
+    m_caption->setFont(bold);
+    setCaption(QStringLiteral("Tipsmith"));
 
     auto* brand = new QLabel(this);
     brand->setObjectName(QStringLiteral("Image1"));
@@ -58,6 +64,7 @@ TipsWindow::TipsWindow(const QStringList& tips, bool startup, std::function<void
     buttons->addWidget(nextB);
     buttons->addWidget(close);
     auto* lay = new QVBoxLayout(this);
+    lay->addWidget(m_caption);
     lay->addLayout(body, 1);
     lay->addLayout(buttons);
     resize(560, 300);
@@ -68,7 +75,12 @@ TipsWindow::TipsWindow(const QStringList& tips, bool startup, std::function<void
 void TipsWindow::showTip(int index) {
     m_index = index;
     m_text->setPlainText(m_tips[m_index]);
-    setWindowTitle(QStringLiteral("Tipsmith %1 of 10").arg(m_index + 1));
+    setCaption(QStringLiteral("Tipsmith %1 of 10").arg(m_index + 1));
+}
+
+void TipsWindow::setCaption(const QString& caption) {
+    setWindowTitle(caption);
+    m_caption->setText(caption);
 }
 
 void TipsWindow::next() { showTip((m_index + 1) % 10); }

@@ -4,6 +4,7 @@
 #include <functional>
 
 class QCheckBox;
+class QLabel;
 class QTextEdit;
 
 namespace hl {
@@ -27,10 +28,12 @@ protected:
 
 private:
     void showTip(int index);
+    void setCaption(const QString& caption);
     QStringList m_tips;
     int m_index = 0;
     QTextEdit* m_text = nullptr;
     QCheckBox* m_startup = nullptr;
+    QLabel* m_caption = nullptr;
 };
 
 } // namespace hl

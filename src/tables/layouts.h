@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include "platform/table/layout.h"
+#include "tables/names.h"
 
 namespace hl {
 

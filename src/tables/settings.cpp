@@ -39,30 +39,30 @@ QString sortTag(const SortKeys& keys, const QString& setting) {
 }
 
 void configValues(const Cursor& row, State& state) {
-    state.sort_items = QStringLiteral("Sort order is ") + trimmedField(row, "sort_items") +
+    state.settings.itemSortNote = QStringLiteral("Sort order is ") + trimmedField(row, "sort_items") +
                        QStringLiteral(" change on preferences tab...");
-    state.sort_ditem = QStringLiteral("Sort order is ") + trimmedField(row, "sort_ditem") +
+    state.settings.soldSortNote = QStringLiteral("Sort order is ") + trimmedField(row, "sort_ditem") +
                        QStringLiteral(" click here to change...");
-    state.img_lab = trimmedField(row, "labelimg");
-    state.hide = field(row, "hidecost").toBool();
-    state.prim = field(row, "printmemo").toBool();
-    state.pri = field(row, "price").toBool();
-    state.salestaxp = field(row, "salestaxp").toBool();
-    state.cur = trimmedField(row, "curralign");
-    state.color = trimmedField(row, "color");
-    state.collection = trimmedField(row, "collection");
+    state.settings.labelPicture = trimmedField(row, "labelimg");
+    state.settings.hideCost = field(row, "hidecost").toBool();
+    state.settings.printMemo = field(row, "printmemo").toBool();
+    state.settings.printPrice = field(row, "price").toBool();
+    state.settings.salestaxp = field(row, "salestaxp").toBool();
+    state.settings.currencyAlign = trimmedField(row, "curralign");
+    state.settings.color = trimmedField(row, "color");
+    state.settings.collection = trimmedField(row, "collection");
 }
 
 void captionValues(const Cursor& row, State& state) {
     auto caption = [&row](const char* field, const char* fallback) {
         return captions::caption(&row, QString::fromLatin1(field), QString::fromLatin1(fallback));
     };
-    state.cat = caption("category", "Category");
-    state.mfg = caption("manufactur", "Manufacturer");
-    state.pat = caption("pattern", "Pattern");
-    state.sub = caption("subcat", "SubCategory");
-    state.acq = caption("acqdate", "Acquisition Date");
-    state.loc = caption("location", "Location");
+    state.captions.category = caption("category", "Category");
+    state.captions.manufacturer = caption("manufactur", "Manufacturer");
+    state.captions.pattern = caption("pattern", "Pattern");
+    state.captions.subcategory = caption("subcat", "SubCategory");
+    state.captions.acquisitionDate = caption("acqdate", "Acquisition Date");
+    state.captions.location = caption("location", "Location");
 }
 
 } // namespace hl

@@ -18,8 +18,24 @@ struct SaleEntry {
     bool lockdate = false;
 };
 
-// The program-wide values, one object passed to whoever needs them (no globals). Named as
-// the program has always named them, without the leading underscore.
+// The collection's settings values, set from the open collection's config row.
+struct CollectionSettings {
+    QString itemSortNote, soldSortNote;  // "Sort order is ..." notes of the item and sold-item lists
+    QString labelPicture;                // config.labelimg
+    bool hideCost = false, printMemo = false, printPrice = false, salestaxp = false;
+    QString currencyAlign, color, collection;
+};
+
+// The user's captions of the item fields, set from the collection's label row.
+struct FieldCaptions {
+    QString category = QStringLiteral("Category"), manufacturer = QStringLiteral("Manufacturer"),
+            pattern = QStringLiteral("Pattern"), subcategory = QStringLiteral("SubCategory"),
+            acquisitionDate = QStringLiteral("Acquisition Date"), location = QStringLiteral("Location");
+};
+
+// The program-wide values, one object passed to whoever needs them (no globals): the
+// folders, the open collection, the focus colours, the collection's settings and captions,
+// the current item's pictures and the sale being entered.
 struct State {
     // Folders. Both end in a separator.
     QString programdir;   // the executable's folder: templates, layouts, help, network.dbf
@@ -28,6 +44,7 @@ struct State {
     // The current and the former data folder and their parents, for the data-folder move.
     QString newdatafolder, newdatatop, olddatafolder, olddatatop;
 
+    // The open collection.
     QString global = QStringLiteral("Sample");  // the open collection's name (also its folder)
     bool multi = false;                          // company.multi: multi-user mode
     QString ownername;                           // owner's first and last name
@@ -37,23 +54,12 @@ struct State {
     QColor bcget = QColor(163, 230, 243);
     QColor bclost = QColor(255, 255, 255);
 
-    // Collection settings values, set from the open collection's config row.
-    QString sort_items, sort_ditem;
-    QString img_lab;
-    bool hide = false, prim = false, pri = false, salestaxp = false;
-    QString cur, color, collection;
+    CollectionSettings settings;
+    FieldCaptions captions;
 
-    // Field caption values, set from the collection's label row.
-    QString cat = QStringLiteral("Category"), mfg = QStringLiteral("Manufacturer"),
-            pat = QStringLiteral("Pattern"), sub = QStringLiteral("SubCategory"),
-            acq = QStringLiteral("Acquisition Date"), loc = QStringLiteral("Location");
-
-    // Trimmed picture paths of the current item (p[0] is _p1) and of the current sold row.
-    QStringList p = QStringList(8, QString());
-    QStringList dp = QStringList(8, QString());
-
-    // Search hand-off: the serial number chosen in a search dialog; -1 when nothing was chosen.
-    qint64 sn = -1;
+    // Trimmed picture paths of the current item (image1 first) and of the current sold row.
+    QStringList itemPictures = QStringList(8, QString());
+    QStringList soldPictures = QStringList(8, QString());
 
     SaleEntry sale;
 

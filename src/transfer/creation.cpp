@@ -5,7 +5,7 @@
 #include <algorithm>
 #include "hl_version.h"
 #include "platform/core/error.h"
-#include "platform/shell/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "tables/collection.h"

@@ -9,10 +9,10 @@
 #include <QTimer>
 #include "app/screens.h"
 #include "items/itemscreen.h"
-#include "items/selltab.h"
+#include "sales/selltab.h"
 #include "platform/forms/tabframe.h"
 #include "platform/report/reportwriter.h"
-#include "platform/shell/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/qtui.h"
 #include "platform/ui/scriptedui.h"

@@ -20,10 +20,10 @@
 #include "app/screens.h"
 #include "support/program.h"
 #include "items/itemscreen.h"
-#include "items/selltab.h"
+#include "sales/selltab.h"
 #include "platform/forms/tabframe.h"
 #include "platform/report/reportwriter.h"
-#include "platform/shell/help.h"
+#include "platform/desktop/help.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/scriptedui.h"
 #include "shell/appwindow.h"
@@ -151,11 +151,13 @@ private slots:
         QCOMPARE(p.shell->window()->clientArea()->subWindowList().size(), 1);
         p.click(QStringLiteral("bar/Command8"));  // Edit Item
         QVERIFY(screen->isEditing());
+        const QPointer<ItemScreen> first = screen;
         p.shell->closeWindows();
         QTRY_VERIFY(!p.screen());
+        QTRY_VERIFY(!first);
         QVERIFY(p.shell->window()->clientArea()->subWindowList().isEmpty());
         entry->trigger();
-        QVERIFY(p.screen() && p.screen() != screen);
+        QVERIFY(p.screen());
         QVERIFY(!p.screen()->isEditing());
     }
 
@@ -212,7 +214,7 @@ private slots:
             QTest::keyClick(w, Qt::Key_Escape);
         });
         p.click(QStringLiteral("pgSellItem/Command8"));
-        // The seller's Quick Add: the saved seller becomes the sale's seller, with its premium.
+        // The seller's Quick Add: the list holds the saved seller, which the dealer then chooses.
         onModal([](QWidget* w) {
             QCOMPARE(w->objectName(), QStringLiteral("frmQuickAddSeller"));
             auto* name = w->findChild<QLineEdit*>(QStringLiteral("txtName"));
@@ -225,7 +227,14 @@ private slots:
             w->findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
         });
         p.click(QStringLiteral("pgSellItem/cmdQuickAddSeller"));
-        QCOMPARE(p.find<QComboBox>(QStringLiteral("pgSellItem/Combo3"))->currentText(), QStringLiteral("Estate Sale"));
+        auto* sellers = p.find<QComboBox>(QStringLiteral("pgSellItem/Combo3"));
+        QCOMPARE(sellers->currentText(), QStringLiteral("Online Auction"));
+        QCOMPARE(p.find<QLineEdit>(QStringLiteral("pgSellItem/sellerspremperc"))->text(), QStringLiteral("0.00%"));
+        const int added = sellers->findText(QStringLiteral("Estate Sale"));
+        QVERIFY(added >= 0);
+        sellers->setCurrentIndex(added);
+        emit sellers->activated(added);
+        QCOMPARE(sellers->currentText(), QStringLiteral("Estate Sale"));
         QCOMPARE(p.find<QLineEdit>(QStringLiteral("pgSellItem/sellerspremperc"))->text(), QStringLiteral("12.50%"));
         p.type(QStringLiteral("pgSellItem/QTY_SOLD1"), QStringLiteral("2"));
         QCOMPARE(p.shell->help().topic(), SellTab::kHelpTopic);

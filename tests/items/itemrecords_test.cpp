@@ -222,15 +222,11 @@ TEST(ItemRecords, TheSearchHandOffTellsNothingFromSerialZero) {
     r.last();
     c.v().put("serialno", Value(qint64(0)));  // the Sample item of a new collection has serial 0
     const qint64 zero = c.v().recno();
-    c.st.sn = -1;
-    r.goToSearchResult();
+    r.goToSearchResult(-1);
     EXPECT_EQ(c.v().trimmed("name"), "Brass Student Lamp");
-    c.st.sn = 0;
-    r.goToSearchResult();
+    r.goToSearchResult(0);
     EXPECT_EQ(c.v().recno(), zero);
-    EXPECT_EQ(c.st.sn, -1);
-    c.st.sn = 4242;
-    r.goToSearchResult();
+    r.goToSearchResult(4242);
     EXPECT_EQ(c.v().trimmed("name"), "Brass Student Lamp");
 }
 
@@ -247,7 +243,7 @@ TEST(ItemRecords, TheBuyersPremiumUsesTheSupplierTheItemNames) {
     struct Case { const char* where; qint64 cents; };
     for (const Case& k : {Case{"Auction House", 3000}, Case{"Estate Sale", 0}, Case{"Nobody We Know", 0}, Case{"", 0}}) {
         c.v().put("where_acq", Value(k.where));
-        r.refreshcost();
+        r.updateBuyersPremium();
         EXPECT_EQ(c.v().money("bprem"), Money::fromCents(k.cents)) << k.where;
     }
 }
@@ -269,7 +265,7 @@ TEST(ItemRecords, TheSalesTaxUsesTheRateOfTheCodeTheSaleNames) {
                           Case{"Nowhere", 0}, Case{"", 0}}) {
         c.st.sale.taxcollected = Money::fromUnits(99);
         c.st.sale.taxcode = k.code;
-        r.calcsalestax();
+        r.computeSaleTax();
         EXPECT_EQ(c.st.sale.taxcollected, Money::fromCents(k.cents)) << k.code;
         EXPECT_EQ(codes.recno(), current) << k.code;
     }

@@ -346,7 +346,7 @@ private slots:
         PictureBox* pic = info()->mainPicture();
         dropFiles(pic, {b});
         QCOMPARE(v().trimmed("image1"), b);
-        QCOMPARE(c->st.p[0], b);
+        QCOMPARE(c->st.itemPictures[0], b);
         QCOMPARE(pic->file(), b);
         QVERIFY(!pic->image().isNull());
         dropFiles(pic, {a, b, d});
@@ -564,11 +564,10 @@ private slots:
         bar("Command2")->click();
         const qint64 wanted = v().value("serialno").toInt();
         bar("Command1")->click();
-        s->setTool("cmdSearch", [this, wanted] { c->st.sn = wanted; });
+        s->setSearchTool([wanted] { return wanted; });
         info()->command("cmdSearch")->click();
         QCOMPARE(box("txtName")->text(), QString("Walnut Mantel Clock"));
-        QCOMPARE(c->st.sn, qint64(-1));
-        s->setTool("cmdSearch", [] {});   // closed without a choice
+        s->setSearchTool([] { return qint64(-1); });   // closed without a choice
         info()->command("cmdSearch")->click();
         QCOMPARE(box("txtName")->text(), QString("Brass Student Lamp"));
     }

@@ -4,13 +4,17 @@
 #include <QtTest>
 #include "fixture.h"
 #include "itemtools/imagelinks.h"
+#include "platform/ui/scriptedui.h"
+#include "support/fakeservices.h"
 
 class ImageLinksTest : public QObject {
     Q_OBJECT
 private slots:
     void itemWithoutPictures() {
         hl::test::ItemToolsTables t;
-        hl::ImageLinksDialog d(t.ws, {});
+        hl::ScriptedUi ui;
+        hl::test::FakeScreenServices services(t.ws, t.state, ui);
+        hl::ImageLinksDialog d(services);
         d.show();
         QCOMPARE(d.windowTitle(), QString("Image Links"));
         for (int s = 1; s <= 8; ++s) {
@@ -32,13 +36,15 @@ private slots:
         v.put("image7", t.missing("seven.png"));
         QList<int> picked;
         int stored = 0;
-        hl::ToolHooks hooks;
-        hooks.attachPicture = [&](int slot) {
+        hl::ScriptedUi ui;
+        hl::test::FakeScreenServices services(t.ws, t.state, ui);
+        hl::ImageLinksDialog d(services);
+        // The item screen runs the slot's picker, then stores the picture paths again.
+        QObject::connect(&d, &hl::ImageLinksDialog::repairRequested, [&](int slot) {
             picked << slot;
             if (slot == 6) v.put("image6", fresh);  // slot 7's picker is cancelled
-        };
-        hooks.storeImages = [&] { ++stored; };
-        hl::ImageLinksDialog d(t.ws, hooks);
+            ++stored;
+        });
         d.show();
         QCOMPARE(d.statusButton(1)->text(), QString("File OK"));
         QCOMPARE(d.statusButton(1)->styleSheet(), QString("color: rgb(0, 255, 0);"));

@@ -1,3 +1,4 @@
+#include <QKeySequence>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -7,6 +8,7 @@
 #include "itemtools/longtexteditor.h"
 #include "items/picturebox.h"
 #include "platform/ui/scriptedui.h"
+#include "support/fakeservices.h"
 
 class LongTextEditorTest : public QObject {
     Q_OBJECT
@@ -55,7 +57,10 @@ private slots:
             seenHeading = e->findChild<QLabel*>("lblHeading")->text();
             seenText = e->editBox()->toPlainText();
             QVERIFY(!(e->windowFlags() & Qt::WindowCloseButtonHint));
-            QCOMPARE(e->findChild<QPushButton*>("cmdSaveClose")->text(), QString("Save & Close"));
+            // Drawn "Save & Close": the ampersand is escaped, no hot key is made of it.
+            const QString saveText = e->findChild<QPushButton*>("cmdSaveClose")->text();
+            QCOMPARE(saveText, QString("Save && Close"));
+            QVERIFY(QKeySequence::mnemonic(saveText).isEmpty());
             QCOMPARE(e->findChild<QPushButton*>("cmdSaveClose")->toolTip(),
                      QString("Click here to save and close this screen"));
             QCOMPARE(e->findChild<QPushButton*>("cmdSpellCheck")->toolTip(),
@@ -67,7 +72,8 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), e->editBox());
             QTest::keyClick(e->editBox(), Qt::Key_Escape);
         });
-        hl::LongTextEditor::run(t.ws, t.state, ui, {}, program);
+        hl::test::FakeScreenServices services(t.ws, t.state, ui);
+        hl::LongTextEditor::run(services, program);
         QCOMPARE(seenTitle, title);
         QCOMPARE(seenHeading, title);
         QCOMPARE(seenText, QString("old\ntext"));
@@ -84,8 +90,8 @@ private slots:
         v.put("userdef01", "untouched");
         hl::ScriptedUi ui;
         QStringList spelled;
-        hl::ToolHooks hooks;
-        hooks.spellCheck = [&](const QString& f) {
+        hl::test::FakeScreenServices services(t.ws, t.state, ui);
+        services.spellCheck = [&](const QString& f) {
             spelled << f;
             v.put(f, QString("the box, corrected"));
         };
@@ -99,7 +105,7 @@ private slots:
             shown = e->editBox()->toPlainText();
             e->findChild<QPushButton*>("cmdSaveClose")->click();
         });
-        hl::LongTextEditor::runUserDef(t.ws, t.state, ui, hooks, "vaultix.userdef07");
+        hl::LongTextEditor::runUserDef(services, "vaultix.userdef07");
         QCOMPARE(title, QString("Edit User Defined Field"));
         QVERIFY(!heading);
         QCOMPARE(spelled, QStringList{"userdef07"});
@@ -111,10 +117,11 @@ private slots:
     void userDefinedFieldNameIsChecked() {
         hl::test::ItemToolsTables t;
         hl::ScriptedUi ui;
+        hl::test::FakeScreenServices services(t.ws, t.state, ui);
         for (const char* bad : {"vaultix.userdef11", "vaultix.memo1", "vaultix.userdef01+1"}) {
             bool refused = false;
             try {
-                hl::LongTextEditor::runUserDef(t.ws, t.state, ui, {}, bad);
+                hl::LongTextEditor::runUserDef(services, bad);
             } catch (const hl::Error&) {
                 refused = true;
             }
@@ -131,10 +138,8 @@ private slots:
         v.put("image2", "  " + pic + "  ");
         v.put("image3", t.missing("three.png"));
         hl::ScriptedUi ui;
-        QStringList viewed;
-        hl::ToolHooks hooks;
-        hooks.showPicture = [&](const QString& p) { viewed << p; };
-        hl::LongTextEditor e(t.ws, t.state, ui, hooks, hl::longTextCase("editmemo1"), "memo1");
+        hl::test::FakeScreenServices services(t.ws, t.state, ui);
+        hl::LongTextEditor e(services, hl::longTextCase("editmemo1"), "memo1");
         e.show();
         QVERIFY(QTest::qWaitForWindowExposed(&e));
         auto* thumb1 = e.findChild<hl::PictureBox*>("imgPicture1");
@@ -149,9 +154,9 @@ private slots:
         QCOMPARE(notice3->toPlainText(), kNotice);
         QCOMPARE(notice3->toolTip(), QString("Click on image to view in larger screen"));
         QCOMPARE(e.findChild<QLabel*>("lblClickPicture")->text(), QString("Click on picture to view larger image"));
-        QCOMPARE(t.state.p.mid(0, 3), QStringList({"", pic, t.missing("three.png")}));
+        QCOMPARE(t.state.itemPictures.mid(0, 3), QStringList({"", pic, t.missing("three.png")}));
         QTest::mouseClick(thumb2, Qt::LeftButton);
-        QCOMPARE(viewed, QStringList{pic});
+        QCOMPARE(services.picturesShown, QStringList{pic});
         e.saveAndClose();
     }
 };

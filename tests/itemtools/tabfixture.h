@@ -5,25 +5,15 @@
 #include "items/itemfixture.h"
 #include "items/itemscreen.h"
 #include "itemtools/itemscreentools.h"
-#include "platform/shell/desktop.h"
+#include "support/fakeservices.h"
 
 namespace hl::test {
-
-// Keeps the messages it was handed instead of mailing them.
-class RecordingMail : public MailService {
-public:
-    bool send(const MailMessage& m) override {
-        sent << m;
-        return answer;
-    }
-    QList<MailMessage> sent;
-    bool answer = true;
-};
 
 // The main window on the Sample collection with the item tools installed.
 struct ToolScreen {
     OpenSample c;
-    RecordingMail mail;
+    FakeScreenServices services{c.ws, c.st, c.ui};
+    FakeMail& mail = services.mailer;
     QStringList viewed;
     QPointer<ItemScreen> s;
 
@@ -31,10 +21,8 @@ struct ToolScreen {
         if (!c.ok) return;
         s = new ItemScreen(c.ws, c.st, c.ui);
         s->setAttribute(Qt::WA_DeleteOnClose, false);
-        ToolHooks hooks;
-        hooks.showPicture = [this](const QString& p) { viewed << p; };
         s->setViewerOpener([this](const QString& p) { viewed << p; });
-        installItemTools(*s, &mail, hooks);
+        installItemTools(*s, services);
         s->show();
         QApplication::setActiveWindow(s);
         c.ui.clear();

@@ -2,7 +2,7 @@
 #include <QDateTime>
 #include <QProcess>
 #include "sales/disposal.h"
-#include "sales/disprompt.h"
+#include "sales/salereportprompt.h"
 #include "sales/saleamounts.h"
 #include "sales/salesession.h"
 #include "salefixture.h"
@@ -238,7 +238,7 @@ TEST_F(SaleTest, SessionTaxOfTwoAtTenDollarsIsOneSixtyFiveAndATypedAmountStands)
     EXPECT_EQ(w.sold().trimmed("ctaxcode"), "NY");
 }
 
-TEST_F(SaleTest, StartSaleSetsItsDefaultsWithTheFirstSellersPremium) {
+TEST_F(SaleTest, StartSaleSetsItsDefaultsAndTheFirstSellerWithoutItsPremium) {
     w.addItem(5, dollars("20.00"));
     w.items().put("howdisp", QStringLiteral("traded"));  // kept from a sale left unfinished
     w.state.sale.custid = "OLD";
@@ -249,6 +249,10 @@ TEST_F(SaleTest, StartSaleSetsItsDefaultsWithTheFirstSellersPremium) {
     EXPECT_EQ(item.money("soldfor"), dollars("20.00"));
     // Sellers stand in name order: "Online Auction" (10 %) comes before "Shop".
     EXPECT_EQ(item.trimmed("wheredisp"), "Online Auction");
+    // The premium stays as it was until a seller is chosen.
+    EXPECT_DOUBLE_EQ(item.number("spremperc"), 0.0);
+    EXPECT_EQ(item.money("sprem"), Money());
+    session.chooseSeller(w.ws["sellers"].recno());
     EXPECT_DOUBLE_EQ(item.number("spremperc"), 10.0);
     EXPECT_EQ(item.money("sprem"), dollars("2.00"));
     EXPECT_EQ(item.trimmed("howdisp"), "traded");
@@ -331,7 +335,7 @@ TEST_F(SaleTest, ThePromptPrintsTheNewRowOncePerYesOrReprint) {
         for (int a : c.answers) w.ui.answer(a);
         QList<qint64> printed;
         QStringList pictures;
-        sales::Disprompt(w.ws, w.ui, [&](Cursor& rep, const QString& image) {
+        sales::SaleReportPrompt(w.ws, w.ui, [&](Cursor& rep, const QString& image) {
             qint64 n = 0;
             for (rep.goTop(); !rep.eof(); rep.skip()) {
                 ++n;
@@ -357,14 +361,14 @@ TEST_F(SaleTest, ThePromptPrintsTheNewRowOncePerYesOrReprint) {
 }
 
 TEST_F(SaleTest, ARowWithoutPictureGetsNoImage) {
-    EXPECT_EQ(sales::Disprompt::pictureOf("   "), "noimage.bmp");
+    EXPECT_EQ(sales::SaleReportPrompt::pictureOf("   "), "noimage.bmp");
     w.addItem(5, dollars("10.00"));
     enterPending(1, dollars("10.00"));
     ASSERT_TRUE(Disposal(w.ws, w.state, w.ui).run());
     w.ui.clear();
     w.ui.answer(0);
     QString picture;
-    sales::Disprompt(w.ws, w.ui, [&](Cursor&, const QString& image) { picture = image; }).run();
+    sales::SaleReportPrompt(w.ws, w.ui, [&](Cursor&, const QString& image) { picture = image; }).run();
     EXPECT_EQ(picture, "noimage.bmp");
 }
 

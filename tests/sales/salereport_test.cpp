@@ -5,7 +5,7 @@
 #include <QProcess>
 #include "platform/report/pdfcheck.h"  // tests/platform/report
 #include "sales/disposal.h"
-#include "sales/disprompt.h"
+#include "sales/salereportprompt.h"
 #include "sales/salereport.h"
 #include "salefixture.h"
 
@@ -69,7 +69,7 @@ protected:
         w.ui.clear();
         w.ui.answer(0);  // Yes, then the reprint question goes unanswered (Esc)
         int runs = 0;
-        sales::Disprompt(w.ws, w.ui, [&](Cursor& rep, const QString& image) {
+        sales::SaleReportPrompt(w.ws, w.ui, [&](Cursor& rep, const QString& image) {
             ++runs;
             const auto vars = sales::saleReportVars(w.ws, rep, image, w.folders.programDir());
             EXPECT_EQ(writer.renderToPdf("salereport", rep, pdf, vars).pages, 1);

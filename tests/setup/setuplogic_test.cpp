@@ -48,8 +48,8 @@ TEST_F(SetupLogic, PreferencesReachConfigAndTheSortOrdersApply) {
     config(s.ws, s.st);
     EXPECT_EQ(t("vaultix").order(), "dlrprice");
     EXPECT_EQ(t("disposed").order(), "dispdate");
-    EXPECT_EQ(s.st.sort_items, "Sort order is Dealer Price change on preferences tab...");
-    EXPECT_EQ(s.st.sort_ditem, "Sort order is Sale Date click here to change...");
+    EXPECT_EQ(s.st.settings.itemSortNote, "Sort order is Dealer Price change on preferences tab...");
+    EXPECT_EQ(s.st.settings.soldSortNote, "Sort order is Sale Date click here to change...");
     EXPECT_EQ(s.ws.selected(), "vaultix");
 }
 
@@ -67,15 +67,15 @@ TEST_F(SetupLogic, LabelPictureIsPickedRemovedAndCancelClearsIt) {
     s.ui.answer(pic);
     setup::pickLabelImage(s.ws, s.st, s.ui);
     EXPECT_EQ(t("config").trimmed("labelimg"), pic);
-    EXPECT_EQ(s.st.img_lab, pic);
+    EXPECT_EQ(s.st.settings.labelPicture, pic);
     EXPECT_EQ(s.ui.last().buttons, QStringList({"Select Picture to attach:", "Attach"}));
     setup::removeLabelImage(s.ws, s.st);
     EXPECT_EQ(t("config").trimmed("labelimg"), "");
-    EXPECT_EQ(s.st.img_lab, "");
+    EXPECT_EQ(s.st.settings.labelPicture, "");
     s.ui.answer(pic);
     setup::pickLabelImage(s.ws, s.st, s.ui);
     setup::pickLabelImage(s.ws, s.st, s.ui);  // cancelled
-    EXPECT_EQ(s.st.img_lab, "");
+    EXPECT_EQ(s.st.settings.labelPicture, "");
 }
 
 TEST_F(SetupLogic, CaptionsAreTrimmedAndBlankOnesGiveTheBuiltInWord) {
@@ -88,11 +88,11 @@ TEST_F(SetupLogic, CaptionsAreTrimmedAndBlankOnesGiveTheBuiltInWord) {
     EXPECT_EQ(captions::storedCaption(s.ws, "userdef01", "Userdef01"), "  Maker");
     EXPECT_EQ(captions::storedCaption(s.ws, "userdef02", "Userdef02"), "Userdef02");
     mnu_lab(s.ws, s.st);
-    EXPECT_EQ(s.st.cat, "Genre");
-    EXPECT_EQ(s.st.mfg, "Manufacturer");
+    EXPECT_EQ(s.st.captions.category, "Genre");
+    EXPECT_EQ(s.st.captions.manufacturer, "Manufacturer");
     label.put("category", QString());
     mnu_lab(s.ws, s.st);
-    EXPECT_EQ(s.st.cat, "Category");
+    EXPECT_EQ(s.st.captions.category, "Category");
     s.ws.close("label");
     EXPECT_EQ(captions::caption(s.ws, "category", "Category"), "Category");
 }

@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(c->ws["config"].trimmed("sort_items"), QString("Item ID"));
         frame->setCurrentIndex(2);  // "Preferences" left
         QCOMPARE(c->ws["vaultix"].order(), QString("id"));
-        QCOMPARE(c->st.sort_items, QString("Sort order is Item ID change on preferences tab..."));
+        QCOMPARE(c->st.settings.itemSortNote, QString("Sort order is Item ID change on preferences tab..."));
         c->ws["vaultix"].goTop();
         const QString firstId = c->ws["vaultix"].trimmed("id");
         QCOMPARE(screen->itemInfo()->box("txtId")->text(), firstId);
@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(c->ws["disposed"].order(), QString("name"));  // not yet
         dlg.findChild<QPushButton*>("cmdClose")->click();
         QCOMPARE(c->ws["disposed"].order(), QString("dispdate"));
-        QCOMPARE(c->st.sort_ditem, QString("Sort order is Sale Date click here to change..."));
+        QCOMPARE(c->st.settings.soldSortNote, QString("Sort order is Sale Date click here to change..."));
         QVERIFY(!dlg.isVisible());
     }
 
@@ -258,7 +258,7 @@ private slots:
         typeInto(dlg.findChild<QLineEdit*>("acqdate1"), "Bought");
         dlg.findChild<QPushButton*>("cmdClose")->click();
         QCOMPARE(closed, 1);
-        QCOMPARE(c->st.cat, QString("Genre"));
+        QCOMPARE(c->st.captions.category, QString("Genre"));
         QCOMPARE(bar.findChild<QAction*>("categorylist"), before);
         QCOMPARE(before->text(), QString("Genre List"));
         QCOMPARE(bar.findChild<QAction*>("selectslowsellingbydate")->text(), QString("&Slow Selling Items by Bought"));

@@ -2,7 +2,7 @@
 #include <QStringList>
 #include <algorithm>
 #include "platform/core/error.h"
-#include "platform/shell/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "shell/errorlog.h"
 
 namespace hl::test {

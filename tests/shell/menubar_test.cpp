@@ -110,8 +110,8 @@ class MenuBarTest : public QObject {
 private slots:
     void everyPadAndEntry() {
         State s;
-        s.cat = QStringLiteral("Kind");
-        s.mfg = QStringLiteral("Maker");
+        s.captions.category = QStringLiteral("Kind");
+        s.captions.manufacturer = QStringLiteral("Maker");
         QMenuBar bar;
         Commands commands;
         buildMenuBar(&bar, menuDefinition(s), commands);
@@ -182,7 +182,7 @@ private slots:
     void captionReadOnceWhenDefined() {
         State s;
         const QList<MenuPad> pads = menuDefinition(s);
-        s.cat = QStringLiteral("Changed later");
+        s.captions.category = QStringLiteral("Changed later");
         QMenuBar bar;
         Commands commands;
         buildMenuBar(&bar, pads, commands);

@@ -2,11 +2,11 @@
 // (screenshots under Xvfb): screens_gallery error|log|about|cal <picture folder>, or help <help folder>
 #include <QApplication>
 #include <QTimer>
-#include "platform/shell/help.h"
+#include "platform/desktop/help.h"
 #include "platform/ui/scriptedui.h"
 #include "shell/about.h"
 #include "shell/calendar.h"
-#include "shell/errhand.h"
+#include "shell/errorhandler.h"
 #include "shell/makerinfo.h"
 #include "fakes.h"
 
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     ScriptedUi ui;
     test::MemoryErrorLog log;
     test::RecordingMail mail;
-    ErrHand handler(log, ui, {});
+    UnexpectedErrorHandler handler(log, ui, {});
     if (which == QLatin1String("error")) {
         ErrorDialog d(row, pictures + "/close.png");
         return d.exec();

@@ -5,8 +5,8 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
-#include "platform/shell/help.h"
-#include "platform/shell/singleinstance.h"
+#include "platform/desktop/help.h"
+#include "platform/desktop/singleinstance.h"
 #include "platform/ui/scriptedui.h"
 #include "shell/appwindow.h"
 #include "shell/commands.h"

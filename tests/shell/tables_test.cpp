@@ -8,7 +8,7 @@
 #include "platform/table/workarea.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/scriptedui.h"
-#include "platform/shell/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "shell/appwindow.h"
 #include "shell/errorlog.h"
 #include "shell/startup.h"

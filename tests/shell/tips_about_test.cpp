@@ -28,6 +28,8 @@ private slots:
         QCOMPARE(text->toPlainText(), QStringLiteral("tip 1"));
         w->findChild<QPushButton*>("cmdPrevious")->click();
         QCOMPARE(w->windowTitle(), QStringLiteral("Tipsmith 10 of 10"));
+        // The caption also stands inside the window, for a desktop that draws no frames.
+        QCOMPARE(w->findChild<QLabel*>("lblCaption")->text(), QStringLiteral("Tipsmith 10 of 10"));
         QCOMPARE(text->toPlainText(), QStringLiteral("tip 10"));
         w->findChild<QPushButton*>("cmdNext")->click();
         QCOMPARE(w->windowTitle(), QStringLiteral("Tipsmith 1 of 10"));

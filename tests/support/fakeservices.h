@@ -6,7 +6,7 @@
 #include <memory>
 #include "items/screenservices.h"
 #include "platform/report/reportwriter.h"
-#include "platform/shell/desktop.h"
+#include "platform/desktop/desktop.h"
 
 namespace hl::test {
 
@@ -60,6 +60,9 @@ public:
         longTextCaptions.append(caption);
         return longTextEditor ? longTextEditor(text) : false;
     }
+    void showPicture(const QString& path, QWidget*) override { picturesShown.append(path); }
+    EditMenu editMenu() override { return menu; }
+    SpellCheck spellChecker() override { return spellCheck; }
 
     FakeDesktop desk;
     FakeMail mailer;
@@ -69,6 +72,10 @@ public:
     int helpTopic = 0;
     QStringList longTextCaptions;
     std::function<bool(QString*)> longTextEditor;
+    QStringList picturesShown;
+    // Set to watch them: the edit menu and the spell checker the screens are given.
+    EditMenu menu;
+    SpellCheck spellCheck;
     // Set before the first reports(): the layouts' folder and the print windows' host.
     QString layoutFolder;
     report::PrintHost* printHost = nullptr;

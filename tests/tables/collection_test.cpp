@@ -303,8 +303,8 @@ TEST(OpenCollectionTest, SortSettingsOrderTheTablesAndBuildTheNotes) {
         config(ws, run.st);
         EXPECT_EQ(ws.selected(), "vaultix");
         EXPECT_EQ(ws["vaultix"].order(), c.itemTag) << c.items;
-        EXPECT_EQ(run.st.sort_items, QString("Sort order is ") + c.items + " change on preferences tab...");
-        EXPECT_EQ(run.st.sort_ditem, QString("Sort order is ") + c.sold + " click here to change...");
+        EXPECT_EQ(run.st.settings.itemSortNote, QString("Sort order is ") + c.items + " change on preferences tab...");
+        EXPECT_EQ(run.st.settings.soldSortNote, QString("Sort order is ") + c.sold + " click here to change...");
     }
 }
 
@@ -382,8 +382,8 @@ TEST(StartUp, AFirstStartBuildsTheDataFolderAndOpensSample) {
     EXPECT_EQ(st.global, "Sample");
     EXPECT_FALSE(st.multi);
     EXPECT_EQ(ws["vaultix"].order(), "name");
-    EXPECT_EQ(st.sort_items, "Sort order is Item Name change on preferences tab...");
-    EXPECT_EQ(st.cat, "Category");
+    EXPECT_EQ(st.settings.itemSortNote, "Sort order is Item Name change on preferences tab...");
+    EXPECT_EQ(st.captions.category, "Category");
     EXPECT_EQ(st.autocomptablename, tmp.dataDir() + "sharedfiles/autocomp.dbf");
     EXPECT_EQ(st.caption(), "Welcome   to Heirloft for Vintari-The current active collection is Sample");
 

@@ -64,38 +64,38 @@ TEST(SortSettings, NotesAndSettingsValues) {
         row.set("collection", QStringLiteral("Glass   "));
         State st;
         configValues(row, st);
-        EXPECT_EQ(st.sort_items, c.itemNote);
-        EXPECT_EQ(st.sort_ditem, c.soldNote);
-        EXPECT_EQ(st.img_lab, "/pictures/label.png");
-        EXPECT_TRUE(st.hide);
-        EXPECT_FALSE(st.prim);
-        EXPECT_EQ(st.collection, "Glass");
+        EXPECT_EQ(st.settings.itemSortNote, c.itemNote);
+        EXPECT_EQ(st.settings.soldSortNote, c.soldNote);
+        EXPECT_EQ(st.settings.labelPicture, "/pictures/label.png");
+        EXPECT_TRUE(st.settings.hideCost);
+        EXPECT_FALSE(st.settings.printMemo);
+        EXPECT_EQ(st.settings.collection, "Glass");
     }
 }
 
 TEST(Captions, TrimmedCaptionOrTheBuiltInOne) {
-    struct { const char* field; const char* typed; QString State::*value; const char* expected; } cases[] = {
-        {"category", "", &State::cat, "Category"},
-        {"category", "  Type  ", &State::cat, "Type"},
-        {"manufactur", "", &State::mfg, "Manufacturer"},
-        {"manufactur", "Maker", &State::mfg, "Maker"},
-        {"pattern", "", &State::pat, "Pattern"},
-        {"pattern", " Motif", &State::pat, "Motif"},
-        {"subcat", "", &State::sub, "SubCategory"},
-        {"subcat", "Kind", &State::sub, "Kind"},
-        {"acqdate", "", &State::acq, "Acquisition Date"},
-        {"acqdate", "Bought On", &State::acq, "Bought On"},
-        {"location", "", &State::loc, "Location"},
-        {"location", "Shelf   ", &State::loc, "Shelf"},
+    struct { const char* field; const char* typed; QString FieldCaptions::*value; const char* expected; } cases[] = {
+        {"category", "", &FieldCaptions::category, "Category"},
+        {"category", "  Type  ", &FieldCaptions::category, "Type"},
+        {"manufactur", "", &FieldCaptions::manufacturer, "Manufacturer"},
+        {"manufactur", "Maker", &FieldCaptions::manufacturer, "Maker"},
+        {"pattern", "", &FieldCaptions::pattern, "Pattern"},
+        {"pattern", " Motif", &FieldCaptions::pattern, "Motif"},
+        {"subcat", "", &FieldCaptions::subcategory, "SubCategory"},
+        {"subcat", "Kind", &FieldCaptions::subcategory, "Kind"},
+        {"acqdate", "", &FieldCaptions::acquisitionDate, "Acquisition Date"},
+        {"acqdate", "Bought On", &FieldCaptions::acquisitionDate, "Bought On"},
+        {"location", "", &FieldCaptions::location, "Location"},
+        {"location", "Shelf   ", &FieldCaptions::location, "Shelf"},
     };
     for (const auto& c : cases) {
         MemTable row(layout("label").fields);
         row.appendBlank();
         row.set(c.field, QString::fromLatin1(c.typed));
         State st;
-        st.*(c.value) = "stale";
+        st.captions.*(c.value) = "stale";
         captionValues(row, st);
-        EXPECT_EQ(st.*(c.value), c.expected) << c.field << " '" << c.typed << "'";
+        EXPECT_EQ(st.captions.*(c.value), c.expected) << c.field << " '" << c.typed << "'";
     }
 }
 
@@ -103,9 +103,9 @@ TEST(Captions, TrimmedCaptionOrTheBuiltInOne) {
 TEST(Captions, AnEmptyTableGivesTheBuiltInValues) {
     MemTable label(layout("label").fields), cfg(layout("config").fields);
     State st;
-    st.loc = "stale";
+    st.captions.location = "stale";
     captionValues(label, st);
     configValues(cfg, st);
-    EXPECT_EQ(st.loc, "Location");
-    EXPECT_EQ(st.sort_items, "Sort order is  change on preferences tab...");
+    EXPECT_EQ(st.captions.location, "Location");
+    EXPECT_EQ(st.settings.itemSortNote, "Sort order is  change on preferences tab...");
 }

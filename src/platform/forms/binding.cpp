@@ -11,11 +11,20 @@
 #include "platform/core/guard.h"
 #include "platform/core/money.h"
 #include "platform/core/text.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/focuscolors.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 
 namespace hl {
+
+namespace {
+// An amount as typed or as shown, without the box's currency symbol.
+QString withoutCurrency(QString t, const QString& symbol) {
+    if (!symbol.isEmpty()) t.remove(symbol);
+    return t.trimmed();
+}
+} // namespace
 
 struct FormBinder::Binding {
     QPointer<QWidget> w;
@@ -25,6 +34,8 @@ struct FormBinder::Binding {
     Options o;
     QString shown;     // what the control showed when it was last filled from the table
     int decimals = 0;
+    std::function<Value()> get;                // a value outside the tables: its reader
+    std::function<void(const Value&)> set;     // and its writer
 };
 
 FormBinder::FormBinder(Workspace& ws, Ui& ui, QObject* parent) : QObject(parent), m_ws(ws), m_ui(ui) {
@@ -55,8 +66,14 @@ void FormBinder::bindCheck(QCheckBox* w, const QString& a, const QString& f, con
     add(w, Kind::Logical, a, f, lo);
 }
 
-void FormBinder::add(QWidget* w, Kind kind, const QString& alias, const QString& field, const Options& o) {
-    auto* b = new Binding{w, kind, alias.toLower(), field.toLower(), o, {}, 0};
+void FormBinder::bindValue(QLineEdit* w, Kind kind, std::function<Value()> get, std::function<void(const Value&)> set,
+                           const Options& o) {
+    add(w, kind, QString(), QString(), o, std::move(get), std::move(set));
+}
+
+void FormBinder::add(QWidget* w, Kind kind, const QString& alias, const QString& field, const Options& o,
+                     std::function<Value()> get, std::function<void(const Value&)> set) {
+    auto* b = new Binding{w, kind, alias.toLower(), field.toLower(), o, {}, 0, std::move(get), std::move(set)};
     m_bindings.append(b);
     WorkArea* wa = m_ws.find(b->alias);
     const FieldDef* fd = wa ? wa->field(b->field) : nullptr;
@@ -73,9 +90,10 @@ void FormBinder::add(QWidget* w, Kind kind, const QString& alias, const QString&
             if (b->decimals > 0) re += QStringLiteral("([.,]\\d{0,%1})?").arg(b->decimals);
             le->setValidator(new QRegularExpressionValidator(QRegularExpression(re), le));
             le->setAlignment(Qt::AlignRight);
-        } else if (kind == Kind::Money) {
+        } else if (kind == Kind::Money || kind == Kind::Percent) {
             le->setAlignment(Qt::AlignRight);
         }
+        if (o.commitOnReturn) connect(le, &QLineEdit::returnPressed, this, [this, w] { commit(w); });
     }
     if (o.focusColors && kind != Kind::List && kind != Kind::Logical && !o.readOnly)
         FocusColors::install(w, m_get, m_lost);
@@ -86,7 +104,7 @@ void FormBinder::add(QWidget* w, Kind kind, const QString& alias, const QString&
     } else if (auto* ck = qobject_cast<QCheckBox*>(w)) {
         connect(ck, &QCheckBox::clicked, this, [this, w] { commit(w); });
     }
-    watch(b->alias);
+    if (!b->get) watch(b->alias);
     show(*b);
 }
 
@@ -141,6 +159,7 @@ QString FormBinder::display(Kind kind, const Value& v, bool blankZero) {
         return v.toText().trimmed();
     }
     case Kind::Money: return v.toMoney().toString(2);
+    case Kind::Percent: return percentText(v.toDouble());
     case Kind::Date: return dates::format(v.toDate());
     case Kind::DateTime: {
         const QDateTime t = v.toDateTime();
@@ -162,10 +181,14 @@ QString FormBinder::controlText(const Binding& b) const {
 
 void FormBinder::show(Binding& b) {
     if (!b.w) return;
-    WorkArea* wa = m_ws.find(b.alias);
     Value v;
-    if (wa && !wa->eof() && wa->fieldIndex(b.field) >= 0) v = wa->value(b.field);
-    const QString t = display(b.kind, v, b.o.blankZero);
+    if (b.get) {
+        v = b.get();
+    } else if (WorkArea* wa = m_ws.find(b.alias); wa && !wa->eof() && wa->fieldIndex(b.field) >= 0) {
+        v = wa->value(b.field);
+    }
+    QString t = display(b.kind, v, b.o.blankZero);
+    if (b.kind == Kind::Money && !b.o.currency.isEmpty()) t = v.toMoney().toDisplay(b.o.currency);
     b.shown = t;
     const QSignalBlocker block(b.w);
     if (auto* le = qobject_cast<QLineEdit*>(b.w)) {
@@ -203,8 +226,8 @@ void FormBinder::refreshAlias(const QString& alias, bool discard) {
 }
 
 bool FormBinder::write(Binding& b) {
-    WorkArea* wa = m_ws.find(b.alias);
-    if (!wa || wa->eof()) {
+    WorkArea* wa = b.set ? nullptr : m_ws.find(b.alias);
+    if (!b.set && (!wa || wa->eof())) {
         show(b);
         return true;
     }
@@ -229,12 +252,24 @@ bool FormBinder::write(Binding& b) {
     }
     case Kind::Money: {
         Money m;
-        if (!Money::tryParse(t, &m)) {
+        const bool ok = b.o.maxAmount > Money() ? parseMoneyEntry(t, b.o.maxAmount, &m)
+                                                : Money::tryParse(withoutCurrency(t, b.o.currency), &m);
+        if (!ok) {
             m_ui.message(QStringLiteral("Please enter an amount, such as 12.50."), QStringLiteral("Entry not saved"),
                          Icon::Warning);
             return false;
         }
         v = Value(m);
+        break;
+    }
+    case Kind::Percent: {
+        double p = 0;
+        if (!parsePercentEntry(t, 99.99, &p)) {
+            m_ui.message(QStringLiteral("Please enter a percentage from 0 to 99.99."), QStringLiteral("Entry not saved"),
+                         Icon::Warning);
+            return false;
+        }
+        v = Value(p);
         break;
     }
     case Kind::Date: {
@@ -253,7 +288,8 @@ bool FormBinder::write(Binding& b) {
     }
     try {
         m_writing = true;
-        wa->put(b.field, v);
+        if (b.set) b.set(v);
+        else wa->put(b.field, v);
         m_writing = false;
     } catch (const Error& e) {
         m_writing = false;

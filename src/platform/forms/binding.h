@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include "platform/core/money.h"
 
 class QWidget;
 class QLineEdit;
@@ -27,6 +28,9 @@ struct BindOptions {
     bool focusColors = true;    // text, number, money and date boxes take the focus colours
     bool selectAllOnEntry = false;
     bool readOnly = false;
+    bool commitOnReturn = false;  // text boxes: Return writes the box as leaving it does
+    QString currency;             // money: the symbol shown in front of the amount
+    Money maxAmount;              // money: the largest amount taken (0: any)
     std::function<void()> afterWrite;  // runs after the field was written
 };
 
@@ -46,7 +50,7 @@ struct BindOptions {
 class FormBinder : public QObject {
     Q_OBJECT
 public:
-    enum class Kind { Text, Number, Money, Date, DateTime, Memo, List, Logical };
+    enum class Kind { Text, Number, Money, Percent, Date, DateTime, Memo, List, Logical };
 
     using Options = BindOptions;
 
@@ -64,6 +68,12 @@ public:
     // A drop-down list whose entries the caller fills; the chosen entry's text is stored.
     void bindList(QComboBox* w, const QString& alias, const QString& field, const Options& o = {});
     void bindCheck(QCheckBox* w, const QString& alias, const QString& field, const Options& o = {});
+    // A text box bound to a value that lives outside the tables (the state object, say):
+    // `get` gives what the box shows, `set` takes what the user typed, read as `kind`
+    // (Text, Number, Money, Percent or Date) when the box is left. `set` may throw hl::Error
+    // to refuse it. The box is shown again from `get` on refresh().
+    void bindValue(QLineEdit* w, Kind kind, std::function<Value()> get, std::function<void(const Value&)> set,
+                   const Options& o = {});
 
     // Shows every bound control from its table's current row (controls with unsaved
     // typing keep it unless `discard`).
@@ -91,7 +101,8 @@ protected:
 private:
     struct Binding;
     Binding* find(const QWidget* w) const;
-    void add(QWidget* w, Kind kind, const QString& alias, const QString& field, const Options& o);
+    void add(QWidget* w, Kind kind, const QString& alias, const QString& field, const Options& o,
+             std::function<Value()> get = {}, std::function<void(const Value&)> set = {});
     void show(Binding& b);
     bool write(Binding& b);
     QString controlText(const Binding& b) const;

@@ -24,3 +24,19 @@ TEST(Dates, ShowsFourDigitYearsAndReadsLoosely) {
     EXPECT_EQ(parse("not a date"), QDate());
     EXPECT_EQ(format(QDate()), "");
 }
+
+// Dates typed in the regional order (the tests run with a day-first format): the shown
+// format, short and long month names, one- or two-digit days and months, two- or
+// four-digit years, the separators / - . and blank.
+TEST(Dates, ReadsTheRegionalOrderWithoutStrictFormat) {
+    if (!displayFormat().startsWith('d')) GTEST_SKIP() << "a day-first regional format is needed";
+    const QDate jan5(2026, 1, 5);
+    const struct { const char* typed; QDate expected; } cases[] = {
+        {"5 Jan 2026", jan5},      {"05 Jan 2026", jan5},   {"5 January 2026", jan5}, {"5 jan 26", jan5},
+        {"Jan 5 2026", jan5},      {"5/1/2026", jan5},      {"05/01/2026", jan5},     {"5-1-26", jan5},
+        {"5.1.2026", jan5},        {"5 1 2026", jan5},      {"2026-01-05", jan5},     {"26 Dec 2026", QDate(2026, 12, 26)},
+        {"1/2/75", QDate(1975, 2, 1)}, {"31/02/2026", QDate()}, {"5 Jab 2026", QDate()}, {"5/1", QDate()},
+        {"123/1/2026", QDate()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse(c.typed), c.expected) << c.typed;
+}

@@ -1,0 +1,189 @@
+#include "platform/forms/controls.h"
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpressionValidator>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QTreeView>
+#include "platform/table/workarea.h"
+
+namespace hl {
+
+namespace {
+class DoubleClickFilter : public QObject {
+public:
+    DoubleClickFilter(QObject* owner, std::function<void()> f) : QObject(owner), m_f(std::move(f)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonDblClick) return false;
+        m_f();
+        return true;
+    }
+
+private:
+    std::function<void()> m_f;
+};
+
+class LeaveFilter : public QObject {
+public:
+    LeaveFilter(QObject* owner, std::function<void()> f) : QObject(owner), m_f(std::move(f)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        // A list's own drop-down taking the focus is no leaving of the box.
+        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) m_f();
+        return false;
+    }
+
+private:
+    std::function<void()> m_f;
+};
+
+class SelectOnEntryFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn)
+            if (auto* box = qobject_cast<QLineEdit*>(o)) QTimer::singleShot(0, box, &QLineEdit::selectAll);
+        return false;
+    }
+};
+
+QString plainAmount(QString t) {
+    t = t.trimmed();
+    for (const QChar c : {QChar(u'$'), QChar(u'€'), QChar(u'£'), QChar(u'¥')}) t.remove(c);
+    return t.trimmed();
+}
+} // namespace
+
+QLabel* captionFor(QWidget* buddy, const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setBuddy(buddy);
+    buddy->setAccessibleName(text);
+    return l;
+}
+
+void onDoubleClick(QWidget* w, std::function<void()> action) {
+    QWidget* target = w;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) target = area->viewport();
+    target->installEventFilter(new DoubleClickFilter(w, std::move(action)));
+}
+
+void onLeave(QWidget* w, std::function<void()> action) { w->installEventFilter(new LeaveFilter(w, std::move(action))); }
+
+void selectOnEntry(QLineEdit* box) { box->installEventFilter(new SelectOnEntryFilter(box)); }
+
+QLineEdit* textBox(const QString& objectName, int maxLength, const QString& tip, QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(objectName);
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    if (!tip.isEmpty()) e->setToolTip(tip);
+    return e;
+}
+
+QLineEdit* moneyBox(const QString& objectName, const QString& tip, Money max, bool selectAll, QWidget* parent) {
+    const QString whole = QString::number(max.raw() / 10000);
+    auto* e = textBox(objectName, 0, tip, parent);
+    e->setAlignment(Qt::AlignRight);
+    // The digits with their thousands separators, two decimals.
+    const int digits = int(whole.size());
+    e->setMaxLength(digits + (digits - 1) / 3 + 4);
+    e->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[$€£¥]?[0-9,]{0,%1}(\\.[0-9]{0,2})?").arg(digits + (digits - 1) / 3)), e));
+    if (selectAll) selectOnEntry(e);
+    return e;
+}
+
+QLineEdit* percentBox(const QString& objectName, const QString& tip, QWidget* parent) {
+    auto* e = textBox(objectName, 6, tip, parent);
+    e->setAlignment(Qt::AlignRight);
+    e->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}(\\.[0-9]{0,2})?%?")), e));
+    selectOnEntry(e);
+    return e;
+}
+
+QComboBox* listBox(const QString& objectName, const QString& tip, const QStringList& headers, QWidget* parent) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(objectName);
+    if (!tip.isEmpty()) c->setToolTip(tip);
+    auto* model = new QStandardItemModel(0, int(headers.size()), c);
+    model->setHorizontalHeaderLabels(headers);
+    c->setModel(model);
+    auto* view = new QTreeView;
+    view->setRootIsDecorated(false);
+    view->header()->setStretchLastSection(true);
+    view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    c->setView(view);
+    c->setMinimumContentsLength(14);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // The drop-down is as wide as all its columns, however narrow the box.
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, c, [c, view] {
+        int width = 0;
+        for (int col = 0; col < view->header()->count(); ++col) {
+            view->resizeColumnToContents(col);
+            width += qMax(view->header()->sectionSize(col), view->header()->sectionSizeHint(col));
+        }
+        view->setMinimumWidth(width + 24);
+    });
+    return c;
+}
+
+bool parseMoneyEntry(const QString& text, Money max, Money* out) {
+    Money m;
+    if (!Money::tryParse(plainAmount(text), &m) || m > max || m < Money()) return false;
+    *out = m.roundedToCents();
+    return true;
+}
+
+bool parsePercentEntry(const QString& text, double max, double* out) {
+    QString t = text.trimmed();
+    if (t.endsWith(QLatin1Char('%'))) t.chop(1);
+    t = t.trimmed();
+    if (t.isEmpty()) {
+        *out = 0;
+        return true;
+    }
+    bool ok = false;
+    const double p = t.toDouble(&ok);
+    if (!ok || p < 0 || p > max) return false;
+    *out = p;
+    return true;
+}
+
+QString currencySymbol() {
+    const QString s = QLocale::system().currencySymbol(QLocale::CurrencySymbol);
+    return s.isEmpty() ? QStringLiteral("$") : s;
+}
+
+QString percentText(double percent) { return QString::number(percent, 'f', 2) + QLatin1Char('%'); }
+
+ItemHeader::ItemHeader(const QString& nameObject, const QString& idObject, const QString& nameCaption, QWidget* parent)
+    : QWidget(parent) {
+    m_name = textBox(nameObject, 0, QString(), this);
+    m_id = textBox(idObject, 0, QString(), this);
+    for (QLineEdit* e : {m_name, m_id}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    auto* lay = new QHBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(captionFor(m_name, nameCaption, this));
+    lay->addWidget(m_name, 2);
+    m_idCaption = captionFor(m_id, QStringLiteral("ID#"), this);
+    lay->addWidget(m_idCaption);
+    lay->addWidget(m_id, 1);
+}
+
+void ItemHeader::show(const QString& name, const QString& id, const QString& idCaption) {
+    m_idCaption->setText(idCaption);
+    m_id->setAccessibleName(idCaption);
+    m_name->setText(name.left(25));
+    m_id->setText(id);
+}
+
+} // namespace hl

@@ -1,0 +1,75 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include "platform/core/money.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace hl {
+
+class WorkArea;
+
+// The control kit every screen builds its entry controls from.
+
+
+// A caption label for an entry control: its buddy (its hot key moves the focus there), and
+// the control's accessible name.
+QLabel* captionFor(QWidget* buddy, const QString& text, QWidget* parent = nullptr);
+
+// Runs `action` on a double click of `w` (the click is not passed on; a text edit's
+// viewport is watched for it).
+void onDoubleClick(QWidget* w, std::function<void()> action);
+// Runs `action` whenever `w` loses the focus, except to its own drop-down list (after the
+// control's own handling).
+void onLeave(QWidget* w, std::function<void()> action);
+// The box's text is selected whenever the box is entered.
+void selectOnEntry(QLineEdit* box);
+
+// A text box named `objectName` with its tooltip, at most `maxLength` characters (0: no limit).
+QLineEdit* textBox(const QString& objectName, int maxLength, const QString& tip, QWidget* parent = nullptr);
+// A right-aligned amount box that takes the digits, separators and two decimals of amounts
+// up to `max`, an optional currency symbol in front; its text is selected on entry unless
+// `selectAll` is false.
+QLineEdit* moneyBox(const QString& objectName, const QString& tip, Money max, bool selectAll = true,
+                    QWidget* parent = nullptr);
+// A right-aligned percentage box for 0 .. 99.99, the sign optional; selected on entry.
+QLineEdit* percentBox(const QString& objectName, const QString& tip, QWidget* parent = nullptr);
+// A drop-down list with a column header per entry of `headers`: its drop-down shows every
+// column at its full width.
+QComboBox* listBox(const QString& objectName, const QString& tip, const QStringList& headers,
+                   QWidget* parent = nullptr);
+
+// What an amount box holds: false (and `out` unchanged) for text that is no amount, a
+// negative amount or one beyond `max`; else the amount rounded to cents.
+bool parseMoneyEntry(const QString& text, Money max, Money* out);
+// What a percentage box holds: the empty box is 0; false for text that is no number or
+// lies outside 0 .. `max`.
+bool parsePercentEntry(const QString& text, double max, double* out);
+QString percentText(double percent);
+// The currency symbol amount boxes show on the left: the system's, "$" where it has none.
+QString currencySymbol();
+
+// The current item's name (its first 25 characters) and ID, read-only and outside the tab
+// order, at the top of an item tab, with the user's caption of the ID.
+class ItemHeader : public QWidget {
+    Q_OBJECT
+public:
+    // The boxes' object names, and the name's caption.
+    ItemHeader(const QString& nameObject, const QString& idObject, const QString& nameCaption,
+               QWidget* parent = nullptr);
+    void show(const QString& name, const QString& id, const QString& idCaption);
+    QLineEdit* nameBox() const { return m_name; }
+    QLineEdit* idBox() const { return m_id; }
+    QLabel* idCaption() const { return m_idCaption; }
+
+private:
+    QLineEdit* m_name;
+    QLineEdit* m_id;
+    QLabel* m_idCaption;
+};
+
+} // namespace hl

@@ -1,0 +1,98 @@
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QtTest>
+#include "platform/forms/binding.h"
+#include "platform/forms/controls.h"
+#include "platform/table/value.h"
+#include "platform/table/workspace.h"
+#include "platform/ui/scriptedui.h"
+
+using namespace hl;
+
+class ControlsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // What amount and percentage boxes take, at their limits.
+    void entryLimits_data() {
+        QTest::addColumn<bool>("percent");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("value");  // the amount in cents, or the percentage
+        QTest::newRow("amount") << false << "12.50" << true << "1250";
+        QTest::newRow("amount with symbol and separators") << false << "$1,234.56" << true << "123456";
+        QTest::newRow("amount rounded to cents") << false << "0.005" << true << "1";
+        QTest::newRow("largest amount") << false << "99999.99" << true << "9999999";
+        QTest::newRow("a cent beyond the largest") << false << "100000.00" << false << "";
+        QTest::newRow("negative amount") << false << "-1.00" << false << "";
+        QTest::newRow("no amount") << false << "abc" << false << "";
+        QTest::newRow("empty percentage") << true << "" << true << "0";
+        QTest::newRow("percentage with sign") << true << "12.5%" << true << "12.5";
+        QTest::newRow("largest percentage") << true << "99.99" << true << "99.99";
+        QTest::newRow("percentage beyond") << true << "100" << false << "";
+        QTest::newRow("negative percentage") << true << "-1" << false << "";
+        QTest::newRow("no percentage") << true << "x%" << false << "";
+    }
+    void entryLimits() {
+        QFETCH(bool, percent);
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        QFETCH(QString, value);
+        if (percent) {
+            double p = -7;
+            QCOMPARE(parsePercentEntry(typed, 99.99, &p), taken);
+            if (taken) QCOMPARE(p, value.toDouble());
+            else QCOMPARE(p, -7.0);
+        } else {
+            Money m = Money::fromCents(-7);
+            QCOMPARE(parseMoneyEntry(typed, Money::fromCents(9999999), &m), taken);
+            QCOMPARE(m, taken ? Money::fromCents(value.toLongLong()) : Money::fromCents(-7));
+        }
+    }
+
+    // A box bound to a getter and setter shows the value, writes what is typed when it is
+    // left, refuses an amount beyond its largest with the binder's message, and writes the correction
+    // typed straight after.
+    void valueBindingRefusesThenTakesTheCorrection() {
+        Workspace ws;
+        ScriptedUi ui;
+        FormBinder binder(ws, ui);
+        Money stored = Money::fromCents(1200);
+        QWidget window;
+        auto* box = moneyBox(QStringLiteral("txtPrice"), QString(), Money::fromCents(9999999), true, &window);
+        auto* other = new QLineEdit(&window);
+        auto* lay = new QVBoxLayout(&window);
+        lay->addWidget(box);
+        lay->addWidget(other);
+        BindOptions o;
+        o.currency = QStringLiteral("$");
+        o.maxAmount = Money::fromCents(9999999);
+        binder.bindValue(box, FormBinder::Kind::Money, [&] { return Value(stored); },
+                         [&](const Value& v) { stored = v.toMoney(); }, o);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(box->text(), QStringLiteral("$12.00"));
+
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, "100000");  // a cent beyond the largest amount
+        other->setFocus();
+        QCOMPARE(ui.shown().size(), 1);
+        QCOMPARE(ui.last().title, QStringLiteral("Entry not saved"));
+        QCOMPARE(ui.last().text, QStringLiteral("Please enter an amount, such as 12.50."));
+        QCOMPARE(stored, Money::fromCents(1200));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+        box->selectAll();
+        QTest::keyClicks(box, "80");
+        other->setFocus();
+        QCOMPARE(stored, Money::fromCents(8000));
+        QCOMPARE(box->text(), QStringLiteral("$80.00"));
+        stored = Money::fromCents(5);
+        binder.refresh();
+        QCOMPARE(box->text(), QStringLiteral("$0.05"));
+    }
+};
+
+QTEST_MAIN(ControlsTest)
+#include "controls_test.moc"
