@@ -1,0 +1,22 @@
+#pragma once
+#include <functional>
+
+class QWidget;
+
+namespace hl {
+
+struct FeatureHost;
+
+// What the customer screen takes from other features.
+struct CustomerHooks {
+    // "Print Label": the label start-position picker on the current customer (the current
+    // row of `customer`, whose buffered values the screen shows). Until it is given the
+    // button stays disabled.
+    std::function<void(QWidget* parent)> printLabel;
+};
+
+// The `customer` command (Setup menu "Setup Customers", toolbar "Add/Edit Customers"):
+// opens the customer screen in the application window, or brings the open one forward.
+void installCustomers(FeatureHost& host, CustomerHooks hooks = {});
+
+} // namespace hl

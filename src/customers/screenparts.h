@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+class QComboBox;
+class QWidget;
+
+namespace hl {
+
+struct FeatureHost;
+class WorkArea;
+
+// Puts a modeless screen into the application window's client area as a window without
+// window controls (it closes through its own buttons); without a client area (tests, the
+// gallery) it becomes a window of its own. The window is deleted when it closes.
+void showInClientArea(FeatureHost& host, QWidget* screen);
+// Brings an open screen's window to the front.
+void bringToFront(QWidget* screen);
+
+// Fills a drop-down list with the rows of a lookup table in its order, in two columns: the
+// code (what the list stores and shows when closed) and a second field beside it.
+void fillCodeList(QComboBox* list, WorkArea* table, const QString& codeField, const QString& secondField,
+                  int secondDecimals = -1);
+
+} // namespace hl
