@@ -254,6 +254,7 @@ void CustomerScreen::showCustomer() {
     if (m_showing) return;
     m_showing = true;
     const bool has = m_file.hasCurrent();
+    m_refused = nullptr;
     for (const Box& b : m_boxes) {
         setBoxText(b, has ? m_file.text(b.field) : QString());
         b.w->setEnabled(has);
@@ -266,9 +267,6 @@ void CustomerScreen::updateCommands() {
     const bool has = m_file.hasCurrent();
     using R = RecordButtonBar::Role;
     for (R r : {R::Edit, R::Delete}) m_bar->button(r)->setEnabled(has);
-    const bool changes = m_file.hasChanges();
-    m_bar->button(R::Save)->setEnabled(changes);
-    m_bar->button(R::Revert)->setEnabled(changes);
     m_label->setEnabled(bool(m_printLabel) && has);
     for (const char* name : {"cmdWeb", "cmdEmail", "cmdHistory"})
         if (auto* b = findChild<QPushButton*>(QString::fromLatin1(name))) b->setEnabled(has);
@@ -281,8 +279,10 @@ bool CustomerScreen::commit(const Box& b) {
     if (m_file.set(b.field, t, b.caption)) {
         // The stored form (the phone mask, the upper-case code group) shows at once.
         setBoxText(b, m_file.text(b.field));
+        if (m_refused == b.w) m_refused = nullptr;
         return true;
     }
+    m_refused = b.w;
     QPointer<QWidget> target = b.w;
     QTimer::singleShot(0, this, [target] {
         if (target) target->setFocus(Qt::OtherFocusReason);
@@ -291,6 +291,12 @@ bool CustomerScreen::commit(const Box& b) {
 }
 
 bool CustomerScreen::commitFocus() {
+    // A box whose entry was refused when the click that started this command took the
+    // focus away: the command does not run past it.
+    if (m_refused) {
+        if (const Box* b = boxOf(m_refused); b && boxText(*b) != m_file.text(b->field)) return commit(*b);
+        m_refused = nullptr;
+    }
     QWidget* f = QApplication::focusWidget();
     for (; f; f = f->parentWidget())
         if (const Box* b = boxOf(f)) return commit(*b);
@@ -299,6 +305,12 @@ bool CustomerScreen::commitFocus() {
 
 bool CustomerScreen::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease) && w) {
+        // A masked box that is still empty is typed into from its first position.
+        auto* le = qobject_cast<QLineEdit*>(w);
+        if (le && !le->inputMask().isEmpty() && boxOf(le) && boxText(*boxOf(le)).isEmpty())
+            QTimer::singleShot(0, le, [le] { le->setCursorPosition(0); });
+    }
     if (event->type() == QEvent::FocusOut && w) {
         const Box* b = boxOf(w);
         // The list's own popup takes the focus without leaving the box.

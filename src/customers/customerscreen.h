@@ -73,6 +73,7 @@ private:
     QComboBox* m_tax = nullptr;
     QPushButton* m_label = nullptr;
     std::function<void(QWidget*)> m_printLabel;
+    QPointer<QWidget> m_refused;
     bool m_showing = false;
     bool m_closing = false;
 };

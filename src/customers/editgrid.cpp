@@ -15,6 +15,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         if (!isMemo(index)) return QStyledItemDelegate::createEditor(parent, option, index);
         auto* e = new QPlainTextEdit(parent);
+        e->setTabChangesFocus(true);
         e->setMinimumHeight(80);
         return e;
     }

@@ -55,6 +55,8 @@ ExpenseScreen::ExpenseScreen(ScreenServices& services, QWidget* parent)
     setWindowTitle(QStringLiteral("Expense Entry"));
     m_log.start();
     build();
+    // Whichever window moves the expense table (the grid, an append), the boxes follow.
+    if (WorkArea* t = m_log.table()) connect(t, &WorkArea::moved, this, &ExpenseScreen::updateCommands);
     showExpense();
 }
 
@@ -166,6 +168,10 @@ void ExpenseScreen::build() {
 
 void ExpenseScreen::showExpense() {
     m_binder->refresh(true);
+    updateCommands();
+}
+
+void ExpenseScreen::updateCommands() {
     const bool has = m_log.hasCurrent();
     for (QWidget* w : m_entries) w->setEnabled(has);
     m_bar->button(RecordButtonBar::Role::Edit)->setEnabled(has);

@@ -35,6 +35,7 @@ protected:
 
 private:
     void build();
+    void updateCommands();
     void run(RecordButtonBar::Role role);
 
     ScreenServices& m_s;
