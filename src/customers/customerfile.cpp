@@ -40,14 +40,20 @@ bool sameValue(const Value& a, const Value& b) {
 } // namespace
 
 CustomerFile::CustomerFile(Workspace& ws, State& state, Ui& ui, QObject* parent)
-    : QObject(parent), m_ws(ws), m_state(state), m_ui(ui) {
+    : QObject(parent),
+      m_ws(ws),
+      m_state(state),
+      m_ui(ui),
+      m_records(ws, kCustomer, state, ui,
+                {customertext::editLocked, customertext::editLockedTitle, customertext::deleteQuestion,
+                 customertext::deleteTitle, customertext::deleteRefused, customertext::deleted}) {
     // The buffer belongs to the open table: when the tables close it goes with them.
     connect(&m_ws, &Workspace::closing, this, [this](const QString& alias) {
         if (alias.compare(kCustomer, Qt::CaseInsensitive) == 0) forget();
     });
 }
 
-CustomerFile::~CustomerFile() { releaseEditLock(); }
+CustomerFile::~CustomerFile() { m_records.releaseEdit(); }
 
 WorkArea* CustomerFile::table() const { return m_ws.find(kCustomer); }
 
@@ -101,40 +107,10 @@ bool CustomerFile::setAt(qint64 recno, const QString& field, const QString& type
     return true;
 }
 
-void CustomerFile::first() {
-    m_ws.select(kCustomer);
-    if (WorkArea* t = table()) t->goTop();
-}
-
-void CustomerFile::last() {
-    m_ws.select(kCustomer);
-    if (WorkArea* t = table()) t->goBottom();
-}
-
-void CustomerFile::next() {
-    m_ws.select(kCustomer);
-    WorkArea* t = table();
-    if (!t) return;
-    if (t->eof()) {
-        t->goBottom();
-        return;
-    }
-    t->skip(1);
-    if (t->eof()) t->goBottom();
-}
-
-void CustomerFile::previous() {
-    m_ws.select(kCustomer);
-    WorkArea* t = table();
-    if (!t) return;
-    if (t->eof()) {
-        t->goBottom();
-        return;
-    }
-    const qint64 here = t->recno();
-    t->skip(-1);
-    if (t->bof() || t->eof()) t->go(here);
-}
+void CustomerFile::first() { m_records.first(); }
+void CustomerFile::last() { m_records.last(); }
+void CustomerFile::next() { m_records.next(); }
+void CustomerFile::previous() { m_records.previous(); }
 
 void CustomerFile::add() {
     m_ws.select(kCustomer);
@@ -146,31 +122,16 @@ void CustomerFile::add() {
 }
 
 bool CustomerFile::edit() {
-    m_ws.select(kCustomer);
-    if (!m_state.multi || !hasCurrent()) return hasCurrent();
-    const qint64 r = current();
-    if (m_editLock == r) return true;
-    releaseEditLock();
-    if (!table()->lockRecord(r, kLockAttempts)) {
-        m_ui.message(customertext::editLocked, customertext::editLockedTitle);
-        return false;
-    }
-    m_editLock = r;
+    if (!m_records.edit()) return false;
     // The row as the file holds it now, under the lock.
     emit bufferChanged();
     return true;
 }
 
-void CustomerFile::releaseEditLock() {
-    if (!m_editLock) return;
-    if (WorkArea* t = table()) t->unlockRecord(m_editLock);
-    m_editLock = 0;
-}
-
 bool CustomerFile::writeOne(WorkArea& t, qint64 recno, Pending& p, QStringList* problems) {
     const QString who = textAt(recno, QStringLiteral("customerid"));
     const QString name = who.isEmpty() ? QStringLiteral("(no customer ID)") : who;
-    const bool lockHere = m_state.multi && recno != m_editLock;
+    const bool lockHere = m_state.multi && recno != m_records.editLock();
     if (m_state.multi && !t.lockRecord(recno, kLockAttempts)) {
         problems->append(QStringLiteral("%1: being edited by another user.").arg(name));
         return false;
@@ -210,7 +171,7 @@ bool CustomerFile::save() {
             ++it;
     }
     t->flush();
-    releaseEditLock();
+    m_records.releaseEdit();
     if (WorkArea* c = table(); c && !c->eof()) c->skip(0);  // the rows as the file holds them now
     emit bufferChanged();
     if (!problems.isEmpty()) {
@@ -236,7 +197,7 @@ void CustomerFile::revert() {
     }
     const bool hadAdded = std::any_of(m_pending.cbegin(), m_pending.cend(), [](const Pending& p) { return p.added; });
     m_pending.clear();
-    releaseEditLock();
+    m_records.releaseEdit();
     if (t && hadAdded) {
         t->goTop();
     } else if (t && !t->eof()) {
@@ -246,31 +207,10 @@ void CustomerFile::revert() {
 }
 
 bool CustomerFile::deleteCurrent() {
-    m_ws.select(kCustomer);
-    if (!hasCurrent()) return false;
-    if (!m_ui.yesNo(customertext::deleteQuestion, customertext::deleteTitle)) return false;
-    WorkArea& t = *table();
-    const qint64 r = t.recno();
-    const bool held = r == m_editLock;
-    if (m_state.multi && !t.lockRecord(r, kLockAttempts)) {
-        m_ui.message(customertext::deleteRefused, customertext::deleteTitle, Icon::Warning);
-        return false;
-    }
-    try {
-        t.markDeleted();
-    } catch (const TableError&) {
-        if (m_state.multi && !held) t.unlockRecord(r);
-        m_ui.message(customertext::deleteRefused, customertext::deleteTitle, Icon::Warning);
-        return false;
-    }
-    if (m_state.multi) t.unlockRecord(r);
-    if (held) m_editLock = 0;
+    const qint64 r = m_records.deleteCurrent();
+    if (!r) return false;
     m_pending.remove(r);
-    t.flush();
-    t.skip(1);
-    if (t.eof()) t.goBottom();
     emit bufferChanged();
-    m_ui.note(customertext::deleted, 2000);
     return true;
 }
 
@@ -355,7 +295,7 @@ bool CustomerFile::printSalesHistory(report::ReportWriter& writer) {
 
 void CustomerFile::forget() {
     m_pending.clear();
-    m_editLock = 0;
+    m_records.forgetEdit();
     emit bufferChanged();
 }
 

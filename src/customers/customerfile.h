@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <memory>
 #include "customers/editgrid.h"
+#include "customers/recordcommands.h"
 #include "platform/report/expr.h"
 #include "platform/shell/desktop.h"
 #include "platform/table/workspace.h"
@@ -108,14 +109,13 @@ private:
         bool added = false;
     };
     bool writeOne(WorkArea& t, qint64 recno, Pending& p, QStringList* problems);
-    void releaseEditLock();
     void forget();
 
     Workspace& m_ws;
     State& m_state;
     Ui& m_ui;
+    RecordCommands m_records;
     QMap<qint64, Pending> m_pending;
-    qint64 m_editLock = 0;
 };
 
 // The texts of the customer file.

@@ -87,13 +87,7 @@ CustomerScreen::~CustomerScreen() = default;
 void CustomerScreen::build() {
     const State& st = m_s.state();
     auto* lay = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("Customer Information"), this);
-    heading->setObjectName(QStringLiteral("lblHeading"));
-    QFont hf = heading->font();
-    hf.setPointSize(hf.pointSize() + 6);
-    hf.setBold(true);
-    heading->setFont(hf);
-    lay->addWidget(heading);
+    addHeading(lay, QStringLiteral("Customer Information"), this);
 
     auto* grid = new QGridLayout;
     auto addBox = [&](const FieldText& f, int row, int col) {
@@ -352,10 +346,7 @@ void CustomerScreen::run(RecordButtonBar::Role role) {
     case R::Save: m_file.save(); break;
     case R::Revert: m_file.revert(); break;
     case R::Close:
-        if (QWidget* sub = parentWidget(); sub && sub->inherits("QMdiSubWindow"))
-            sub->close();
-        else
-            close();
+        closeScreen(this);
         return;
     }
     showCustomer();

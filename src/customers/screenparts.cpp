@@ -1,5 +1,7 @@
 #include "customers/screenparts.h"
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QLabel>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -39,6 +41,23 @@ void bringToFront(QWidget* screen) {
     screen->show();
     screen->raise();
     screen->activateWindow();
+}
+
+void addHeading(QBoxLayout* layout, const QString& text, QWidget* screen) {
+    auto* heading = new QLabel(text, screen);
+    heading->setObjectName(QStringLiteral("lblHeading"));
+    QFont f = heading->font();
+    f.setPointSize(f.pointSize() + 6);
+    f.setBold(true);
+    heading->setFont(f);
+    layout->addWidget(heading);
+}
+
+void closeScreen(QWidget* screen) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
+        sub->close();
+    else
+        screen->close();
 }
 
 void fillCodeList(QComboBox* list, WorkArea* table, const QString& codeField, const QString& secondField,

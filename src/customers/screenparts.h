@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+class QBoxLayout;
 class QComboBox;
 class QWidget;
 
@@ -15,6 +16,11 @@ class WorkArea;
 void showInClientArea(FeatureHost& host, QWidget* screen);
 // Brings an open screen's window to the front.
 void bringToFront(QWidget* screen);
+
+// The screen's heading label, in large bold type, at the top of its layout.
+void addHeading(QBoxLayout* layout, const QString& text, QWidget* screen);
+// Closes a screen through its window (the client area's window around it, or itself).
+void closeScreen(QWidget* screen);
 
 // Fills a drop-down list with the rows of a lookup table in its order, in two columns: the
 // code (what the list stores and shows when closed) and a second field beside it.

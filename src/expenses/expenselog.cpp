@@ -7,13 +7,17 @@ namespace hl {
 
 namespace {
 const QString kExpense = QStringLiteral("expense");
-constexpr int kLockAttempts = 3;
 } // namespace
 
 ExpenseLog::ExpenseLog(Workspace& ws, State& state, Ui& ui, QObject* parent)
-    : QObject(parent), m_ws(ws), m_state(state), m_ui(ui) {
+    : QObject(parent),
+      m_ws(ws),
+      m_ui(ui),
+      m_records(ws, kExpense, state, ui,
+                {expensetext::editLocked, expensetext::editLockedTitle, expensetext::deleteQuestion,
+                 expensetext::deleteTitle, expensetext::deleteRefused, expensetext::deleted}) {
     connect(&m_ws, &Workspace::closing, this, [this](const QString& alias) {
-        if (alias.compare(kExpense, Qt::CaseInsensitive) == 0) m_editLock = 0;
+        if (alias.compare(kExpense, Qt::CaseInsensitive) == 0) m_records.forgetEdit();
     });
 }
 
@@ -21,10 +25,7 @@ ExpenseLog::~ExpenseLog() { releaseEdit(); }
 
 WorkArea* ExpenseLog::table() const { return m_ws.find(kExpense); }
 
-bool ExpenseLog::hasCurrent() const {
-    WorkArea* t = table();
-    return t && !t->eof() && !t->isDeleted();
-}
+bool ExpenseLog::hasCurrent() const { return m_records.hasCurrent(); }
 
 void ExpenseLog::start() {
     m_ws.select(kExpense);
@@ -34,93 +35,36 @@ void ExpenseLog::start() {
     }
 }
 
+// Moving on gives back the lock of Edit.
 void ExpenseLog::first() {
-    releaseEdit();
-    m_ws.select(kExpense);
-    if (WorkArea* t = table()) t->goTop();
+    m_records.releaseEdit();
+    m_records.first();
 }
 
 void ExpenseLog::last() {
-    releaseEdit();
-    m_ws.select(kExpense);
-    if (WorkArea* t = table()) t->goBottom();
+    m_records.releaseEdit();
+    m_records.last();
 }
 
 void ExpenseLog::next() {
-    releaseEdit();
-    m_ws.select(kExpense);
-    WorkArea* t = table();
-    if (!t) return;
-    if (!t->eof()) t->skip(1);
-    if (t->eof()) t->goBottom();
+    m_records.releaseEdit();
+    m_records.next();
 }
 
 void ExpenseLog::previous() {
-    releaseEdit();
-    m_ws.select(kExpense);
-    WorkArea* t = table();
-    if (!t) return;
-    if (t->eof()) {
-        t->goBottom();
-        return;
-    }
-    const qint64 here = t->recno();
-    t->skip(-1);
-    if (t->bof() || t->eof()) t->go(here);
+    m_records.releaseEdit();
+    m_records.previous();
 }
 
 void ExpenseLog::add() {
-    releaseEdit();
+    m_records.releaseEdit();
     m_ws.select(kExpense);
     if (WorkArea* t = table()) t->appendBlank();
 }
 
-bool ExpenseLog::edit() {
-    m_ws.select(kExpense);
-    if (!hasCurrent()) return false;
-    if (!m_state.multi) return true;
-    const qint64 r = table()->recno();
-    if (m_editLock == r) return true;
-    releaseEdit();
-    if (!table()->lockRecord(r, kLockAttempts)) {
-        m_ui.message(expensetext::editLocked, expensetext::editLockedTitle);
-        return false;
-    }
-    m_editLock = r;
-    return true;
-}
-
-void ExpenseLog::releaseEdit() {
-    if (!m_editLock) return;
-    if (WorkArea* t = table()) t->unlockRecord(m_editLock);
-    m_editLock = 0;
-}
-
-bool ExpenseLog::deleteCurrent() {
-    m_ws.select(kExpense);
-    if (!hasCurrent()) return false;
-    if (!m_ui.yesNo(expensetext::deleteQuestion, expensetext::deleteTitle)) return false;
-    WorkArea& t = *table();
-    const qint64 r = t.recno();
-    if (m_state.multi && !t.lockRecord(r, kLockAttempts)) {
-        m_ui.message(expensetext::deleteRefused, expensetext::deleteTitle, Icon::Warning);
-        return false;
-    }
-    try {
-        t.markDeleted();
-    } catch (const TableError&) {
-        if (m_state.multi) t.unlockRecord(r);
-        m_ui.message(expensetext::deleteRefused, expensetext::deleteTitle, Icon::Warning);
-        return false;
-    }
-    if (m_state.multi) t.unlockRecord(r);
-    if (m_editLock == r) m_editLock = 0;
-    t.flush();
-    t.skip(1);
-    if (t.eof()) t.goBottom();
-    m_ui.note(expensetext::deleted, 2000);
-    return true;
-}
+bool ExpenseLog::edit() { return m_records.edit(); }
+void ExpenseLog::releaseEdit() { m_records.releaseEdit(); }
+bool ExpenseLog::deleteCurrent() { return m_records.deleteCurrent() != 0; }
 
 void ExpenseLog::flushAll() {
     for (const QString& a : m_ws.aliases())

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include "customers/editgrid.h"
+#include "customers/recordcommands.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "tables/state.h"
@@ -44,9 +45,8 @@ public:
 
 private:
     Workspace& m_ws;
-    State& m_state;
     Ui& m_ui;
-    qint64 m_editLock = 0;
+    RecordCommands m_records;
 };
 
 namespace expensetext {

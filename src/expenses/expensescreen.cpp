@@ -66,13 +66,7 @@ void ExpenseScreen::build() {
     m_binder = new FormBinder(m_s.workspace(), m_s.ui(), this);
     m_binder->setFocusColors(m_s.state().bcget, m_s.state().bclost);
     auto* lay = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("Expense Entry"), this);
-    heading->setObjectName(QStringLiteral("lblHeading"));
-    QFont hf = heading->font();
-    hf.setPointSize(hf.pointSize() + 6);
-    hf.setBold(true);
-    heading->setFont(hf);
-    lay->addWidget(heading);
+    addHeading(lay, QStringLiteral("Expense Entry"), this);
 
     auto* grid = new QGridLayout;
     int row = 0;
@@ -196,10 +190,7 @@ void ExpenseScreen::run(RecordButtonBar::Role role) {
         break;
     case R::Delete: m_log.deleteCurrent(); break;
     case R::Close:
-        if (QWidget* sub = parentWidget(); sub && sub->inherits("QMdiSubWindow"))
-            sub->close();
-        else
-            close();
+        closeScreen(this);
         return;
     default: break;
     }

@@ -11,6 +11,7 @@
 #include "customers/editgrid.h"
 #include "customerworld.h"
 #include "support/fakeservices.h"
+#include "screenfixture.h"
 
 using namespace hl;
 
@@ -31,25 +32,18 @@ class CustomerScreenTest : public QObject {
     Q_OBJECT
 private slots:
     void addTypeSaveRoundTrip() {
-        test::CustomerWorld w;
+        test::ScreenWorld<CustomerScreen> sw;
+        auto& w = sw.world;
+        auto& services = sw.services;
         QVERIFY(w.ok);
-        test::FakeScreenServices services(w.here.ws, w.here.st, w.here.ui);
-        CustomerScreen s(services);
-        s.show();
-        QVERIFY(QTest::qWaitForWindowActive(&s));
+        QVERIFY(sw.open());
+        CustomerScreen& s = *sw.screen;
         QCOMPARE(s.windowTitle(), QString("Customer Information"));
         QCOMPARE(services.helpTopic, 1007);
         const qint64 before = w.customers().count();
 
         QTest::mouseClick(s.recordBar()->button(RecordButtonBar::Role::Add), Qt::LeftButton);
-        auto type = [&](const char* box, const QString& text) {
-            auto* e = s.findChild<QLineEdit*>(box);
-            QVERIFY2(e, box);
-            e->setFocus();
-            e->home(false);
-            QTest::keyClicks(e, text);
-            QTest::keyClick(e, Qt::Key_Tab);
-        };
+        const auto type = [&](const char* box, const QString& text) { QVERIFY2(test::typeInto(&s, box, text), box); };
         type("txtcustomerid", "C0100");
         type("txtfirstname", "Ada");
         type("txtlastname", "Lovelace");
@@ -82,13 +76,11 @@ private slots:
     }
 
     void tooLongIsRefusedAndKept() {
-        test::CustomerWorld w;
-        QVERIFY(w.ok);
+        test::ScreenWorld<CustomerScreen> sw;
+        auto& w = sw.world;
         w.addCustomer("A1", "Ann", "Zeller");
-        test::FakeScreenServices services(w.here.ws, w.here.st, w.here.ui);
-        CustomerScreen s(services);
-        s.show();
-        QVERIFY(QTest::qWaitForWindowActive(&s));
+        QVERIFY(sw.open());
+        CustomerScreen& s = *sw.screen;
         s.file().first();  // A1 comes before the Sample customer
         auto* first = s.findChild<QLineEdit*>("txtfirstname");
         first->setFocus();
@@ -100,16 +92,16 @@ private slots:
     }
 
     void gridOrdersEditsAndEscCloses() {
-        test::CustomerWorld w;
+        test::ScreenWorld<CustomerScreen> sw;
+        auto& w = sw.world;
+        auto& services = sw.services;
         QVERIFY(w.ok);
         w.customers().setOrder("customerid");
         w.addCustomer("A1", "Ann", "Zeller", "Acme");
         w.addCustomer("B1", "Bob", "Able", "Zenith");
         w.addCustomer("C1", "Cy", "Moss", "Birch");
-        test::FakeScreenServices services(w.here.ws, w.here.st, w.here.ui);
-        CustomerScreen s(services);
-        s.show();
-        QVERIFY(QTest::qWaitForWindowActive(&s));
+        QVERIFY(sw.open());
+        CustomerScreen& s = *sw.screen;
         bool ran = false;
         whenModal([&](QWidget* m) {
             auto* grid = qobject_cast<CustomerGrid*>(m);
@@ -151,17 +143,17 @@ private slots:
     }
 
     void buttonsHandOffToTheDesktop() {
-        test::CustomerWorld w;
+        test::ScreenWorld<CustomerScreen> sw;
+        auto& w = sw.world;
+        auto& services = sw.services;
         QVERIFY(w.ok);
         const qint64 r = w.addCustomer("A1", "Ann", "Zeller");
         WorkArea& t = w.customers();
         t.go(r);
         t.put("email", QStringLiteral("ann zeller@example.com"));
         t.put("website", QStringLiteral("javascript:alert(1)"));
-        test::FakeScreenServices services(w.here.ws, w.here.st, w.here.ui);
-        CustomerScreen s(services);
-        s.show();
-        QVERIFY(QTest::qWaitForWindowActive(&s));
+        QVERIFY(sw.open());
+        CustomerScreen& s = *sw.screen;
         t.go(r);
 
         QTest::mouseClick(s.findChild<QPushButton*>("cmdEmail"), Qt::LeftButton);

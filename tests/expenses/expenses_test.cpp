@@ -12,6 +12,7 @@
 #include "expenses/expensescreen.h"
 #include "platform/core/dates.h"
 #include "support/fakeservices.h"
+#include "customers/screenfixture.h"  // tests/customers
 
 using namespace hl;
 
@@ -23,25 +24,16 @@ class ExpensesTest : public QObject {
     Q_OBJECT
 private slots:
     void entryRoundTrip() {
-        test::CustomerWorld w;
-        QVERIFY(w.ok);
-        test::FakeScreenServices services(w.here.ws, w.here.st, w.here.ui);
-        ExpenseScreen s(services);
-        s.show();
-        QVERIFY(QTest::qWaitForWindowActive(&s));
+        test::ScreenWorld<ExpenseScreen> sw;
+        auto& w = sw.world;
+        QVERIFY(sw.open());
+        ExpenseScreen& s = *sw.screen;
         QCOMPARE(s.windowTitle(), QString("Expense Entry"));
         QCOMPARE(w.here.ws.selected(), QString("expense"));
         QCOMPARE(w.here.ws["expense"].order(), QString("expenseid"));
 
         QTest::mouseClick(s.recordBar()->button(RecordButtonBar::Role::Add), Qt::LeftButton);
-        auto type = [&](const char* box, const QString& text) {
-            auto* e = s.findChild<QLineEdit*>(box);
-            QVERIFY2(e, box);
-            e->setFocus();
-            e->selectAll();
-            QTest::keyClicks(e, text);
-            QTest::keyClick(e, Qt::Key_Tab);
-        };
+        const auto type = [&](const char* box, const QString& text) { QVERIFY2(test::typeInto(&s, box, text), box); };
         type("txtexpenseid", "EXP-001");
         type("txtemployeeid", "E7");
         auto* cat = s.findChild<QComboBox*>("cbocategoryid");
@@ -91,12 +83,10 @@ private slots:
     }
 
     void gridAddsEditsAndSaves() {
-        test::CustomerWorld w;
-        QVERIFY(w.ok);
-        test::FakeScreenServices services(w.here.ws, w.here.st, w.here.ui);
-        ExpenseScreen s(services);
-        s.show();
-        QVERIFY(QTest::qWaitForWindowActive(&s));
+        test::ScreenWorld<ExpenseScreen> sw;
+        auto& w = sw.world;
+        QVERIFY(sw.open());
+        ExpenseScreen& s = *sw.screen;
         WorkArea& t = w.here.ws["expense"];
         const qint64 before = t.count();
         bool ran = false;
