@@ -259,8 +259,7 @@ void CustomerScreen::showCustomer() {
 
 void CustomerScreen::updateCommands() {
     const bool has = m_file.hasCurrent();
-    using R = RecordButtonBar::Role;
-    for (R r : {R::Edit, R::Delete}) m_bar->button(r)->setEnabled(has);
+    m_bar->setHasRow(has);
     m_label->setEnabled(bool(m_printLabel) && has);
     for (const char* name : {"cmdWeb", "cmdEmail", "cmdHistory"})
         if (auto* b = findChild<QPushButton*>(QString::fromLatin1(name))) b->setEnabled(has);

@@ -51,3 +51,12 @@ QPushButton* RecordButtonBar::button(Role role) const {
 }
 
 } // namespace hl
+
+namespace hl {
+
+void RecordButtonBar::setHasRow(bool hasRow) {
+    for (Role r : {Role::Edit, Role::Delete})
+        if (QPushButton* b = button(r)) b->setEnabled(hasRow);
+}
+
+} // namespace hl

@@ -17,6 +17,8 @@ public:
 
     RecordButtonBar(const QList<Role>& roles, QWidget* parent = nullptr);
     QPushButton* button(Role role) const;
+    // Edit and Delete work on a current row only.
+    void setHasRow(bool hasRow);
 
 signals:
     void pressed(RecordButtonBar::Role role);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
 #include "customers/editgrid.h"
@@ -168,8 +169,7 @@ void ExpenseScreen::showExpense() {
 void ExpenseScreen::updateCommands() {
     const bool has = m_log.hasCurrent();
     for (QWidget* w : m_entries) w->setEnabled(has);
-    m_bar->button(RecordButtonBar::Role::Edit)->setEnabled(has);
-    m_bar->button(RecordButtonBar::Role::Delete)->setEnabled(has);
+    m_bar->setHasRow(has);
 }
 
 void ExpenseScreen::run(RecordButtonBar::Role role) {
@@ -233,8 +233,18 @@ ExpenseGrid::ExpenseGrid(ScreenServices& services, ExpenseLog& log, QWidget* par
                                     {"descexpens", "Description"},    {"datepurch", "Date Purchased"},
                                     {"datesubmit", "Date Submitted"}, {"advamount", "Advance Amount"},
                                     {"pymtmethod", "Payment Method"}};
-    m_grid = new EditGrid(log, columns, this);
+    // The grid splits into two panes over the same rows: the second lies folded at the right
+    // edge until its handle is dragged out.
+    auto* panes = new QSplitter(Qt::Horizontal, this);
+    panes->setObjectName(QStringLiteral("splitPanes"));
+    m_grid = new EditGrid(log, columns, panes);
     m_grid->setObjectName(QStringLiteral("grdExpenses"));
+    m_pane = new EditGrid(log, columns, panes);
+    m_pane->setObjectName(QStringLiteral("grdExpenses2"));
+    panes->addWidget(m_grid);
+    panes->addWidget(m_pane);
+    panes->setCollapsible(1, true);
+    panes->setSizes({1, 0});
     m_add = new QPushButton(QStringLiteral("Add"), this);
     m_add->setObjectName(QStringLiteral("cmdAdd"));
     m_add->setToolTip(QStringLiteral("Add a new expense"));
@@ -255,7 +265,7 @@ ExpenseGrid::ExpenseGrid(ScreenServices& services, ExpenseLog& log, QWidget* par
     buttons->addStretch(1);
     buttons->addWidget(close);
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(m_grid, 1);
+    lay->addWidget(panes, 1);
     lay->addLayout(buttons);
     resize(1000, 460);
 }
@@ -264,6 +274,7 @@ void ExpenseGrid::add() {
     m_log.add();
     m_add->hide();
     m_save->show();
+    m_pane->reload();
     m_grid->reload();
     m_grid->setFocus();
 }
@@ -274,6 +285,7 @@ void ExpenseGrid::save() {
     m_save->hide();
     m_add->show();
     m_grid->reload();
+    m_pane->reload();
 }
 
 } // namespace hl

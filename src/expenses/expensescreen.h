@@ -59,6 +59,7 @@ public:
 private:
     ExpenseLog& m_log;
     EditGrid* m_grid = nullptr;
+    EditGrid* m_pane = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_save = nullptr;
 };

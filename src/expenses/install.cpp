@@ -3,6 +3,7 @@
 #include <memory>
 #include "customers/screenparts.h"
 #include "expenses/expensescreen.h"
+#include "expenses/listscreen.h"
 #include "items/feature.h"
 #include "shell/commands.h"
 
@@ -19,6 +20,20 @@ void installExpenses(FeatureHost& host) {
         *screen = s;
         showInClientArea(host, s);
     });
+    // The list screens that no menu entry opens, for the command window to run by name.
+    for (const auto& [name, list] : {std::pair{"expcat", ExpenseListScreen::List::Categories},
+                                     std::pair{"exptype", ExpenseListScreen::List::Types}}) {
+        auto open = std::make_shared<QPointer<ExpenseListScreen>>();
+        host.commands().setHandler(QString::fromLatin1(name), [&host, list = list, open] {
+            if (*open) {
+                bringToFront(*open);
+                return;
+            }
+            auto* s = new ExpenseListScreen(host.services, list);
+            *open = s;
+            showInClientArea(host, s);
+        });
+    }
 }
 
 } // namespace hl

@@ -10,6 +10,7 @@
 #include "customers/recordbar.h"
 #include "customers/customerworld.h"  // tests/customers
 #include "expenses/expensescreen.h"
+#include "expenses/listscreen.h"
 #include "platform/core/dates.h"
 #include "support/fakeservices.h"
 #include "customers/screenfixture.h"  // tests/customers
@@ -147,6 +148,43 @@ private slots:
         QCOMPARE(t.count(), before + 1);
         log.start();
         QCOMPARE(stored(t, "expenseid"), QString());  // first in the expense ID order
+    }
+
+    void listScreensKeepTheirLists_data() {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("codeBox");
+        QTest::addColumn<QString>("codeField");
+        QTest::newRow("categories") << int(ExpenseListScreen::List::Categories) << "expcat"
+                                    << "Expense Category Maintenance" << "txtcategoryid" << "categoryid";
+        QTest::newRow("types") << int(ExpenseListScreen::List::Types) << "exptype" << "Expense Type Maintanance"
+                               << "txtexpenstype" << "expenstype";
+    }
+    void listScreensKeepTheirLists() {
+        QFETCH(int, list);
+        QFETCH(QString, table);
+        QFETCH(QString, title);
+        QFETCH(QString, codeBox);
+        QFETCH(QString, codeField);
+        test::CustomerWorld w;
+        QVERIFY(w.ok);
+        test::FakeScreenServices services(w.here.ws, w.here.st, w.here.ui);
+        ExpenseListScreen s(services, ExpenseListScreen::List(list));
+        s.show();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        QCOMPARE(s.windowTitle(), title);
+        QCOMPARE(s.objectName(), table);
+        QCOMPARE(w.here.ws.selected(), table);
+        WorkArea& t = w.here.ws[table];
+        const qint64 before = t.count();
+        QTest::mouseClick(s.recordBar()->button(RecordButtonBar::Role::Add), Qt::LeftButton);
+        QVERIFY(test::typeInto(&s, codeBox.toLatin1().constData(), "Postage"));
+        QCOMPARE(t.count(), before + 1);
+        QCOMPARE(t.value(codeField).toText().trimmed(), QString("Postage"));
+        w.here.ui.answerYes();
+        QTest::mouseClick(s.recordBar()->button(RecordButtonBar::Role::Delete), Qt::LeftButton);
+        QCOMPARE(t.count(), before);
     }
 
     void aDeleteAnotherDesktopHoldsIsRefused() {
