@@ -107,11 +107,6 @@ bool CustomerFile::setAt(qint64 recno, const QString& field, const QString& type
     return true;
 }
 
-void CustomerFile::first() { m_records.first(); }
-void CustomerFile::last() { m_records.last(); }
-void CustomerFile::next() { m_records.next(); }
-void CustomerFile::previous() { m_records.previous(); }
-
 void CustomerFile::add() {
     m_ws.select(kCustomer);
     WorkArea* t = table();

@@ -59,11 +59,8 @@ public:
         return setAt(recno, field, text, caption);
     }
 
-    // The record bar.
-    void first();
-    void previous();
-    void next();
-    void last();
+    // The record bar's moves, Edit's lock and the locked delete.
+    RecordCommands& records() { return m_records; }
     // Appends a blank customer and makes it current; it is dropped again by Revert.
     void add();
     // Multi-user mode: locks the customer shown (3 attempts); false and the message

@@ -329,11 +329,11 @@ void CustomerScreen::showEvent(QShowEvent* e) {
 void CustomerScreen::run(RecordButtonBar::Role role) {
     using R = RecordButtonBar::Role;
     if (role != R::Revert && !commitFocus()) return;
+    if (RecordButtonBar::runMove(role, m_file.records())) {
+        showCustomer();
+        return;
+    }
     switch (role) {
-    case R::First: m_file.first(); break;
-    case R::Previous: m_file.previous(); break;
-    case R::Next: m_file.next(); break;
-    case R::Last: m_file.last(); break;
     case R::Add:
         m_file.add();
         if (!m_boxes.isEmpty()) m_boxes.first().w->setFocus();
@@ -347,6 +347,7 @@ void CustomerScreen::run(RecordButtonBar::Role role) {
     case R::Close:
         closeScreen(this);
         return;
+    default: break;
     }
     showCustomer();
 }

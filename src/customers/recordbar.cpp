@@ -1,4 +1,5 @@
 #include "customers/recordbar.h"
+#include "customers/recordcommands.h"
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -53,6 +54,16 @@ QPushButton* RecordButtonBar::button(Role role) const {
 } // namespace hl
 
 namespace hl {
+
+bool RecordButtonBar::runMove(Role role, RecordCommands& records) {
+    switch (role) {
+    case Role::First: records.first(); return true;
+    case Role::Previous: records.previous(); return true;
+    case Role::Next: records.next(); return true;
+    case Role::Last: records.last(); return true;
+    default: return false;
+    }
+}
 
 void RecordButtonBar::setHasRow(bool hasRow) {
     for (Role r : {Role::Edit, Role::Delete})

@@ -6,6 +6,8 @@ class QPushButton;
 
 namespace hl {
 
+class RecordCommands;
+
 // The record button bar of the customer and expense screens: moves through the rows of the
 // screen's table and runs its record commands. Each button is named `cmd` + its role
 // (`cmdFirst`, `cmdPrev`, `cmdNext`, `cmdLast`, `cmdAdd`, `cmdEdit`, `cmdDelete`, `cmdSave`,
@@ -19,6 +21,8 @@ public:
     QPushButton* button(Role role) const;
     // Edit and Delete work on a current row only.
     void setHasRow(bool hasRow);
+    // First, Previous, Next and Last on the screen's table; false for the other roles.
+    static bool runMove(Role role, RecordCommands& records);
 
 signals:
     void pressed(RecordButtonBar::Role role);

@@ -12,16 +12,19 @@ bool RecordCommands::hasCurrent() const {
 }
 
 void RecordCommands::first() {
+    if (m_editEndsOnMove) releaseEdit();
     m_ws.select(m_alias);
     if (WorkArea* t = table()) t->goTop();
 }
 
 void RecordCommands::last() {
+    if (m_editEndsOnMove) releaseEdit();
     m_ws.select(m_alias);
     if (WorkArea* t = table()) t->goBottom();
 }
 
 void RecordCommands::next() {
+    if (m_editEndsOnMove) releaseEdit();
     m_ws.select(m_alias);
     WorkArea* t = table();
     if (!t) return;
@@ -30,6 +33,7 @@ void RecordCommands::next() {
 }
 
 void RecordCommands::previous() {
+    if (m_editEndsOnMove) releaseEdit();
     m_ws.select(m_alias);
     WorkArea* t = table();
     if (!t) return;

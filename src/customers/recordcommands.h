@@ -25,6 +25,10 @@ public:
     RecordCommands(Workspace& ws, QString alias, State& state, Ui& ui, RecordTexts texts)
         : m_ws(ws), m_alias(std::move(alias)), m_state(state), m_ui(ui), m_texts(std::move(texts)) {}
 
+    // Moving to another row gives back the lock of Edit (the expense screens); off: the lock
+    // lasts until releaseEdit() (the customer screen's Save and Revert).
+    void setEditEndsOnMove(bool on) { m_editEndsOnMove = on; }
+
     WorkArea* table() const { return m_ws.find(m_alias); }
     bool hasCurrent() const;
     void first();
@@ -50,6 +54,7 @@ private:
     Ui& m_ui;
     RecordTexts m_texts;
     qint64 m_editLock = 0;
+    bool m_editEndsOnMove = false;
 };
 
 } // namespace hl

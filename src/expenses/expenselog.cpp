@@ -19,13 +19,12 @@ ExpenseLog::ExpenseLog(Workspace& ws, State& state, Ui& ui, QObject* parent)
     connect(&m_ws, &Workspace::closing, this, [this](const QString& alias) {
         if (alias.compare(kExpense, Qt::CaseInsensitive) == 0) m_records.forgetEdit();
     });
+    m_records.setEditEndsOnMove(true);
 }
 
-ExpenseLog::~ExpenseLog() { releaseEdit(); }
+ExpenseLog::~ExpenseLog() { m_records.releaseEdit(); }
 
 WorkArea* ExpenseLog::table() const { return m_ws.find(kExpense); }
-
-bool ExpenseLog::hasCurrent() const { return m_records.hasCurrent(); }
 
 void ExpenseLog::start() {
     m_ws.select(kExpense);
@@ -35,36 +34,11 @@ void ExpenseLog::start() {
     }
 }
 
-// Moving on gives back the lock of Edit.
-void ExpenseLog::first() {
-    m_records.releaseEdit();
-    m_records.first();
-}
-
-void ExpenseLog::last() {
-    m_records.releaseEdit();
-    m_records.last();
-}
-
-void ExpenseLog::next() {
-    m_records.releaseEdit();
-    m_records.next();
-}
-
-void ExpenseLog::previous() {
-    m_records.releaseEdit();
-    m_records.previous();
-}
-
 void ExpenseLog::add() {
     m_records.releaseEdit();
     m_ws.select(kExpense);
     if (WorkArea* t = table()) t->appendBlank();
 }
-
-bool ExpenseLog::edit() { return m_records.edit(); }
-void ExpenseLog::releaseEdit() { m_records.releaseEdit(); }
-bool ExpenseLog::deleteCurrent() { return m_records.deleteCurrent() != 0; }
 
 void ExpenseLog::flushAll() {
     for (const QString& a : m_ws.aliases())

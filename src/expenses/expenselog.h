@@ -19,22 +19,15 @@ public:
     ~ExpenseLog() override;
 
     WorkArea* table() const override;
-    bool hasCurrent() const;
+    bool hasCurrent() const { return m_records.hasCurrent(); }
 
     // Expense Entry's start: the expense table selected, in the order of its tag `expenseid`,
     // on its first expense.
     void start();
-    void first();
-    void previous();
-    void next();
-    void last();
+    // The record bar's moves (each gives back Edit's lock), Edit's lock and the locked delete.
+    RecordCommands& records() { return m_records; }
     // Appends a blank expense and makes it current.
     void add();
-    bool edit();
-    void releaseEdit();
-    // Asks, then marks the expense shown deleted; false when No was answered or another
-    // desktop holds the expense (the user was told).
-    bool deleteCurrent();
     // Every open table's written rows to disk.
     void flushAll();
 

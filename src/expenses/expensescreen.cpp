@@ -175,20 +175,20 @@ void ExpenseScreen::updateCommands() {
 void ExpenseScreen::run(RecordButtonBar::Role role) {
     using R = RecordButtonBar::Role;
     if (!m_binder->commitFocus()) return;
+    if (RecordButtonBar::runMove(role, m_log.records())) {
+        showExpense();
+        return;
+    }
     switch (role) {
-    case R::First: m_log.first(); break;
-    case R::Previous: m_log.previous(); break;
-    case R::Next: m_log.next(); break;
-    case R::Last: m_log.last(); break;
     case R::Add:
         m_log.add();
         showExpense();
         m_entries.first()->setFocus();
         return;
     case R::Edit:
-        if (m_log.edit()) m_entries.first()->setFocus();
+        if (m_log.records().edit()) m_entries.first()->setFocus();
         break;
-    case R::Delete: m_log.deleteCurrent(); break;
+    case R::Delete: m_log.records().deleteCurrent(); break;
     case R::Close:
         closeScreen(this);
         return;
@@ -214,7 +214,7 @@ void ExpenseScreen::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    m_log.releaseEdit();
+    m_log.records().releaseEdit();
     ErrorTrap::guard(QStringLiteral("expense1"), [&] { m_log.flushAll(); });
     e->accept();
 }

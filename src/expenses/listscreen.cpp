@@ -75,11 +75,11 @@ ExpenseListScreen::ExpenseListScreen(ScreenServices& services, List list, QWidge
         ErrorTrap::guard(m_table, [&] {
             if (!m_binder->commitFocus()) return;
             if (r != R::Edit) m_records.releaseEdit();
+            if (RecordButtonBar::runMove(r, m_records)) {
+                showRow();
+                return;
+            }
             switch (r) {
-            case R::First: m_records.first(); break;
-            case R::Previous: m_records.previous(); break;
-            case R::Next: m_records.next(); break;
-            case R::Last: m_records.last(); break;
             case R::Add:
                 m_s.workspace().select(m_table);
                 if (WorkArea* w = m_records.table()) w->appendBlank();

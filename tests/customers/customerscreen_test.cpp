@@ -81,7 +81,7 @@ private slots:
         w.addCustomer("A1", "Ann", "Zeller");
         QVERIFY(sw.open());
         CustomerScreen& s = *sw.screen;
-        s.file().first();  // A1 comes before the Sample customer
+        s.file().records().first();  // A1 comes before the Sample customer
         auto* first = s.findChild<QLineEdit*>("txtfirstname");
         first->setFocus();
         first->setText("Maximilianus Jr.");  // pasted: 16 characters into 15

@@ -199,19 +199,19 @@ private slots:
         const qint64 r = w.here.ws["expense"].recno();
         theirs.start();
         w.there->ws["expense"].go(r);
-        QVERIFY(theirs.edit());
+        QVERIFY(theirs.records().edit());
 
         w.here.ui.answerYes();
-        QVERIFY(!mine.deleteCurrent());
+        QVERIFY(!mine.records().deleteCurrent() != 0);
         QCOMPARE(w.here.ui.last().text, expensetext::deleteRefused);
         QCOMPARE(w.here.ui.last().title, QString("Delete Expense"));
         QVERIFY(!w.here.ws["expense"].isDeleted());
-        QVERIFY(!mine.edit());
+        QVERIFY(!mine.records().edit());
         QCOMPARE(w.here.ui.last().text, QString("Expense is being edited by another user try later...."));
 
-        theirs.releaseEdit();
+        theirs.records().releaseEdit();
         w.here.ui.answerYes();
-        QVERIFY(mine.deleteCurrent());
+        QVERIFY(mine.records().deleteCurrent() != 0);
         w.there->ws["expense"].go(r);
         QVERIFY(w.there->ws["expense"].isDeleted());
     }
