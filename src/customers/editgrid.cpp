@@ -3,15 +3,21 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include "platform/core/guard.h"
 
 namespace hl {
 
 namespace {
-// Long texts keep their lines: their cells are edited in a multi-line box.
-class MemoDelegate : public QStyledItemDelegate {
+// Long texts keep their lines: their cells are edited in a multi-line box. A cell whose
+// typing was refused opens again with that typing, so nothing typed is lost.
+class CellDelegate : public QStyledItemDelegate {
 public:
-    MemoDelegate(GridSource& source, QObject* parent) : QStyledItemDelegate(parent), m_source(source) {}
+    CellDelegate(GridSource& source, QObject* parent) : QStyledItemDelegate(parent), m_source(source) {}
+    void keepTyping(const QModelIndex& index, const QString& text) {
+        m_keptIndex = index;
+        m_kept = text;
+    }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         if (!isMemo(index)) return QStyledItemDelegate::createEditor(parent, option, index);
         auto* e = new QPlainTextEdit(parent);
@@ -20,11 +26,15 @@ public:
         return e;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        if (auto* e = qobject_cast<QPlainTextEdit*>(editor)) {
-            e->setPlainText(index.data(Qt::EditRole).toString());
-            return;
+        QString t = index.data(Qt::EditRole).toString();
+        if (m_keptIndex.isValid() && m_keptIndex == index) {
+            t = m_kept;
+            m_keptIndex = QPersistentModelIndex();
         }
-        QStyledItemDelegate::setEditorData(editor, index);
+        if (auto* e = qobject_cast<QPlainTextEdit*>(editor))
+            e->setPlainText(t);
+        else
+            editor->setProperty("text", t);
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         if (auto* e = qobject_cast<QPlainTextEdit*>(editor)) {
@@ -49,6 +59,8 @@ private:
         return f && f->isMemo();
     }
     GridSource& m_source;
+    mutable QPersistentModelIndex m_keptIndex;
+    QString m_kept;
 };
 
 // Walks the table without anyone watching it seeing it move, and puts it back.
@@ -98,7 +110,10 @@ bool EditGridModel::setData(const QModelIndex& index, const QVariant& value, int
     if (value.toString() == m_source.cellText(r, c.field)) return true;
     bool ok = false;
     ErrorTrap::guard(QStringLiteral("grid"), [&] { ok = m_source.writeCell(r, c.field, c.caption, value.toString()); });
-    if (ok) emit dataChanged(index, index);
+    if (ok)
+        emit dataChanged(index, index);
+    else
+        emit refused(index, value.toString());
     return ok;
 }
 
@@ -125,7 +140,17 @@ QVariant EditGridModel::headerData(int section, Qt::Orientation o, int role) con
 EditGrid::EditGrid(GridSource& source, QList<EditColumn> columns, QWidget* parent)
     : QTableView(parent), m_source(source), m_model(new EditGridModel(source, std::move(columns), this)) {
     setModel(m_model);
-    setItemDelegate(new MemoDelegate(source, this));
+    auto* cells = new CellDelegate(source, this);
+    setItemDelegate(cells);
+    connect(m_model, &EditGridModel::refused, this, [this, cells](const QModelIndex& index, const QString& text) {
+        cells->keepTyping(index, text);
+        const QPersistentModelIndex again(index);
+        QTimer::singleShot(0, this, [this, again] {
+            if (!again.isValid()) return;
+            setCurrentIndex(again);
+            edit(again);
+        });
+    });
     setSelectionBehavior(SelectItems);
     setSelectionMode(SingleSelection);
     setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed | SelectedClicked);

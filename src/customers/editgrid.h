@@ -50,6 +50,10 @@ public:
     // The record mark moved.
     void markChanged();
 
+signals:
+    // A typed cell was refused (the user was told); the grid opens it again with the typing.
+    void refused(const QModelIndex& index, const QString& text);
+
 private:
     GridSource& m_source;
     QList<EditColumn> m_columns;

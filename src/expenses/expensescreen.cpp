@@ -116,8 +116,7 @@ void ExpenseScreen::build() {
             auto* money = new QWidget(this);
             auto* ml = new QHBoxLayout(money);
             ml->setContentsMargins(0, 0, 0, 0);
-            ml->addWidget(new QLabel(m_s.state().cur.trimmed().isEmpty() ? QStringLiteral("$") : m_s.state().cur.trimmed(),
-                                     money));
+            ml->addWidget(new QLabel(QStringLiteral("$"), money));
             ml->addWidget(e, 1);
             e->setToolTip(QString::fromLatin1(f.tip));
             e->setAccessibleName(label->text());

@@ -113,6 +113,12 @@ private slots:
             QVERIFY(!m->setData(m->index(row, 9), "1234567890123456", Qt::EditRole));
             QCOMPARE(w.here.ui.last().text,
                      QString("Advance Amount: an amount has at most 15 digits before the decimal point and 2 after it."));
+            // The refused cell opens again with what was typed in it.
+            QApplication::processEvents();
+            auto* again = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY(again);
+            QCOMPARE(again->text(), QString("1234567890123456"));
+            QTest::keyClick(again, Qt::Key_Escape);
             QVERIFY(!m->setData(m->index(row, 10), "credit card on file", Qt::EditRole));
             QCOMPARE(w.here.ui.last().text,
                      QString("Payment Method takes at most 15 characters; you typed 19. Please shorten it."));
