@@ -1,6 +1,10 @@
 // The customer screen and its browse grid driven offscreen: typing, saving, the grid's
 // orders and in-place edits, and the buttons' hand-offs to the desktop.
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +21,14 @@ using namespace hl;
 
 namespace {
 QString stored(WorkArea& t, const char* field) { return t.value(field).toText().trimmed(); }
+
+// The visible rows of a table file as a reader we did not write (dbfread) sees them.
+QJsonArray readBack(const QString& dbf) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {test::TempFolders::sourceDir() + "/tests/app/read_table.py", dbf});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0) return {};
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+}
 
 // Runs `f` on the modal window once it is open.
 void whenModal(std::function<void(QWidget*)> f) {
@@ -73,6 +85,16 @@ private slots:
         QCOMPARE(stored(t, "note"), QString("Likes clocks"));
         QCOMPARE(stored(t, "ctaxcode"), QString("ZZ"));
         QCOMPARE(w.here.ui.last().text, QString("Customer Saved........."));
+
+        // The saved row as dbfread reads the file.
+        QJsonObject row;
+        for (const QJsonValue& v : readBack(w.here.st.sharedFolder() + "customer.dbf"))
+            if (v.toObject().value("customerid").toString() == "C0100") row = v.toObject();
+        QCOMPARE(row.value("lastname").toString(), QString("Lovelace"));
+        QCOMPARE(row.value("company").toString(), QString("Engine & Co"));
+        QCOMPARE(row.value("phone1").toString(), QString("(518) 555-0142"));
+        QCOMPARE(row.value("codegroup").toString(), QString("AB"));
+        QCOMPARE(row.value("note").toString(), QString("Likes clocks"));
     }
 
     void tooLongIsRefusedAndKept() {
