@@ -107,6 +107,12 @@ bool CustomerFile::setAt(qint64 recno, const QString& field, const QString& type
     return true;
 }
 
+CustomerAddress CustomerFile::address() const {
+    return {text(QStringLiteral("firstname")), text(QStringLiteral("lastname")), text(QStringLiteral("company")),
+            text(QStringLiteral("address1")),  text(QStringLiteral("address2")), text(QStringLiteral("city")),
+            text(QStringLiteral("state")),     text(QStringLiteral("zip"))};
+}
+
 void CustomerFile::add() {
     m_ws.select(kCustomer);
     WorkArea* t = table();

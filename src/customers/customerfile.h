@@ -28,6 +28,12 @@ class ReportWriter;
 // Edit takes the record lock of the customer shown (3 attempts, multi-user mode), so
 // another desktop cannot delete or save over it until Save or Revert gives it back; a
 // delete of a customer another desktop holds is refused.
+// A customer's mailing address as the customer screen shows it (buffered changes included):
+// what an address label prints.
+struct CustomerAddress {
+    QString firstname, lastname, company, address1, address2, city, state, zip;
+};
+
 class CustomerFile : public QObject, public GridSource {
     Q_OBJECT
 public:
@@ -51,6 +57,8 @@ public:
         return setAt(current(), field, text, caption);
     }
     bool hasChanges() const { return !m_pending.isEmpty(); }
+    // The current customer's address, saved or not.
+    CustomerAddress address() const;
     bool hasChanges(qint64 recno) const { return m_pending.contains(recno); }
 
     // GridSource

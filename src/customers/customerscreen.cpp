@@ -204,7 +204,7 @@ void CustomerScreen::build() {
     lay->addWidget(help, 0, Qt::AlignRight);
 }
 
-void CustomerScreen::setLabelPrinter(std::function<void(QWidget*)> print) {
+void CustomerScreen::setLabelPrinter(LabelPrinter print) {
     m_printLabel = std::move(print);
     m_label->setEnabled(bool(m_printLabel) && m_file.hasCurrent());
 }
@@ -391,7 +391,7 @@ void CustomerScreen::emailCustomer() {
 }
 
 void CustomerScreen::printLabel() {
-    if (m_printLabel && m_file.hasCurrent()) m_printLabel(this);
+    if (m_printLabel && m_file.hasCurrent()) m_printLabel(this, m_file.address());
 }
 
 void CustomerScreen::salesHistory() { m_file.printSalesHistory(m_s.reports()); }

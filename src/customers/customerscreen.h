@@ -31,9 +31,11 @@ public:
 
     CustomerFile& file() { return m_file; }
     RecordButtonBar* recordBar() const { return m_bar; }
-    // The address label of the customer shown (the label start-position picker); until it
-    // is given, "Print Label" stays disabled.
-    void setLabelPrinter(std::function<void(QWidget* parent)> print);
+    // The address label of the customer shown (the label start-position picker), given the
+    // address as the screen shows it, saved or not; until it is given, "Print Label" stays
+    // disabled.
+    using LabelPrinter = std::function<void(QWidget* parent, const CustomerAddress& shown)>;
+    void setLabelPrinter(LabelPrinter print);
 
     // Shows the current customer again.
     void showCustomer();
@@ -72,7 +74,7 @@ private:
     QList<Box> m_boxes;
     QComboBox* m_tax = nullptr;
     QPushButton* m_label = nullptr;
-    std::function<void(QWidget*)> m_printLabel;
+    LabelPrinter m_printLabel;
     QPointer<QWidget> m_refused;
     bool m_showing = false;
     bool m_closing = false;

@@ -196,10 +196,16 @@ private slots:
         auto* label = s.findChild<QPushButton*>("cmdLabel");
         QVERIFY(!label->isEnabled());
         QString labelled;
-        s.setLabelPrinter([&](QWidget*) { labelled = s.file().text("customerid"); });
+        s.setLabelPrinter([&](QWidget*, const CustomerAddress& shown) {
+            labelled = s.file().text("customerid") + ' ' + shown.lastname + ' ' + shown.city;
+        });
         QVERIFY(label->isEnabled());
+        // The label takes the address as shown, saved or not.
+        auto* city = s.findChild<QLineEdit*>("txtcity");
+        city->setFocus();
+        city->setText("Hudson");
         QTest::mouseClick(label, Qt::LeftButton);
-        QCOMPARE(labelled, QString("A1"));
+        QCOMPARE(labelled, QString("A1 Zeller Hudson"));
 
         // Closing with changes not saved asks; No drops them.
         w.here.ui.answerNo();
