@@ -1,5 +1,7 @@
 #include "app/features.h"
 #include "exports/install.h"
+#include "customers/install.h"
+#include "expenses/install.h"
 #include "items/feature.h"
 #include "itemtools/install.h"
 #include "sales/install.h"
@@ -26,6 +28,8 @@ void installFeatures(FeatureHost& host) {
     installExports(host);
     installTransfer(host);
     installUpkeep(host);
+    installCustomers(host);
+    installExpenses(host);
 }
 
 } // namespace hl

@@ -1,0 +1,303 @@
+#include "customers/customerfile.h"
+#include <QRegularExpression>
+#include "customers/fieldentry.h"
+#include "platform/core/error.h"
+#include "platform/core/text.h"
+#include "platform/report/reportwriter.h"
+
+namespace hl {
+
+namespace {
+const QString kCustomer = QStringLiteral("customer");
+const QString kSold = QStringLiteral("disposed");
+constexpr int kLockAttempts = 3;
+constexpr int kNoteMs = 3000;
+
+bool isPhone(const QString& field) {
+    return field == QLatin1String("phone1") || field == QLatin1String("phone2") || field == QLatin1String("fax");
+}
+
+// The phone mask "(XXX) XXX-XXXX": the ten typed characters with the mask's parentheses,
+// blank and hyphen around them; a box left empty stays empty.
+bool applyPhoneMask(const QString& typed, QString* out) {
+    QString chars = typed;
+    chars.remove(QRegularExpression(QStringLiteral("[()\\- ]")));
+    if (chars.isEmpty()) {
+        *out = QString();
+        return true;
+    }
+    if (chars.size() > 10) return false;
+    chars = chars.leftJustified(10, QLatin1Char(' '));
+    *out = QStringLiteral("(%1) %2-%3").arg(chars.left(3), chars.mid(3, 3), chars.mid(6, 4));
+    return true;
+}
+
+bool sameValue(const Value& a, const Value& b) {
+    if (a.kind() == Value::Kind::Text || b.kind() == Value::Kind::Text)
+        return text::rtrim(a.toText()) == text::rtrim(b.toText());
+    return a == b;
+}
+} // namespace
+
+CustomerFile::CustomerFile(Workspace& ws, State& state, Ui& ui, QObject* parent)
+    : QObject(parent),
+      m_ws(ws),
+      m_state(state),
+      m_ui(ui),
+      m_records(ws, kCustomer, state, ui,
+                {customertext::editLocked, customertext::editLockedTitle, customertext::deleteQuestion,
+                 customertext::deleteTitle, customertext::deleteRefused, customertext::deleted}) {
+    // The buffer belongs to the open table: when the tables close it goes with them.
+    connect(&m_ws, &Workspace::closing, this, [this](const QString& alias) {
+        if (alias.compare(kCustomer, Qt::CaseInsensitive) == 0) forget();
+    });
+}
+
+CustomerFile::~CustomerFile() { m_records.releaseEdit(); }
+
+WorkArea* CustomerFile::table() const { return m_ws.find(kCustomer); }
+
+bool CustomerFile::hasCurrent() const {
+    WorkArea* t = table();
+    return t && !t->eof() && !t->isDeleted();
+}
+
+qint64 CustomerFile::current() const { return hasCurrent() ? table()->recno() : 0; }
+
+QString CustomerFile::textAt(qint64 recno, const QString& field) const {
+    WorkArea* t = table();
+    if (!t || recno <= 0) return QString();
+    const auto p = m_pending.constFind(recno);
+    if (p != m_pending.constEnd()) {
+        const auto v = p->values.constFind(field);
+        if (v != p->values.constEnd()) return text::rtrim(v->toText());
+    }
+    const int idx = t->fieldIndex(field);
+    return idx < 0 ? QString() : text::rtrim(t->valueAt(recno, idx).toText());
+}
+
+bool CustomerFile::setAt(qint64 recno, const QString& field, const QString& typed, const QString& caption) {
+    WorkArea* t = table();
+    if (!t || recno <= 0) return true;
+    const FieldDef* f = t->field(field);
+    if (!f) return true;
+    QString text = typed;
+    if (field == QLatin1String("codegroup")) {
+        text = text.trimmed().toUpper();
+        for (QChar c : text)
+            if (!c.isLetter()) {
+                m_ui.message(QStringLiteral("%1 takes letters only.").arg(caption), kEntryRefusedTitle, Icon::Warning);
+                return false;
+            }
+    } else if (isPhone(field) && !applyPhoneMask(typed, &text)) {
+        m_ui.message(QStringLiteral("%1 takes a phone number of 10 characters, such as (518) 555-0142.").arg(caption),
+                     kEntryRefusedTitle, Icon::Warning);
+        return false;
+    }
+    const Entry e = readEntry(*f, text, caption);
+    if (!e.ok) {
+        m_ui.message(e.error, kEntryRefusedTitle, Icon::Warning);
+        return false;
+    }
+    if (text::rtrim(e.value.toText()) == textAt(recno, field)) return true;
+    Pending& p = m_pending[recno];
+    if (!p.original.contains(field)) p.original.insert(field, t->valueAt(recno, t->fieldIndex(field)));
+    p.values.insert(field, e.value);
+    emit bufferChanged();
+    return true;
+}
+
+CustomerAddress CustomerFile::address() const {
+    return {text(QStringLiteral("firstname")), text(QStringLiteral("lastname")), text(QStringLiteral("company")),
+            text(QStringLiteral("address1")),  text(QStringLiteral("address2")), text(QStringLiteral("city")),
+            text(QStringLiteral("state")),     text(QStringLiteral("zip"))};
+}
+
+void CustomerFile::add() {
+    m_ws.select(kCustomer);
+    WorkArea* t = table();
+    if (!t) return;
+    t->appendBlank();
+    m_pending[t->recno()].added = true;
+    emit bufferChanged();
+}
+
+bool CustomerFile::edit() {
+    if (!m_records.edit()) return false;
+    // The row as the file holds it now, under the lock.
+    emit bufferChanged();
+    return true;
+}
+
+bool CustomerFile::writeOne(WorkArea& t, qint64 recno, Pending& p, QStringList* problems) {
+    const QString who = textAt(recno, QStringLiteral("customerid"));
+    const QString name = who.isEmpty() ? QStringLiteral("(no customer ID)") : who;
+    const bool lockHere = m_state.multi && recno != m_records.editLock();
+    if (m_state.multi && !t.lockRecord(recno, kLockAttempts)) {
+        problems->append(QStringLiteral("%1: being edited by another user.").arg(name));
+        return false;
+    }
+    auto unlock = [&] {
+        if (lockHere) t.unlockRecord(recno);
+    };
+    // Another desktop's change of a field we changed, since we read it: not overwritten.
+    if (!p.added) {
+        for (auto it = p.original.constBegin(); it != p.original.constEnd(); ++it) {
+            if (!sameValue(t.valueAt(recno, t.fieldIndex(it.key())), it.value())) {
+                unlock();
+                problems->append(QStringLiteral("%1: changed by another user after you began.").arg(name));
+                return false;
+            }
+        }
+    }
+    try {
+        for (auto it = p.values.constBegin(); it != p.values.constEnd(); ++it) t.putAt(recno, it.key(), it.value());
+    } catch (const Error& e) {
+        unlock();
+        problems->append(QStringLiteral("%1: %2").arg(name, e.message()));
+        return false;
+    }
+    unlock();
+    return true;
+}
+
+bool CustomerFile::save() {
+    WorkArea* t = table();
+    if (!t) return false;
+    QStringList problems;
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (writeOne(*t, it.key(), it.value(), &problems))
+            it = m_pending.erase(it);
+        else
+            ++it;
+    }
+    t->flush();
+    m_records.releaseEdit();
+    if (WorkArea* c = table(); c && !c->eof()) c->skip(0);  // the rows as the file holds them now
+    emit bufferChanged();
+    if (!problems.isEmpty()) {
+        m_ui.message(QStringLiteral("These customers were not saved; your changes of them are kept on the screen:\n\n") +
+                         problems.join(QLatin1Char('\n')) +
+                         QStringLiteral("\n\nSave again later, or Revert to see the other user's values."),
+                     customertext::notSavedTitle, Icon::Warning);
+        return false;
+    }
+    m_ui.note(customertext::saved, 1000);
+    return true;
+}
+
+void CustomerFile::revert() {
+    WorkArea* t = table();
+    if (t) {
+        for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it) {
+            if (!it->added) continue;
+            t->go(it.key());
+            t->markDeleted();
+        }
+        if (!m_pending.isEmpty()) t->flush();
+    }
+    const bool hadAdded = std::any_of(m_pending.cbegin(), m_pending.cend(), [](const Pending& p) { return p.added; });
+    m_pending.clear();
+    m_records.releaseEdit();
+    if (t && hadAdded) {
+        t->goTop();
+    } else if (t && !t->eof()) {
+        t->skip(0);
+    }
+    emit bufferChanged();
+}
+
+bool CustomerFile::deleteCurrent() {
+    const qint64 r = m_records.deleteCurrent();
+    if (!r) return false;
+    m_pending.remove(r);
+    emit bufferChanged();
+    return true;
+}
+
+void CustomerFile::setOrder(const QString& tag) {
+    WorkArea* t = table();
+    if (!t) return;
+    t->setOrder(tag);
+    t->goTop();
+}
+
+QString CustomerFile::mailtoUrl(const QString& address) {
+    QUrl u;
+    u.setScheme(QStringLiteral("mailto"));
+    u.setPath(address.trimmed(), QUrl::DecodedMode);
+    return u.toString(QUrl::FullyEncoded);
+}
+
+MailMessage CustomerFile::mailMessage() const {
+    MailMessage m;
+    m.to = mailtoUrl(text(QStringLiteral("email")));
+    return m;
+}
+
+QUrl CustomerFile::webAddress(const QString& typed, QString* why) {
+    const QString t = typed.trimmed();
+    if (t.isEmpty()) {
+        *why = QStringLiteral("This customer has no web site to visit.");
+        return {};
+    }
+    // A scheme is a name before a colon that is not followed by a port number.
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.\\-]*):(?!\\d+(/|$))"));
+    const auto m = scheme.match(t);
+    const QString withScheme = m.hasMatch() ? t : QStringLiteral("https://") + t;
+    const QUrl url(withScheme, QUrl::StrictMode);
+    const QString s = url.scheme().toLower();
+    if (!url.isValid() || (s != QLatin1String("http") && s != QLatin1String("https")) || url.host().isEmpty()) {
+        *why = QStringLiteral("The web site \"%1\" is not a web address (http or https), so it was not opened.").arg(t);
+        return {};
+    }
+    return url;
+}
+
+QUrl CustomerFile::webSite(QString* why) const { return webAddress(text(QStringLiteral("website")), why); }
+
+std::unique_ptr<ResultSet> CustomerFile::salesHistory() const {
+    WorkArea* sold = m_ws.find(kSold);
+    if (!sold) return nullptr;
+    const QString id = text(QStringLiteral("customerid")).trimmed().toUpper();
+    return ResultSet::select(*sold, [id](const WorkArea& row) {
+        return row.trimmed(QStringLiteral("soldid")).toUpper() == id;
+    });
+}
+
+report::ReportVars CustomerFile::salesHistoryVars() const {
+    report::ReportVars vars;
+    const QString name = (text(QStringLiteral("firstname")) + u' ' + text(QStringLiteral("lastname"))).trimmed();
+    vars.set(QStringLiteral("customername"), Value(name));
+    vars.set(QStringLiteral("customerid"), Value(text(QStringLiteral("customerid"))));
+    vars.set(QStringLiteral("customercompany"), Value(text(QStringLiteral("company"))));
+    vars.set(QStringLiteral("collection"), Value(m_state.global));
+    return vars;
+}
+
+bool CustomerFile::printSalesHistory(report::ReportWriter& writer) {
+    auto custsales = salesHistory();
+    if (!custsales || custsales->count() == 0) {
+        m_ui.note(customertext::noHistory, kNoteMs);
+        m_ws.select(kCustomer);
+        return false;
+    }
+    bool printed = false;
+    try {
+        printed = writer.run(QStringLiteral("salecus1"), *custsales, report::PrintMode::PreviewThenPrintDialog,
+                             salesHistoryVars())
+                      .pages > 0;
+    } catch (const Error& e) {
+        m_ui.message(e.message(), QStringLiteral("Sales History"), Icon::Warning);
+    }
+    m_ws.select(kCustomer);
+    return printed;
+}
+
+void CustomerFile::forget() {
+    m_pending.clear();
+    m_records.forgetEdit();
+    emit bufferChanged();
+}
+
+} // namespace hl

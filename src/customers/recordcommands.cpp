@@ -1,0 +1,97 @@
+#include "customers/recordcommands.h"
+
+namespace hl {
+
+namespace {
+constexpr int kLockAttempts = 3;
+} // namespace
+
+bool RecordCommands::hasCurrent() const {
+    WorkArea* t = table();
+    return t && !t->eof() && !t->isDeleted();
+}
+
+void RecordCommands::first() {
+    if (m_editEndsOnMove) releaseEdit();
+    m_ws.select(m_alias);
+    if (WorkArea* t = table()) t->goTop();
+}
+
+void RecordCommands::last() {
+    if (m_editEndsOnMove) releaseEdit();
+    m_ws.select(m_alias);
+    if (WorkArea* t = table()) t->goBottom();
+}
+
+void RecordCommands::next() {
+    if (m_editEndsOnMove) releaseEdit();
+    m_ws.select(m_alias);
+    WorkArea* t = table();
+    if (!t) return;
+    if (!t->eof()) t->skip(1);
+    if (t->eof()) t->goBottom();
+}
+
+void RecordCommands::previous() {
+    if (m_editEndsOnMove) releaseEdit();
+    m_ws.select(m_alias);
+    WorkArea* t = table();
+    if (!t) return;
+    if (t->eof()) {
+        t->goBottom();
+        return;
+    }
+    const qint64 here = t->recno();
+    t->skip(-1);
+    if (t->bof() || t->eof()) t->go(here);
+}
+
+bool RecordCommands::edit() {
+    m_ws.select(m_alias);
+    if (!hasCurrent()) return false;
+    if (!m_state.multi) return true;
+    const qint64 r = table()->recno();
+    if (m_editLock == r) return true;
+    releaseEdit();
+    if (!table()->lockRecord(r, kLockAttempts)) {
+        m_ui.message(m_texts.editLocked, m_texts.editLockedTitle);
+        return false;
+    }
+    m_editLock = r;
+    return true;
+}
+
+void RecordCommands::releaseEdit() {
+    if (!m_editLock) return;
+    if (WorkArea* t = table()) t->unlockRecord(m_editLock);
+    m_editLock = 0;
+}
+
+qint64 RecordCommands::deleteCurrent() {
+    m_ws.select(m_alias);
+    if (!hasCurrent()) return 0;
+    if (!m_ui.yesNo(m_texts.deleteQuestion, m_texts.deleteTitle)) return 0;
+    WorkArea& t = *table();
+    const qint64 r = t.recno();
+    const bool held = r == m_editLock;
+    const auto refuse = [&] {
+        m_ui.message(m_texts.deleteRefused, m_texts.deleteTitle, Icon::Warning);
+        return qint64(0);
+    };
+    if (m_state.multi && !t.lockRecord(r, kLockAttempts)) return refuse();
+    try {
+        t.markDeleted();
+    } catch (const TableError&) {
+        if (m_state.multi && !held) t.unlockRecord(r);
+        return refuse();
+    }
+    if (m_state.multi) t.unlockRecord(r);
+    if (held) m_editLock = 0;
+    t.flush();
+    t.skip(1);
+    if (t.eof()) t.goBottom();
+    m_ui.note(m_texts.deleted, 2000);
+    return r;
+}
+
+} // namespace hl

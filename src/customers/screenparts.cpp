@@ -1,0 +1,90 @@
+#include "customers/screenparts.h"
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QTableView>
+#include "items/feature.h"
+#include "platform/core/text.h"
+#include "platform/table/workarea.h"
+#include "shell/appwindow.h"
+
+namespace hl {
+
+void showInClientArea(FeatureHost& host, QWidget* screen) {
+    AppWindow* app = host.shell.window();
+    QMdiArea* area = app ? app->clientArea() : nullptr;
+    if (area) {
+        QMdiSubWindow* sub = area->addSubWindow(screen, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowTitle(screen->windowTitle());
+        sub->adjustSize();
+        sub->show();
+        area->setActiveSubWindow(sub);
+        return;
+    }
+    screen->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->show();
+}
+
+void bringToFront(QWidget* screen) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget())) {
+        sub->showNormal();
+        if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+        return;
+    }
+    screen->show();
+    screen->raise();
+    screen->activateWindow();
+}
+
+void addHeading(QBoxLayout* layout, const QString& text, QWidget* screen) {
+    auto* heading = new QLabel(text, screen);
+    heading->setObjectName(QStringLiteral("lblHeading"));
+    QFont f = heading->font();
+    f.setPointSize(f.pointSize() + 6);
+    f.setBold(true);
+    heading->setFont(f);
+    layout->addWidget(heading);
+}
+
+void closeScreen(QWidget* screen) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
+        sub->close();
+    else
+        screen->close();
+}
+
+void fillCodeList(QComboBox* list, WorkArea* table, const QString& codeField, const QString& secondField,
+                  int secondDecimals) {
+    const QSignalBlocker block(list);
+    auto* model = new QStandardItemModel(0, 2, list);
+    if (table) {
+        const QSignalBlocker quiet(table);
+        const qint64 here = table->eof() ? 0 : table->recno();
+        for (table->goTop(); !table->eof(); table->skip(1)) {
+            const Value second = table->value(secondField);
+            const QString shown = secondDecimals >= 0 ? QString::number(second.toDouble(), 'f', secondDecimals)
+                                                      : text::rtrim(second.toText());
+            model->appendRow({new QStandardItem(table->trimmed(codeField)), new QStandardItem(shown)});
+        }
+        if (here > 0) table->go(here);
+    }
+    auto* view = new QTableView(list);
+    view->horizontalHeader()->setVisible(false);
+    view->verticalHeader()->setVisible(false);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setShowGrid(false);
+    list->setModel(model);
+    list->setModelColumn(0);
+    list->setView(view);
+    view->resizeColumnsToContents();
+    view->setMinimumWidth(view->horizontalHeader()->length() + 24);
+}
+
+} // namespace hl

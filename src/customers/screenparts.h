@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+
+class QBoxLayout;
+class QComboBox;
+class QWidget;
+
+namespace hl {
+
+struct FeatureHost;
+class WorkArea;
+
+// Puts a modeless screen into the application window's client area as a window without
+// window controls (it closes through its own buttons); without a client area (tests, the
+// gallery) it becomes a window of its own. The window is deleted when it closes.
+void showInClientArea(FeatureHost& host, QWidget* screen);
+// Brings an open screen's window to the front.
+void bringToFront(QWidget* screen);
+
+// The screen's heading label, in large bold type, at the top of its layout.
+void addHeading(QBoxLayout* layout, const QString& text, QWidget* screen);
+// Closes a screen through its window (the client area's window around it, or itself).
+void closeScreen(QWidget* screen);
+
+// Fills a drop-down list with the rows of a lookup table in its order, in two columns: the
+// code (what the list stores and shows when closed) and a second field beside it.
+void fillCodeList(QComboBox* list, WorkArea* table, const QString& codeField, const QString& secondField,
+                  int secondDecimals = -1);
+
+} // namespace hl
