@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include "items/itemscreen.h"
 #include "items/selltab.h"
+#include "itemtools/editmenu.h"
 #include "itemtools/itemscreentools.h"
 #include "itemtools/quickadd.h"
 #include "platform/core/error.h"
@@ -185,6 +186,7 @@ void AppScreens::openMainWindow() {
         else
             m_shell->help().clearTopic();
     };
+    tools.editMenu = editMenuOf(*this);
     installItemTools(*screen, &m_s.mail, tools);
 
     SellTab::Hooks sell;
@@ -203,6 +205,7 @@ void AppScreens::openMainWindow() {
         return QuickAddDialog::run(m_s.ws, m_s.state, m_s.ui, QuickAddList::Seller, screen);
     };
     m_sell = installSellTab(*screen, sell);
+    m_sell->setEditMenu(editMenuOf(*this));
     screen->showItem();
     fitIntoClientArea(screen);
 }
