@@ -31,6 +31,25 @@ void openSlideshow(ScreenServices& services, QPointer<Slideshow>& open, QWidget*
     open->raise();
     open->activateWindow();
 }
+
+void addTools(ItemScreen& screen, ScreenServices& services, const std::shared_ptr<QPointer<Slideshow>>& slideshow) {
+    ItemScreen* s = &screen;
+    auto items = [&services]() -> WorkArea& { return services.workspace()[tables::items]; };
+    screen.setTool(QStringLiteral("cmdSearch"), [&services, s] {
+        services.state().sn = SearchDialog::run(services, &s->autocomplete(), s);
+    });
+    screen.setTool(QStringLiteral("cmdFindId"), [&services, s] { FindDialog::run(services, FindKey::Id, s); });
+    screen.setTool(QStringLiteral("cmdFindName"), [&services, s] { FindDialog::run(services, FindKey::Name, s); });
+    screen.setTool(QStringLiteral("cmdFindBarcode"), [&services, s] { FindDialog::run(services, FindKey::Barcode, s); });
+    screen.setTool(QStringLiteral("cmdGoTo"), [s, items] { ItemListDialog::run(items(), s); });
+    screen.setTool(QStringLiteral("Command10"), [&services, s, items] { BrowseWindow::run(items(), services.ui(), s); });
+    screen.setTool(QStringLiteral("cmdBrowseImages"), [&services, s] {
+        ImageBrowser::run(services, [s](const QString& path) { ShowPict::open(path, s); }, s);
+    });
+    screen.setTool(QStringLiteral("cmdSlideshow"), [&services, slideshow, s] { openSlideshow(services, *slideshow, s); }, false);
+    screen.setTool(QStringLiteral("cmdCopyItem"), [&services, s] { CopyItemDialog::run(services, s); });
+    screen.setEditMenu(editMenuOf(services));
+}
 } // namespace
 
 void installItemFinders(FeatureHost& host) {
@@ -40,7 +59,6 @@ void installItemFinders(FeatureHost& host) {
         if (ItemScreen* s = host.mainWindow ? host.mainWindow() : nullptr) return s;
         return host.shell.window();
     };
-    auto items = [&services]() -> WorkArea& { return services.workspace()[tables::items]; };
 
     host.commands().setHandler(QStringLiteral("slideshow"), [&services, slideshow, window] {
         openSlideshow(services, *slideshow, window());
@@ -52,24 +70,11 @@ void installItemFinders(FeatureHost& host) {
     host.commands().setHandler(QStringLiteral("searchweb"), [&services] { searchWeb(services); });
     host.commands().setHandler(QStringLiteral("searchebay"), [&services] { searchEbay(services); });
 
-    host.addMainWindowExtension([&services, slideshow, items](ItemScreen& screen) {
-        ItemScreen* s = &screen;
-        screen.setTool(QStringLiteral("cmdSearch"), [&services, s] {
-            services.state().sn = SearchDialog::run(services, &s->autocomplete(), s);
-        });
-        screen.setTool(QStringLiteral("cmdFindId"), [&services, s] { FindDialog::run(services, FindKey::Id, s); });
-        screen.setTool(QStringLiteral("cmdFindName"), [&services, s] { FindDialog::run(services, FindKey::Name, s); });
-        screen.setTool(QStringLiteral("cmdFindBarcode"), [&services, s] { FindDialog::run(services, FindKey::Barcode, s); });
-        screen.setTool(QStringLiteral("cmdGoTo"), [s, items] { ItemListDialog::run(items(), s); });
-        screen.setTool(QStringLiteral("Command10"), [&services, s, items] { BrowseWindow::run(items(), services.ui(), s); });
-        screen.setTool(QStringLiteral("cmdBrowseImages"), [&services, s] {
-            ImageBrowser::run(services, [s](const QString& path) { ShowPict::open(path, s); }, s);
-        });
-        screen.setTool(QStringLiteral("cmdSlideshow"), [&services, slideshow, s] { openSlideshow(services, *slideshow, s); },
-                       false);
-        screen.setTool(QStringLiteral("cmdCopyItem"), [&services, s] { CopyItemDialog::run(services, s); });
-        screen.setEditMenu(editMenuOf(services));
-    });
+    host.addMainWindowExtension([&services, slideshow](ItemScreen& screen) { addTools(screen, services, slideshow); });
+}
+
+void installFindersOn(ItemScreen& screen, ScreenServices& services) {
+    addTools(screen, services, std::make_shared<QPointer<Slideshow>>());
 }
 
 } // namespace hl
