@@ -167,7 +167,7 @@ void SearchDialog::keyPressEvent(QKeyEvent* e) {
 }
 
 void SearchDialog::search() {
-    if (!m_binder->commitFocus()) return;
+    if (!m_binder->commit(m_box)) return;
     const QString text = m_box->text().trimmed();
     m_box->setText(text);
     Workspace& ws = m_services.workspace();
@@ -190,7 +190,7 @@ void SearchDialog::search() {
 }
 
 void SearchDialog::closeSearch() {
-    m_binder->commitFocus();
+    m_binder->commit(m_box);
     m_answer = chosenSerial();
     m_model->setRows(nullptr);
     m_results.reset();
