@@ -1,5 +1,7 @@
 #include "itemtools/finders.h"
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include "items/feature.h"
 #include "items/screenservices.h"
 #include "items/showpict.h"
@@ -26,6 +28,9 @@ void openSlideshow(ScreenServices& services, QPointer<Slideshow>& open, QWidget*
     if (!open) {
         open = new Slideshow(services, parent);
         open->setWindowFlag(Qt::Window, true);
+        // Centred over the window it opens from (or the screen).
+        const QRect over = parent ? parent->window()->frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
+        open->move(over.center() - QPoint(open->width() / 2, open->height() / 2));
     }
     open->show();
     open->raise();
