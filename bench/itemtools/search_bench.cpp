@@ -5,6 +5,7 @@
 //   bench_itemsearch [--rows=N] [benchmark options]
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <random>
@@ -86,6 +87,7 @@ void BM_GrepCountIgnoringCase(benchmark::State& state) {
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         if (p.exitStatus() != QProcess::NormalExit) state.SkipWithError("grep did not run");
     }
+    state.counters["bytes"] = double(QFileInfo(data().path).size() + QFileInfo(fpt).size());
 }
 
 } // namespace
