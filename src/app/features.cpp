@@ -12,6 +12,7 @@
 #include "tables/state.h"
 #include "upkeep/install.h"
 #include "upkeep/upgrade.h"
+#include "itemtools/finders.h"
 
 namespace hl {
 
@@ -30,6 +31,7 @@ void installFeatures(FeatureHost& host) {
     installUpkeep(host);
     installCustomers(host);
     installExpenses(host);
+    installItemFinders(host);
 }
 
 } // namespace hl

@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include "items/itemscreen.h"
 #include "items/showpict.h"
+#include "itemtools/editmenu.h"
 #include "sales/selltab.h"
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
@@ -109,6 +110,8 @@ void AppScreens::setHelpTopic(int topic) {
     else
         m_shell->help().clearTopic();
 }
+
+ScreenServices::EditMenu AppScreens::editMenu() { return editMenuOf(*this); }
 
 bool AppScreens::openUrl(const QUrl& url) { return m_s.desktop.openUrl(url); }
 

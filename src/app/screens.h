@@ -66,6 +66,7 @@ public:
     report::ReportWriter& reports() override;
     bool editLongText(QString* text, const QString& caption, QWidget* parent) override;
     void showPicture(const QString& path, QWidget* parent) override;
+    EditMenu editMenu() override;
 
 private:
     void openMainWindow();

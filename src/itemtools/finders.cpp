@@ -1,0 +1,83 @@
+#include "itemtools/finders.h"
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include "items/feature.h"
+#include "items/screenservices.h"
+#include "items/showpict.h"
+#include "itemtools/browsewindow.h"
+#include "itemtools/copytocollection.h"
+#include "itemtools/editmenu.h"
+#include "itemtools/finddialog.h"
+#include "itemtools/imagebrowser.h"
+#include "itemtools/itemlist.h"
+#include "itemtools/searchdialog.h"
+#include "itemtools/slideshow.h"
+#include "itemtools/websearch.h"
+#include "platform/table/workspace.h"
+#include "shell/appwindow.h"
+#include "shell/commands.h"
+#include "tables/names.h"
+#include "tables/state.h"
+
+namespace hl {
+
+namespace {
+// The one slideshow window, brought to the front when it is asked for again.
+void openSlideshow(ScreenServices& services, QPointer<Slideshow>& open, QWidget* parent) {
+    if (!open) {
+        open = new Slideshow(services, parent);
+        open->setWindowFlag(Qt::Window, true);
+        // Centred over the window it opens from (or the screen).
+        const QRect over = parent ? parent->window()->frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
+        open->move(over.center() - QPoint(open->width() / 2, open->height() / 2));
+    }
+    open->show();
+    open->raise();
+    open->activateWindow();
+}
+
+void addTools(ItemScreen& screen, ScreenServices& services, const std::shared_ptr<QPointer<Slideshow>>& slideshow) {
+    ItemScreen* s = &screen;
+    auto items = [&services]() -> WorkArea& { return services.workspace()[tables::items]; };
+    screen.setSearchTool([&services, s] { return SearchDialog::run(services, &s->autocomplete(), s); });
+    screen.setTool(QStringLiteral("cmdFindId"), [&services, s] { FindDialog::run(services, FindKey::Id, s); });
+    screen.setTool(QStringLiteral("cmdFindName"), [&services, s] { FindDialog::run(services, FindKey::Name, s); });
+    screen.setTool(QStringLiteral("cmdFindBarcode"), [&services, s] { FindDialog::run(services, FindKey::Barcode, s); });
+    screen.setTool(QStringLiteral("cmdGoTo"), [s, items] { ItemListDialog::run(items(), s); });
+    screen.setTool(QStringLiteral("Command10"), [&services, s, items] { BrowseWindow::run(items(), services.ui(), s); });
+    screen.setTool(QStringLiteral("cmdBrowseImages"), [&services, s] {
+        ImageBrowser::run(services, [&services, s](const QString& path) { services.showPicture(path, s); }, s);
+    });
+    screen.setTool(QStringLiteral("cmdSlideshow"), [&services, slideshow, s] { openSlideshow(services, *slideshow, s); }, false);
+    screen.setTool(QStringLiteral("cmdCopyItem"), [&services, s] { CopyItemDialog::run(services, s); });
+    screen.setEditMenu(editMenuOf(services));
+}
+} // namespace
+
+void installItemFinders(FeatureHost& host) {
+    ScreenServices& services = host.services;
+    auto slideshow = std::make_shared<QPointer<Slideshow>>();
+    auto window = [&host]() -> QWidget* {
+        if (ItemScreen* s = host.mainWindow ? host.mainWindow() : nullptr) return s;
+        return host.shell.window();
+    };
+
+    host.commands().setHandler(QStringLiteral("slideshow"), [&services, slideshow, window] {
+        openSlideshow(services, *slideshow, window());
+    });
+    // Reached by name from the command window; the main window follows the item table.
+    host.commands().setHandler(QStringLiteral("findonlineid"), [&services, window] {
+        FindDialog::run(services, FindKey::OnlineId, window());
+    });
+    host.commands().setHandler(QStringLiteral("searchweb"), [&services] { searchWeb(services); });
+    host.commands().setHandler(QStringLiteral("searchebay"), [&services] { searchEbay(services); });
+
+    host.addMainWindowExtension([&services, slideshow](ItemScreen& screen) { addTools(screen, services, slideshow); });
+}
+
+void installFindersOn(ItemScreen& screen, ScreenServices& services) {
+    addTools(screen, services, std::make_shared<QPointer<Slideshow>>());
+}
+
+} // namespace hl
