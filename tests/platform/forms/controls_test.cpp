@@ -1,11 +1,13 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QtTest>
+#include "platform/forms/autocomplete.h"
 #include "platform/forms/binding.h"
 #include "platform/forms/controls.h"
 #include "platform/table/value.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/scriptedui.h"
+#include "support/tempfolders.h"
 
 using namespace hl;
 
@@ -91,6 +93,56 @@ private slots:
         stored = Money::fromCents(5);
         binder.refresh();
         QCOMPARE(box->text(), QStringLiteral("$0.05"));
+    }
+
+    // Typing a name whose first letters match a remembered one, key by key: the completion
+    // list never takes the typing, the box and the table end with exactly the typed text,
+    // and only the left text is remembered.
+    void typingPastACompletionKeepsTheText() {
+        test::TempFolders tmp;
+        const TableLayout items{"items", {FieldDef::C("name", 60)}, {}, false};
+        const TableLayout ac{"autocomp",
+                             {FieldDef::C("source", 20), FieldDef::C("entry", 100), FieldDef::I("uses"),
+                              FieldDef::T("lastused")},
+                             {},
+                             false};
+        Workspace ws;
+        WorkArea::create(tmp.path("data/items.dbf"), items);
+        WorkArea& table = ws.open(tmp.path("data/items.dbf"), OpenMode::Exclusive);
+        table.appendBlank();
+        AutoCompleteStore store(tmp.path("shared/autocomp.dbf"), ac);
+        store.remember("name", "Oak chest");
+        ScriptedUi ui;
+        FormBinder binder(ws, ui);
+        QWidget window;
+        auto* box = new QLineEdit(&window);
+        auto* other = new QLineEdit(&window);
+        auto* lay = new QVBoxLayout(&window);
+        lay->addWidget(box);
+        lay->addWidget(other);
+        AutoComplete* completion = AutoComplete::attach(box, &store, "name");
+        BindOptions o;
+        o.afterWrite = [completion] { completion->rememberText(); };
+        binder.bindText(box, "items", "name", o);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        const QString typed = QStringLiteral("Oak chest (copy)");
+        for (const QChar ch : typed) {
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+            QTest::keyClick(target, ch.toLatin1());
+            QCOMPARE(table.trimmed("name"), QString());  // nothing is written while typing
+        }
+        QCOMPARE(box->text(), typed);
+        QCOMPARE(box->cursorPosition(), int(typed.size()));
+        if (QApplication::activePopupWidget()) QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        other->setFocus();
+        QCOMPARE(table.trimmed("name"), typed);
+        QCOMPARE(box->text(), typed);
+        QStringList remembered = store.entries("name", AutoCompleteStore::Order::MostUsed);
+        remembered.sort();
+        QCOMPARE(remembered, QStringList({"Oak chest", typed}));
     }
 };
 
