@@ -325,7 +325,11 @@ bool FormBinder::commit(QWidget* w) {
     if (!ok) {
         QPointer<QWidget> target = b->w;
         QTimer::singleShot(0, this, [target] {
-            if (target) target->setFocus(Qt::OtherFocusReason);
+            if (!target) return;
+            // The message took the activation; without a window manager nothing gives it
+            // back, and a box in an inactive window is never told that it is left.
+            if (QWidget* window = target->window(); window && !window->isActiveWindow()) window->activateWindow();
+            target->setFocus(Qt::OtherFocusReason);
         });
     }
     return ok;
