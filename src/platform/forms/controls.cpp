@@ -1,5 +1,6 @@
 #include "platform/forms/controls.h"
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -36,8 +37,11 @@ class LeaveFilter : public QObject {
 public:
     LeaveFilter(QObject* owner, std::function<void()> f) : QObject(owner), m_f(std::move(f)) {}
     bool eventFilter(QObject*, QEvent* e) override {
-        // A list's own drop-down taking the focus is no leaving of the box.
-        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) m_f();
+        // A list's own drop-down taking the focus is no leaving of the box (on a desktop
+        // without a window manager it even takes the window's activation).
+        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
+            !QApplication::activePopupWidget())
+            m_f();
         return false;
     }
 
