@@ -442,6 +442,7 @@ void ItemScreen::addNewItem() {
 void ItemScreen::saveItem() {
     m_records->save();
     setEditing(false);
+    reloadItemList();  // a new or renamed item takes its place in the list's order
     activateItemTab(QStringLiteral("pgItems"));
     redisplay();
     refreshPictures();

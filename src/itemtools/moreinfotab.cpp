@@ -100,15 +100,10 @@ void MoreInfoTab::build() {
     ++row;
 
     // The supplier list: name and premium percentage, tied to the suppliers table.
-    m_suppliers = new QComboBox(this);
-    m_suppliers->setObjectName(QStringLiteral("Combo1"));
+    // The supplier's name 240 pixels wide and its premium 45, 25 rows at once.
+    m_suppliers = listBox(QStringLiteral("Combo1"), QString(), {QString(), QString()}, {240, 45}, this);
     m_suppliers->setEditable(false);
     m_suppliers->setMaxVisibleItems(25);
-    auto* view = new QTreeView(m_suppliers);
-    view->setRootIsDecorated(false);
-    view->header()->hide();
-    m_suppliers->setView(view);
-    m_suppliers->setModel(new QStandardItemModel(0, 2, m_suppliers));
     grid->addWidget(captionFor(m_suppliers, QStringLiteral("Supplier:"), this), row, 0);
     grid->addWidget(m_suppliers, row, 1);
     onLeave(m_suppliers, [s] { s->updateBuyersPremium(); });
@@ -281,10 +276,6 @@ void MoreInfoTab::fillSuppliers() {
             model->appendRow({name, pct});
         }
         if (here > 0) sup->go(here);
-    }
-    if (auto* view = qobject_cast<QTreeView*>(m_suppliers->view())) {
-        view->setColumnWidth(0, 240);
-        view->setColumnWidth(1, 45);
     }
     refresh();
 }

@@ -312,6 +312,46 @@ private slots:
         QCOMPARE(info()->itemList()->gridModel()->rowCount(), 4);
     }
 
+    // The item list, read from the list itself, holds the items in the table's present order
+    // after Add, Save, Clone and Delete, with the current item highlighted.
+    QList<qint64> listRows() {
+        BrowseGrid* grid = info()->itemList();
+        while (grid->gridModel()->canFetchMore({})) grid->gridModel()->fetchMore({});
+        QList<qint64> rows;
+        for (int r = 0; r < grid->gridModel()->rowCount(); ++r) rows << grid->gridModel()->recnoAt(r);
+        return rows;
+    }
+    QList<qint64> tableRows() {
+        const qint64 here = v().recno();
+        QList<qint64> rows;
+        for (v().goTop(); !v().eof(); v().skip()) rows << v().recno();
+        v().go(here);
+        return rows;
+    }
+    void itemListFollowsTheOrderAfterEachRecordCommand() {
+        open();
+        BrowseGrid* grid = info()->itemList();
+        auto highlighted = [&] { return grid->gridModel()->recnoAt(grid->currentIndex().row()); };
+        bar("Command6")->click();  // Add New Item: the blank name sorts first
+        QCOMPARE(listRows(), tableRows());
+        focus(box("txtName"));
+        QTest::keyClicks(box("txtName"), "Zinc Garden Urn");
+        bar("Command7")->click();  // Save: the named item takes its place in name order
+        QCOMPARE(v().trimmed("name"), QString("Zinc Garden Urn"));
+        QCOMPARE(listRows(), tableRows());
+        QCOMPARE(listRows().last(), v().recno());
+        QCOMPARE(highlighted(), v().recno());
+        c->ui.answerYes();
+        qobject_cast<QPushButton*>(info()->command("cmdClone"))->click();
+        QCOMPARE(listRows(), tableRows());
+        QCOMPARE(highlighted(), v().recno());
+        bar("Command7")->click();
+        pressInNextDialog("cmdYes");
+        bar("Command9")->click();  // Delete
+        QCOMPARE(listRows(), tableRows());
+        QCOMPARE(highlighted(), v().recno());
+    }
+
     void cloneMakesANewItemInTheEditState() {
         open();
         bar("Command1")->click();

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
@@ -192,8 +193,13 @@ void FormBinder::show(Binding& b) {
     b.shown = t;
     const QSignalBlocker block(b.w);
     if (auto* le = qobject_cast<QLineEdit*>(b.w)) {
-        if (le->text() != t) le->setText(t);
-        le->setCursorPosition(0);
+        // The start of a new value is shown; a box being typed in keeps its cursor.
+        if (le->text() != t) {
+            le->setText(t);
+            le->setCursorPosition(0);
+        } else if (!le->hasFocus()) {
+            le->setCursorPosition(0);
+        }
     } else if (auto* pt = qobject_cast<QPlainTextEdit*>(b.w)) {
         if (pt->toPlainText() != t) pt->setPlainText(t);
     } else if (auto* cb = qobject_cast<QComboBox*>(b.w)) {
@@ -319,7 +325,11 @@ bool FormBinder::commit(QWidget* w) {
     if (!ok) {
         QPointer<QWidget> target = b->w;
         QTimer::singleShot(0, this, [target] {
-            if (target) target->setFocus(Qt::OtherFocusReason);
+            if (!target) return;
+            // The message took the activation; without a window manager nothing gives it
+            // back, and a box in an inactive window is never told that it is left.
+            if (QWidget* window = target->window(); window && !window->isActiveWindow()) window->activateWindow();
+            target->setFocus(Qt::OtherFocusReason);
         });
     }
     return ok;
@@ -339,6 +349,11 @@ bool FormBinder::commitFocus() {
 bool FormBinder::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         auto* w = static_cast<QWidget*>(watched);
+        // A completion list or a drop-down opening over the box is no leaving of it: the
+        // user is still typing there (on a desktop without a window manager the list even
+        // takes the window's activation).
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || QApplication::activePopupWidget()) return false;
         if (find(w)) commit(w);
     } else if (event->type() == QEvent::FocusIn) {
         if (auto* b = find(static_cast<QWidget*>(watched)); b && b->o.selectAllOnEntry)

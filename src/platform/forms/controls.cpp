@@ -1,5 +1,6 @@
 #include "platform/forms/controls.h"
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -9,6 +10,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <algorithm>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
@@ -34,8 +37,11 @@ class LeaveFilter : public QObject {
 public:
     LeaveFilter(QObject* owner, std::function<void()> f) : QObject(owner), m_f(std::move(f)) {}
     bool eventFilter(QObject*, QEvent* e) override {
-        // A list's own drop-down taking the focus is no leaving of the box.
-        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) m_f();
+        // A list's own drop-down taking the focus is no leaving of the box (on a desktop
+        // without a window manager it even takes the window's activation).
+        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
+            !QApplication::activePopupWidget())
+            m_f();
         return false;
     }
 
@@ -107,7 +113,8 @@ QLineEdit* percentBox(const QString& objectName, const QString& tip, QWidget* pa
     return e;
 }
 
-QComboBox* listBox(const QString& objectName, const QString& tip, const QStringList& headers, QWidget* parent) {
+QComboBox* listBox(const QString& objectName, const QString& tip, const QStringList& headers,
+                   const QList<int>& widths, QWidget* parent) {
     auto* c = new QComboBox(parent);
     c->setObjectName(objectName);
     if (!tip.isEmpty()) c->setToolTip(tip);
@@ -116,20 +123,30 @@ QComboBox* listBox(const QString& objectName, const QString& tip, const QStringL
     c->setModel(model);
     auto* view = new QTreeView;
     view->setRootIsDecorated(false);
-    view->header()->setStretchLastSection(true);
-    view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view->setHeaderHidden(std::all_of(headers.begin(), headers.end(), [](const QString& h) { return h.isEmpty(); }));
+    view->header()->setStretchLastSection(false);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     c->setView(view);
     c->setMinimumContentsLength(14);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    // The drop-down is as wide as all its columns, however narrow the box.
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, c, [c, view] {
+    // The columns at their widths, or as wide as their widest entry and header; the
+    // drop-down as wide as all of them.
+    auto fit = [c, view, widths] {
         int width = 0;
-        for (int col = 0; col < view->header()->count(); ++col) {
-            view->resizeColumnToContents(col);
-            width += qMax(view->header()->sectionSize(col), view->header()->sectionSizeHint(col));
+        for (int col = 0; col < c->model()->columnCount(); ++col) {
+            if (col < widths.size()) {
+                view->setColumnWidth(col, widths[col]);
+            } else {
+                view->resizeColumnToContents(col);
+                view->setColumnWidth(col, qMax(view->columnWidth(col), view->header()->sectionSizeHint(col)) + 12);
+            }
+            width += view->columnWidth(col);
         }
-        view->setMinimumWidth(width + 24);
-    });
+        view->setMinimumWidth(width + view->verticalScrollBar()->sizeHint().width() + 2 * view->frameWidth());
+    };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, c, fit);
+    QObject::connect(model, &QAbstractItemModel::modelReset, c, fit);
+    fit();
     return c;
 }
 

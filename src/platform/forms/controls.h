@@ -38,10 +38,11 @@ QLineEdit* moneyBox(const QString& objectName, const QString& tip, Money max, bo
                     QWidget* parent = nullptr);
 // A right-aligned percentage box for 0 .. 99.99, the sign optional; selected on entry.
 QLineEdit* percentBox(const QString& objectName, const QString& tip, QWidget* parent = nullptr);
-// A drop-down list with a column header per entry of `headers`: its drop-down shows every
-// column at its full width.
+// A drop-down list with a column per entry of `headers` (all empty: no header row). Its
+// drop-down shows every column whole: at `widths` pixels where given, else as wide as its
+// widest entry, and never narrower than the box.
 QComboBox* listBox(const QString& objectName, const QString& tip, const QStringList& headers,
-                   QWidget* parent = nullptr);
+                   const QList<int>& widths = {}, QWidget* parent = nullptr);
 
 // What an amount box holds: false (and `out` unchanged) for text that is no amount, a
 // negative amount or one beyond `max`; else the amount rounded to cents.

@@ -1,11 +1,14 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QtTest>
+#include "platform/core/dates.h"
+#include "platform/forms/autocomplete.h"
 #include "platform/forms/binding.h"
 #include "platform/forms/controls.h"
 #include "platform/table/value.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/scriptedui.h"
+#include "support/tempfolders.h"
 
 using namespace hl;
 
@@ -91,6 +94,116 @@ private slots:
         stored = Money::fromCents(5);
         binder.refresh();
         QCOMPARE(box->text(), QStringLiteral("$0.05"));
+    }
+
+    // A refused entry, corrected at once, is written when the box is left: the table holds
+    // the correction and the box shows it.
+    void refusedThenCorrected_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("corrected");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("amount") << "cost" << "abc" << "80" << "80.00";
+        QTest::newRow("date") << "bought" << "31/02/2026" << "5 Jan 2026" << dates::format(QDate(2026, 1, 5));
+        QTest::newRow("percentage") << "" << "120" << "12.5" << "12.50%";
+    }
+    void refusedThenCorrected() {
+        QFETCH(QString, field);
+        QFETCH(QString, refused);
+        QFETCH(QString, corrected);
+        QFETCH(QString, shown);
+        test::TempFolders tmp;
+        const TableLayout layout{"items", {FieldDef::Y("cost"), FieldDef::D("bought")}, {}, false};
+        Workspace ws;
+        WorkArea::create(tmp.path("data/items.dbf"), layout);
+        WorkArea& table = ws.open(tmp.path("data/items.dbf"), OpenMode::Exclusive);
+        table.appendBlank();
+        table.put("cost", Value(Money::fromCents(1200)));
+        table.put("bought", Value(QDate(2024, 3, 5)));
+        double percent = 10;
+        ScriptedUi ui;
+        FormBinder binder(ws, ui);
+        QWidget window;
+        auto* box = new QLineEdit(&window);
+        auto* other = new QLineEdit(&window);
+        auto* lay = new QVBoxLayout(&window);
+        lay->addWidget(box);
+        lay->addWidget(other);
+        if (field == "cost") binder.bindMoney(box, "items", field);
+        else if (field == "bought") binder.bindDate(box, "items", field);
+        else binder.bindValue(box, FormBinder::Kind::Percent, [&] { return Value(percent); },
+                              [&](const Value& v) { percent = v.toDouble(); });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto stored = [&] { return field.isEmpty() ? QString::number(percent) : table.value(field).toText(); };
+        const QString before = stored();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, refused);
+        other->setFocus();
+        QCOMPARE(ui.shown().size(), 1);
+        QCOMPARE(ui.last().title, QStringLiteral("Entry not saved"));
+        QCOMPARE(stored(), before);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+        box->selectAll();
+        QTest::keyClicks(box, corrected);
+        other->setFocus();
+        QCOMPARE(ui.shown().size(), 1);
+        QCOMPARE(box->text(), shown);
+        if (field == "cost") QCOMPARE(table.money("cost"), Money::fromCents(8000));
+        else if (field == "bought") QCOMPARE(table.date("bought"), QDate(2026, 1, 5));
+        else QCOMPARE(percent, 12.5);
+    }
+
+    // Typing a name whose first letters match a remembered one, key by key: the completion
+    // list never takes the typing, the box and the table end with exactly the typed text,
+    // and only the left text is remembered.
+    void typingPastACompletionKeepsTheText() {
+        test::TempFolders tmp;
+        const TableLayout items{"items", {FieldDef::C("name", 60)}, {}, false};
+        const TableLayout ac{"autocomp",
+                             {FieldDef::C("source", 20), FieldDef::C("entry", 100), FieldDef::I("uses"),
+                              FieldDef::T("lastused")},
+                             {},
+                             false};
+        Workspace ws;
+        WorkArea::create(tmp.path("data/items.dbf"), items);
+        WorkArea& table = ws.open(tmp.path("data/items.dbf"), OpenMode::Exclusive);
+        table.appendBlank();
+        AutoCompleteStore store(tmp.path("shared/autocomp.dbf"), ac);
+        store.remember("name", "Oak chest");
+        ScriptedUi ui;
+        FormBinder binder(ws, ui);
+        QWidget window;
+        auto* box = new QLineEdit(&window);
+        auto* other = new QLineEdit(&window);
+        auto* lay = new QVBoxLayout(&window);
+        lay->addWidget(box);
+        lay->addWidget(other);
+        AutoComplete* completion = AutoComplete::attach(box, &store, "name");
+        BindOptions o;
+        o.afterWrite = [completion] { completion->rememberText(); };
+        binder.bindText(box, "items", "name", o);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        const QString typed = QStringLiteral("Oak chest (copy)");
+        for (const QChar ch : typed) {
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+            QTest::keyClick(target, ch.toLatin1());
+            QCOMPARE(table.trimmed("name"), QString());  // nothing is written while typing
+        }
+        QCOMPARE(box->text(), typed);
+        QCOMPARE(box->cursorPosition(), int(typed.size()));
+        if (QApplication::activePopupWidget()) QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        other->setFocus();
+        QCOMPARE(table.trimmed("name"), typed);
+        QCOMPARE(box->text(), typed);
+        QStringList remembered = store.entries("name", AutoCompleteStore::Order::MostUsed);
+        remembered.sort();
+        QCOMPARE(remembered, QStringList({"Oak chest", typed}));
     }
 };
 
