@@ -1,0 +1,192 @@
+#include "reports/criteriarows.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include "platform/core/dates.h"
+#include "platform/forms/listsearch.h"
+#include "platform/table/workspace.h"
+#include "tables/state.h"
+
+namespace hl::reports {
+
+LookupRow::LookupRow(QWidget* parent, const Names& names, const Source& source, bool* all, QString* value)
+    : QObject(parent), m_source(source), m_all(all), m_value(value) {
+    m_caption = new QLabel(parent);
+    m_caption->setObjectName(QString::fromLatin1(names.caption));
+    m_check = new QCheckBox(parent);
+    m_check->setObjectName(QString::fromLatin1(names.check));
+    m_list = new QComboBox(parent);
+    m_list->setObjectName(QString::fromLatin1(names.list));
+    m_list->setEditable(source.typing);
+    m_list->setInsertPolicy(QComboBox::NoInsert);
+    m_list->setMinimumWidth(220);
+    if (!source.descField.isEmpty()) {
+        auto* view = new QTreeView(m_list);
+        view->setHeaderHidden(true);
+        view->setRootIsDecorated(false);
+        view->setItemsExpandable(false);
+        view->setAllColumnsShowFocus(true);
+        m_list->setView(view);
+    }
+    ListSearch::install(m_list);
+    m_caption->setBuddy(m_list);
+    connect(m_check, &QCheckBox::clicked, this, &LookupRow::switched);
+    connect(m_list, &QComboBox::activated, this, &LookupRow::picked);
+    if (source.typing)
+        connect(m_list->lineEdit(), &QLineEdit::editingFinished, this, [this] { *m_value = m_list->currentText(); });
+}
+
+void LookupRow::setCaptions(const QString& caption, const QString& checkText) {
+    m_caption->setText(caption);
+    m_check->setText(checkText);
+}
+
+void LookupRow::loadList(Workspace& ws) {
+    auto* model = new QStandardItemModel(m_list);
+    WorkArea* t = ws.find(m_source.table);
+    if (t) {
+        const int name = t->fieldIndex(m_source.nameField);
+        const int desc = m_source.descField.isEmpty() ? -1 : t->fieldIndex(m_source.descField);
+        for (qint64 rec : t->query([](const WorkArea&) { return true; }, t->order())) {
+            QList<QStandardItem*> row{new QStandardItem(t->valueAt(rec, name).toText().trimmed())};
+            if (desc >= 0) row << new QStandardItem(t->valueAt(rec, desc).toText().trimmed());
+            for (auto* i : row) i->setEditable(false);
+            model->appendRow(row);
+        }
+    }
+    QAbstractItemModel* old = m_list->model();
+    m_list->setModel(model);
+    if (old && old->parent() == m_list) old->deleteLater();
+    if (auto* view = qobject_cast<QTreeView*>(m_list->view())) {
+        view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        view->setMinimumWidth(360);
+    }
+    show(false);
+}
+
+void LookupRow::show(bool enable) {
+    const QSignalBlocker block(m_list);
+    m_check->setChecked(*m_all);
+    const int at = m_value->isEmpty() ? -1 : m_list->findText(m_value->trimmed(), Qt::MatchFixedString);
+    m_list->setCurrentIndex(at);
+    if (at < 0 && m_list->isEditable()) m_list->setEditText(*m_value);
+    if (enable) m_list->setEnabled(!*m_all);
+}
+
+void LookupRow::switched(bool all) {
+    *m_all = all;
+    m_list->setEnabled(!all);
+    if (all) {
+        m_value->clear();
+        const QSignalBlocker block(m_list);
+        m_list->setCurrentIndex(-1);
+        if (m_list->isEditable()) m_list->setEditText(QString());
+    } else {
+        m_list->setFocus();
+    }
+}
+
+void LookupRow::picked() {
+    *m_value = m_list->currentText();
+}
+
+DateRow::DateRow(QWidget* parent, const Names& names, bool* all, QDate* from, QDate* to, Picker picker,
+                 bool todayOnClear)
+    : QObject(parent), m_all(all), m_fromValue(from), m_toValue(to), m_picker(std::move(picker)),
+      m_todayOnClear(todayOnClear) {
+    m_check = new QCheckBox(parent);
+    m_check->setObjectName(QString::fromLatin1(names.check));
+    auto box = [parent](const char* name, QDate* value) {
+        auto* b = new QLineEdit(parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setMaximumWidth(110);
+        b->setPlaceholderText(dates::displayFormat());
+        QObject::connect(b, &QLineEdit::editingFinished, b, [b, value] {
+            *value = dates::parse(b->text());
+            b->setText(dates::format(*value));
+        });
+        return b;
+    };
+    m_from = box(names.from, m_fromValue);
+    m_through = new QLabel(QStringLiteral("through"), parent);
+    m_through->setObjectName(QString::fromLatin1(names.through));
+    m_to = box(names.to, m_toValue);
+    auto button = [this, parent](const char* name, QLineEdit* target, QDate* value) {
+        auto* b = new QPushButton(QStringLiteral("..."), parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(QStringLiteral("Click here to select date from a calendar"));
+        b->setFixedWidth(30);
+        connect(b, &QPushButton::clicked, this, [this, parent, target, value] {
+            *value = m_picker ? m_picker(parent) : QDate();
+            target->setText(dates::format(*value));
+        });
+        return b;
+    };
+    m_pickFrom = button(names.pickFrom, m_from, m_fromValue);
+    m_pickTo = button(names.pickTo, m_to, m_toValue);
+    connect(m_check, &QCheckBox::clicked, this, &DateRow::switched);
+}
+
+void DateRow::setCaption(const QString& checkText) {
+    m_check->setText(checkText);
+}
+
+void DateRow::setEnabled(bool on) {
+    for (QWidget* w : {static_cast<QWidget*>(m_from), static_cast<QWidget*>(m_to), static_cast<QWidget*>(m_pickFrom),
+                       static_cast<QWidget*>(m_pickTo)})
+        w->setEnabled(on);
+}
+
+void DateRow::show(bool enable) {
+    m_check->setChecked(*m_all);
+    m_from->setText(dates::format(*m_fromValue));
+    m_to->setText(dates::format(*m_toValue));
+    if (enable) setEnabled(!*m_all);
+}
+
+void DateRow::switched(bool all) {
+    *m_all = all;
+    setEnabled(!all);
+    if (all) {
+        *m_fromValue = QDate();
+        *m_toValue = QDate();
+    } else {
+        if (m_todayOnClear) *m_fromValue = *m_toValue = QDate::currentDate();
+        m_from->setFocus();
+    }
+    show(false);
+}
+
+RowCaptions rowCaptions(Workspace& ws, const State& state, bool salePage) {
+    WorkArea* label = ws.find(QStringLiteral("label"));
+    auto set = [label](const char* field) {
+        if (!label) return false;
+        if (label->eof()) label->goTop();
+        return !label->eof() && !label->trimmed(QString::fromLatin1(field)).isEmpty();
+    };
+    auto pick = [&set](const char* field, const char* plain, const QString& prefix, const QString& caption) {
+        return set(field) ? prefix + caption : QString::fromLatin1(plain);
+    };
+    const QString select = QStringLiteral("Select ");
+    const QString allWord = QStringLiteral("All ");
+    RowCaptions c;
+    c.category = pick("category", "Select Category", select, state.cat);
+    c.subcategory = pick("subcat", "Select Subcategory", select, state.sub);
+    c.pattern = pick("pattern", "Select Pattern", select, state.pat);
+    c.manufacturer = pick("manufactur", "Select Manufacturer", select, state.mfg);
+    c.location = pick("location", "Select Location", select, state.loc);
+    c.allCategory = pick("category", "All Categories", salePage ? select : allWord, state.cat);
+    c.allSubcategory = pick("subcat", "All Subcategories", select, state.sub);
+    c.allPattern = pick("pattern", "All Patterns", select, state.pat);
+    c.allManufacturer = pick("manufactur", "All Manufacturers", select, state.mfg);
+    c.allLocation = pick("location", "All Locations", select, state.loc);
+    c.allAcqDate = pick("acqdate", "All Acquisition Dates", QStringLiteral("Enter "), state.acq);
+    return c;
+}
+
+} // namespace hl::reports
