@@ -59,9 +59,7 @@ void LookupRow::loadList(Workspace& ws) {
             model->appendRow(row);
         }
     }
-    QAbstractItemModel* old = m_list->model();
-    m_list->setModel(model);
-    if (old && old->parent() == m_list) old->deleteLater();
+    m_list->setModel(model);  // the combo box deletes the model it made or was given before
     if (auto* view = qobject_cast<QTreeView*>(m_list->view())) {
         view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
         view->setMinimumWidth(360);
