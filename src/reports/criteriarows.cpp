@@ -111,14 +111,17 @@ DateRow::DateRow(QWidget* parent, const Names& names, bool* all, QDate* from, QD
         return b;
     };
     m_from = box(names.from, m_fromValue);
+    m_from->setAccessibleName(QStringLiteral("Start date"));
     m_through = new QLabel(QStringLiteral("through"), parent);
     m_through->setObjectName(QString::fromLatin1(names.through));
     m_to = box(names.to, m_toValue);
+    m_to->setAccessibleName(QStringLiteral("End date"));
     auto button = [this, parent](const char* name, QLineEdit* target, QDate* value) {
         auto* b = new QPushButton(QStringLiteral("..."), parent);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(QStringLiteral("Click here to select date from a calendar"));
         b->setFixedWidth(30);
+        b->setAccessibleName(QStringLiteral("Click here to select date from a calendar"));
         connect(b, &QPushButton::clicked, this, [this, parent, target, value] {
             *value = m_picker ? m_picker(parent) : QDate();
             target->setText(dates::format(*value));

@@ -85,13 +85,17 @@ bool ReportRun::run(ReportPage page, const ConditionSet& conditions, const QStri
     else
         table.setFilter(conditions.predicate(table));
     table.goTop();
+    // The layout walks the rows to their end; afterwards the screens show the first row in
+    // the report's order rather than an empty record.
     try {
         layout(table);
     } catch (...) {
         table.clearFilter();
+        table.goTop();
         throw;
     }
     table.clearFilter();
+    table.goTop();
     return true;
 }
 

@@ -30,7 +30,7 @@ inline constexpr const char* kNothingMatches = "No items match your selection cr
 // One print run of a reports page over its table: the order of the criteria, the count
 // where the page counts, the record filter of the conditions around the layout run, and
 // the filter removed afterwards (whatever filter stood before is gone too). The run keeps
-// the order on the table and does not restore the current row.
+// the order on the table and leaves it on its first row in that order.
 class ReportRun {
 public:
     ReportRun(Workspace& ws, Ui& ui) : m_ws(ws), m_ui(ui) {}

@@ -83,6 +83,7 @@ void ItemReportsPage::build() {
         row->loadList(ws);
         row->show(true);
         grid->addWidget(row->caption(), r, 0, 1, 2);
+        row->list()->setMaximumWidth(420);
         grid->addWidget(row->list(), r + 1, 0);
         grid->addWidget(row->check(), r + 1, 1);
         r += 2;
@@ -103,6 +104,7 @@ void ItemReportsPage::build() {
     grid->addWidget(m_dates->check(), r, 0, 1, 2);
     grid->addLayout(dateLine, r + 1, 0, 1, 2);
     grid->setRowStretch(r + 2, 1);
+    grid->setColumnStretch(2, 1);
 
     auto* format = new QGroupBox(QStringLiteral("Report"), this);
     auto* right = new QVBoxLayout(format);
@@ -146,8 +148,10 @@ void ItemReportsPage::build() {
                               m_services, format));
     right->addSpacing(8);
     right->addWidget(m_newPage);
-    right->addWidget(m_allQty);
-    right->addWidget(reminder);
+    auto* quantity = new QHBoxLayout;
+    quantity->addWidget(m_allQty);
+    quantity->addWidget(reminder, 1);
+    right->addLayout(quantity);
     right->addSpacing(12);
     right->addWidget(instructions);
     right->addSpacing(8);

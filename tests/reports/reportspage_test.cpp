@@ -138,6 +138,8 @@ private slots:
         QVERIFY(!t.c.v().hasFilter());
         QCOMPARE(t.c.v().order().toLower(), QString("name"));
         QVERIFY(!hide->isChecked());
+        // The item screen shows the first item in the report's order, not an empty record.
+        QCOMPARE(t.c.v().trimmed("id"), QString("LMP-002"));
 
         // Setting the switch again empties the choice and disables the list.
         t.w<QCheckBox>("Check2")->click();
