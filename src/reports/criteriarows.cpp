@@ -25,7 +25,7 @@ LookupRow::LookupRow(QWidget* parent, const Names& names, const Source& source, 
     m_list->setEditable(source.typing);
     m_list->setInsertPolicy(QComboBox::NoInsert);
     m_list->setMinimumWidth(220);
-    if (!source.descField.isEmpty()) {
+    if (!source.descFields.isEmpty()) {
         auto* view = new QTreeView(m_list);
         view->setHeaderHidden(true);
         view->setRootIsDecorated(false);
@@ -51,10 +51,13 @@ void LookupRow::loadList(Workspace& ws) {
     WorkArea* t = ws.find(m_source.table);
     if (t) {
         const int name = t->fieldIndex(m_source.nameField);
-        const int desc = m_source.descField.isEmpty() ? -1 : t->fieldIndex(m_source.descField);
-        for (qint64 rec : t->query([](const WorkArea&) { return true; }, t->order())) {
+        QList<int> desc;
+        for (const QString& f : m_source.descFields) desc << t->fieldIndex(f);
+        const QString order = m_source.orderTag.isEmpty() ? t->order() : m_source.orderTag;
+        for (qint64 rec : t->query([](const WorkArea&) { return true; }, order)) {
             QList<QStandardItem*> row{new QStandardItem(t->valueAt(rec, name).toText().trimmed())};
-            if (desc >= 0) row << new QStandardItem(t->valueAt(rec, desc).toText().trimmed());
+            for (int d : desc)
+                if (d >= 0) row << new QStandardItem(t->valueAt(rec, d).toText().trimmed());
             for (auto* i : row) i->setEditable(false);
             model->appendRow(row);
         }
@@ -91,6 +94,41 @@ void LookupRow::switched(bool all) {
 
 void LookupRow::picked() {
     *m_value = m_list->currentText();
+}
+
+TextRow::TextRow(QWidget* parent, const LookupRow::Names& names, int maxLength, bool* all, QString* value)
+    : QObject(parent), m_all(all), m_value(value) {
+    m_caption = new QLabel(parent);
+    m_caption->setObjectName(QString::fromLatin1(names.caption));
+    m_check = new QCheckBox(parent);
+    m_check->setObjectName(QString::fromLatin1(names.check));
+    m_box = new QLineEdit(parent);
+    m_box->setObjectName(QString::fromLatin1(names.list));
+    m_box->setMaxLength(maxLength);
+    m_box->setMaximumWidth(80);
+    m_caption->setBuddy(m_box);
+    connect(m_box, &QLineEdit::textEdited, this, [this](const QString& t) { *m_value = t; });
+    connect(m_check, &QCheckBox::clicked, this, [this](bool on) {
+        *m_all = on;
+        m_box->setEnabled(!on);
+        if (on) {
+            m_value->clear();
+            m_box->clear();
+        } else {
+            m_box->setFocus();
+        }
+    });
+}
+
+void TextRow::setCaptions(const QString& caption, const QString& checkText) {
+    m_caption->setText(caption);
+    m_check->setText(checkText);
+}
+
+void TextRow::show(bool enable) {
+    m_check->setChecked(*m_all);
+    m_box->setText(*m_value);
+    if (enable) m_box->setEnabled(!*m_all);
 }
 
 DateRow::DateRow(QWidget* parent, const Names& names, bool* all, QDate* from, QDate* to, Picker picker,

@@ -23,8 +23,9 @@ namespace reports {
 // takes every entry, and the list. The controls are bound to one switch value and one
 // choice value of the shared criteria: the switch set disables the list and empties the
 // choice; cleared, it enables the list and puts the focus in it. The list shows the
-// table's rows in its current order (the name column, with a second column beside it
-// where given); its value is the name column of the picked row.
+// table's rows in its current order (the name column, with further columns beside it
+// where given); its value is the name column of the picked row. A row without a table
+// is a text box of its own (the sale code): the same switch, the typed text as choice.
 class LookupRow : public QObject {
     Q_OBJECT
 public:
@@ -36,8 +37,9 @@ public:
     struct Source {
         QString table;
         QString nameField;
-        QString descField;    // empty: one column
-        bool typing = false;  // the box also takes typing
+        QStringList descFields;  // further columns shown beside the name
+        bool typing = false;     // the box also takes typing
+        QString orderTag;        // the rows in this order; empty: the table's current order
     };
     LookupRow(QWidget* parent, const Names& names, const Source& source, bool* all, QString* value);
 
@@ -59,6 +61,26 @@ private:
     QCheckBox* m_check;
     QComboBox* m_list;
     Source m_source;
+    bool* m_all;
+    QString* m_value;
+};
+
+// A criteria row over a typed text (the sale code): the caption, the switch box and a
+// text box of a few characters, with the switch rules of a lookup row.
+class TextRow : public QObject {
+    Q_OBJECT
+public:
+    TextRow(QWidget* parent, const LookupRow::Names& names, int maxLength, bool* all, QString* value);
+    QLabel* caption() const { return m_caption; }
+    QCheckBox* check() const { return m_check; }
+    QLineEdit* box() const { return m_box; }
+    void setCaptions(const QString& caption, const QString& checkText);
+    void show(bool enable);
+
+private:
+    QLabel* m_caption;
+    QCheckBox* m_check;
+    QLineEdit* m_box;
     bool* m_all;
     QString* m_value;
 };

@@ -28,4 +28,21 @@ void addStockColumns(ItemRows& rows) {
     }
 }
 
+void addSaleColumns(ItemRows& rows) {
+    const int qty = rows.fieldIndex(QStringLiteral("qty_sold"));
+    const int price = rows.fieldIndex(QStringLiteral("soldfor"));
+    const int tax = rows.fieldIndex(QStringLiteral("tax_collec"));
+    const int ship = rows.fieldIndex(QStringLiteral("shipping"));
+    auto amount = [qty, price](const Cursor& row) {
+        return qty < 0 || price < 0 ? Money() : row.value(price).toMoney() * row.value(qty).toInt();
+    };
+    rows.addColumn(FieldDef::Y(QStringLiteral("saleamount")), [amount](const Cursor& row) { return Value(amount(row)); });
+    rows.addColumn(FieldDef::Y(QStringLiteral("saletotal")), [amount, tax, ship](const Cursor& row) {
+        Money total = amount(row);
+        if (tax >= 0) total += row.value(tax).toMoney();
+        if (ship >= 0) total += row.value(ship).toMoney();
+        return Value(total);
+    });
+}
+
 } // namespace hl::reports

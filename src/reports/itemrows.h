@@ -34,4 +34,8 @@ private:
 // (a quantity of 0 or below gives 0), exact.
 void addStockColumns(ItemRows& rows);
 
+// The sale columns the sale layouts print: `saleamount` (quantity sold times the price
+// each) and `saletotal` (that plus tax and shipping), exact.
+void addSaleColumns(ItemRows& rows);
+
 } // namespace hl::reports

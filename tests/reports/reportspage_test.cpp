@@ -12,6 +12,7 @@
 #include "platform/forms/tabframe.h"
 #include "reports/install.h"
 #include "reports/reportspage.h"
+#include "platform/forms/tabframe.h"
 #include "support/fakeservices.h"
 
 using namespace hl;
@@ -52,7 +53,13 @@ struct PageWorld {
         screen->topTabs()->setCurrentWidget(page);
     }
     ~PageWorld() { delete screen; }
-    template <class T> T* w(const char* name) { return page->findChild<T*>(QString::fromLatin1(name)); }
+    // A control of the inner page in view (the three pages share their control names).
+    template <class T> T* w(const char* name) {
+        return page->pages()->currentWidget()->findChild<T*>(QString::fromLatin1(name));
+    }
+    void showPage(const char* name) {
+        page->pages()->setCurrentWidget(page->findChild<QWidget*>(QString::fromLatin1(name)));
+    }
     void pick(QComboBox* list, const QString& text) {
         const int i = list->findText(text, Qt::MatchFixedString);
         QVERIFY2(i >= 0, qPrintable(text));
