@@ -91,6 +91,11 @@ report::ReportVars itemReportVars(Workspace& ws, const State& state, const QStri
     v.set(QStringLiteral("printcost"), configSwitch(ws, "costprice"));
     v.set(QStringLiteral("printretail"), configSwitch(ws, "sellprice"));
     v.set(QStringLiteral("printvalue"), configSwitch(ws, "value"));
+    // The same switches turned round, for the one-item layouts that the sold-items screens
+    // also run without them (an unpassed value is empty, so the amounts print there).
+    v.set(QStringLiteral("nocost"), !configSwitch(ws, "costprice"));
+    v.set(QStringLiteral("noretail"), !configSwitch(ws, "sellprice"));
+    v.set(QStringLiteral("novalue"), !configSwitch(ws, "value"));
     return v;
 }
 

@@ -43,6 +43,13 @@ void addSaleColumns(ItemRows& rows) {
         if (ship >= 0) total += row.value(ship).toMoney();
         return Value(total);
     });
+    const int cost = rows.fieldIndex(QStringLiteral("cost"));
+    auto pieceCost = [cost, qty](const Cursor& row) {
+        return cost < 0 || qty < 0 ? Money() : row.value(cost).toMoney() * row.value(qty).toInt();
+    };
+    rows.addColumn(FieldDef::Y(QStringLiteral("salecost")), [pieceCost](const Cursor& row) { return Value(pieceCost(row)); });
+    rows.addColumn(FieldDef::Y(QStringLiteral("saleprofit")),
+                   [amount, pieceCost](const Cursor& row) { return Value(amount(row) - pieceCost(row)); });
 }
 
 } // namespace hl::reports

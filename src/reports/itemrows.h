@@ -35,7 +35,8 @@ private:
 void addStockColumns(ItemRows& rows);
 
 // The sale columns the sale layouts print: `saleamount` (quantity sold times the price
-// each) and `saletotal` (that plus tax and shipping), exact.
+// each), `saletotal` (that plus tax and shipping), `salecost` (the cost of the pieces
+// sold) and `saleprofit` (the amount less that cost), exact.
 void addSaleColumns(ItemRows& rows);
 
 } // namespace hl::reports
