@@ -251,10 +251,12 @@ private slots:
         const bool set = printer.setName(queue);
         const QString back = printer.name();
         QVERIFY(!printer.setName("no_such_queue_here"));
+        const bool userFile = QFile::exists(CupsDefaultPrinter::userOptionsFile());
         QProcess::execute("lpadmin", {"-x", queue});
+        QFile::remove(CupsDefaultPrinter::userOptionsFile());
         QVERIFY(set);
         QCOMPARE(back, queue);
-        QVERIFY(QFile::exists(CupsDefaultPrinter::userOptionsFile()));
+        QVERIFY(userFile);  // the user's own options, not the system-wide ones
     }
 };
 
