@@ -102,8 +102,8 @@ SelectLabelDialog::SelectLabelDialog(ScreenServices& services, PositionPicker pi
     dealer->addWidget(m_dealer);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {b5160, b5524, close}) buttons->addWidget(b);
-    layout->addLayout(dealer);
     layout->addWidget(next);
+    layout->addLayout(dealer);
     layout->addLayout(buttons);
     layout->addWidget(helpLink(QStringLiteral("lblHelp"), QStringLiteral("Help me with this screen"), 4400, services, this));
     connect(b5160, &QPushButton::clicked, this, [this] { sheet(Sheet::Avery5160); });

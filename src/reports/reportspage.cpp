@@ -157,6 +157,7 @@ QGridLayout* CriteriaPage::buildCriteria(QGroupBox* box) {
         m_lookups << seller;
     }
     grid->setRowStretch(r, 1);
+    grid->setColumnMinimumWidth(0, 340);
     grid->setColumnStretch(2, 1);
     return grid;
 }
