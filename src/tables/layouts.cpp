@@ -170,7 +170,17 @@ QList<TableLayout> makeOtherTables() {
                          {tag("source")},
                          false};
     TableLayout network{"network", {F::M("location"), F::L("network"), F::L("show")}, {}, false};
-    return {errorlog, autocomp, network};
+    // Stock counts by scanning, in the shared folder: one row per count (its number given
+    // by the table), one row per capture into a count.
+    TableLayout inventorysets{"inventorysets",
+                              {F::AutoI("setid_pk"), F::C("desc", 30), F::C("barorid", 11), F::T("datestart")},
+                              {tag("setid_pk")},
+                              false};
+    TableLayout inventory{"inventory",
+                          {F::AutoI("recid"), F::I("set_fk"), F::N("item", 20), F::N("quantity", 10), F::T("date")},
+                          {tag("set_fk")},
+                          false};
+    return {errorlog, autocomp, network, inventorysets, inventory};
 }
 
 } // namespace

@@ -19,8 +19,9 @@ const QList<TableLayout>& collectionTables();
 // reports, tipsm.
 const QList<TableLayout>& sharedTables();
 // Tables made where they are used, not shipped as templates: errorlog (the error trap
-// creates it), autocomp (the autocompleting text boxes keep it) and network (the
-// multi-user switch creates it in the program folder).
+// creates it), autocomp (the autocompleting text boxes keep it), network (the
+// multi-user switch creates it in the program folder), inventorysets and inventory (the
+// inventory capture sets create them in the shared folder when missing).
 const QList<TableLayout>& otherTables();
 
 // Any table above by name (ignoring case). Throws hl::Error for an unknown name.
