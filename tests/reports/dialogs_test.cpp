@@ -15,26 +15,13 @@
 #include "reports/labeldialogs.h"
 #include "reports/printers.h"
 #include "reports/reportspage.h"
+#include "recorders.h"
 #include "support/fakeservices.h"
 
 using namespace hl;
 using namespace hl::reports;
 
 namespace {
-
-struct RecordingHost : report::PrintHost {
-    QList<QStringList> previews;
-    QStringList titles;
-    int printed = 0;
-    void preview(const report::Document& doc) override {
-        QStringList all;
-        for (int p = 0; p < doc.pageCount(); ++p) all << doc.texts(p);
-        previews << all;
-        titles << doc.title;
-    }
-    bool printerDialog(QPrinter&) override { return false; }
-    bool print(const report::Document&, QPrinter&) override { return ++printed > 0; }
-};
 
 struct FakePrinter : DefaultPrinter {
     QString current = "Office";
@@ -49,7 +36,7 @@ struct FakePrinter : DefaultPrinter {
 
 struct World {
     test::OpenSample c;
-    RecordingHost host;
+    test::RecordingHost host;
     std::unique_ptr<test::FakeScreenServices> services;
     World() {
         if (!c.ok) return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include "platform/report/pdfcheck.h"  // tests/platform/report
+#include "recorders.h"
 #include "reportfixture.h"
 #include "reports/aging.h"
 #include "reports/itemreports.h"
@@ -12,31 +13,11 @@ using namespace hl::reports;
 
 namespace {
 
-// Renders every run to a PDF of its layout's name and keeps the names.
-struct PdfRunner {
-    report::ReportWriter writer;
-    QString folder;
-    QStringList runs;
-    QList<report::PrintMode> modes;
-    QString pdf(const QString& layout) const { return folder + layout + ".pdf"; }
-    LayoutRunner runner() {
-        return [this](const QString& layout, Cursor& rows, report::PrintMode mode, const report::ReportVars& vars) {
-            runs << layout;
-            modes << mode;
-            report::RunOptions o;
-            o.summaryOnly = mode == report::PrintMode::SummaryOnly;
-            writer.renderToPdf(layout, rows, pdf(layout), vars, o);
-        };
-    }
-};
-
 class ItemReportsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(s.ok);
-        out.writer.setLayoutFolder(s.tmp.programDir() + "layouts");
-        out.folder = s.tmp.path("pdf/");
-        QDir().mkpath(out.folder);
+        out.setUp(s.tmp.programDir(), s.tmp.path("pdf/"));
         WorkArea& c = s.ws["company"];
         c.goTop();
         c.put("orgname", QStringLiteral("Riverside Antiques"));
@@ -52,7 +33,7 @@ protected:
     }
 
     test::OpenSample s;
-    PdfRunner out;
+    test::PdfRunner out;
 };
 
 // Each format's layout, its title, a column heading and a total: the Sample items' cost

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include "platform/report/pdfcheck.h"  // tests/platform/report
+#include "recorders.h"
 #include "reportfixture.h"
 #include "reports/labels.h"
 #include "reports/reportrun.h"
@@ -13,28 +14,11 @@ using namespace hl::reports;
 
 namespace {
 
-struct PdfOut {
-    report::ReportWriter writer;
-    QString folder;
-    QStringList runs;
-    QList<report::PrintMode> modes;
-    QString pdf(const QString& layout) const { return folder + layout + ".pdf"; }
-    LayoutRunner runner() {
-        return [this](const QString& layout, Cursor& rows, report::PrintMode mode, const report::ReportVars& vars) {
-            runs << layout;
-            modes << mode;
-            writer.renderToPdf(layout, rows, pdf(layout), vars);
-        };
-    }
-};
-
 class SaleReportsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(w.ok);
-        out.writer.setLayoutFolder(w.tmp.programDir() + "layouts");
-        out.folder = w.tmp.path("pdf/");
-        QDir().mkpath(out.folder);
+        out.setUp(w.tmp.programDir(), w.tmp.path("pdf/"));
         using S = test::ReportWorld::Sale;
         w.sell(S{"LMP-001", "Leaded Glass Table Lamp", QDate(2024, 3, 1), "C0001", "Pat Sample", "Online Auction", "A1",
                  1, 59500, 4165, 1500, "Lighting"});
@@ -51,7 +35,7 @@ protected:
         return printed;
     }
     test::ReportWorld w;
-    PdfOut out;
+    test::PdfRunner out;
 };
 
 TEST_F(SaleReportsTest, DetailAndSummaryReadBack) {
@@ -160,10 +144,8 @@ TEST(LabelRows, PositionsOnTheSheet) {
 TEST(LabelRuns, PageLabelsAndPrintModes) {
     test::OpenSample s;
     ASSERT_TRUE(s.ok);
-    PdfOut out;
-    out.writer.setLayoutFolder(s.tmp.programDir() + "layouts");
-    out.folder = s.tmp.path("pdf/");
-    QDir().mkpath(out.folder);
+    test::PdfRunner out;
+    out.setUp(s.tmp.programDir(), s.tmp.path("pdf/"));
     // The page: one label per item in stock (the clock has none), the dealer ID on them.
     ReportCriteria c;
     c.dealerid = "D-77";
@@ -223,10 +205,8 @@ TEST(CustomerLabel, BlankPositionsThenTheAddress) {
 
     test::TempFolders tmp;
     ASSERT_TRUE(tmp.copyProgramFiles());
-    PdfOut out;
-    out.writer.setLayoutFolder(tmp.programDir() + "layouts");
-    out.folder = tmp.path("pdf/");
-    QDir().mkpath(out.folder);
+    test::PdfRunner out;
+    out.setUp(tmp.programDir(), tmp.path("pdf/"));
     printCustomerLabelRows(out.runner(), who, 4);
     const auto words = test::pdfWords(out.pdf("address"));
     const auto found = test::findWords(words, "62701");

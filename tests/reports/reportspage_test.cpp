@@ -13,29 +13,16 @@
 #include "reports/install.h"
 #include "reports/reportspage.h"
 #include "platform/forms/tabframe.h"
+#include "recorders.h"
 #include "support/fakeservices.h"
 
 using namespace hl;
 
 namespace {
 
-// Keeps the texts of every previewed page and cancels the printer dialog.
-struct RecordingHost : report::PrintHost {
-    QList<QStringList> previews;
-    QStringList titles;
-    void preview(const report::Document& doc) override {
-        QStringList all;
-        for (int p = 0; p < doc.pageCount(); ++p) all << doc.texts(p);
-        previews << all;
-        titles << doc.title;
-    }
-    bool printerDialog(QPrinter&) override { return false; }
-    bool print(const report::Document&, QPrinter&) override { return false; }
-};
-
 struct PageWorld {
     test::OpenSample c;
-    RecordingHost host;
+    test::RecordingHost host;
     std::unique_ptr<test::FakeScreenServices> services;
     ItemScreen* screen = nullptr;
     reports::ReportsPage* page = nullptr;
