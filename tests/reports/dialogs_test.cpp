@@ -10,10 +10,12 @@
 #include <QtTest>
 #include "items/itemfixture.h"  // tests/items
 #include "items/itemscreen.h"
+#include "platform/core/dates.h"
 #include "platform/forms/tabframe.h"
 #include "reports/customerlabel.h"
 #include "reports/labeldialogs.h"
 #include "reports/printers.h"
+#include "reports/selectiondialogs.h"
 #include "reports/reportspage.h"
 #include "recorders.h"
 #include "support/fakeservices.h"
@@ -227,6 +229,47 @@ private slots:
         QVERIFY(!texts.contains("Sold in May online"));
         QVERIFY(!d.hasFilter());
         delete screen;
+    }
+
+    // The selection screens: a picked date reaches the run without the box being entered;
+    // a run that found nothing keeps the sales tax screen open; the code box takes letters
+    // in capitals only.
+    void selectionScreens() {
+        World w;
+        QVERIFY(w.c.ok);
+        w.services->datePicker = [](const QDate&) { return QDate(2024, 3, 1); };
+        QList<QDate> got;
+        bool found = false;
+        DateSelectionDialog::Spec spec{"selectsalestaxreport", "Select Sales Tax Report", "Select the date range for the report",
+                                       {QString(), QString()}, "through", "text", "Preview Report", {}, true};
+        DateSelectionDialog d(spec, *w.services, [&](const QList<QDate>& r) {
+            got = r;
+            return found;
+        });
+        d.show();
+        d.calendar(0)->click();
+        QCOMPARE(d.box(0)->text(), dates::format(QDate(2024, 3, 1)));
+        d.box(1)->setText("2024-03-31");
+        d.runButton()->click();  // the end box never left: still read
+        QCOMPARE(got, (QList<QDate>{QDate(2024, 3, 1), QDate(2024, 3, 31)}));
+        QVERIFY(d.isVisible());
+        found = true;
+        d.runButton()->click();
+        QVERIFY(!d.isVisible());
+
+        QString group;
+        CodeGroupDialog g([&](const QString& code) { group = code; });
+        g.show();
+        QTest::keyClicks(g.codeBox(), "ab1cd");
+        QCOMPARE(g.codeBox()->text(), QString("ABC"));
+        g.findChild<QPushButton*>("cmdPrint")->click();
+        QCOMPARE(group, QString("ABC"));
+
+        int days = -1;
+        SlowByDaysDialog s([&](int n) { days = n; });
+        s.daysBox()->setValue(30);
+        s.findChild<QPushButton*>("cmdContinue")->click();
+        QCOMPARE(days, 30);
     }
 
     // The default printer against a CUPS queue made for the test.
