@@ -2,6 +2,7 @@
 // and the capture screen fed as a barcode scanner feeds it (digits, then Enter).
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -63,6 +64,18 @@ private slots:
         QCOMPARE(store.capturesOf(first).size(), 1);
         store.close();
         QVERIFY(!c.ws.isOpen("inventory"));
+
+        // The files as another program reads them: the live rows of both tables.
+        const QString script = QStringLiteral(
+            "import dbfread, sys\n"
+            "sets = list(dbfread.DBF(sys.argv[1]))\n"
+            "caps = list(dbfread.DBF(sys.argv[2]))\n"
+            "print('|'.join([s['DESC'] + '/' + s['BARORID'] for s in sets] + [str(int(r['ITEM'])) + 'x' + str(int(r['QUANTITY'])) for r in caps]))\n");
+        QProcess p;
+        p.start("/usr/bin/python3", {"-c", script, c.st.sharedFolder() + "inventorysets.dbf", c.st.sharedFolder() + "inventory.dbf"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QString("Booth 12/Use Item ID|1001x2"));
     }
 
     // Digits then Enter, three times: three rows, the first with the quantity 0 that the
