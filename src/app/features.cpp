@@ -13,6 +13,8 @@
 #include "upkeep/install.h"
 #include "upkeep/upgrade.h"
 #include "itemtools/finders.h"
+#include "reports/customerlabel.h"
+#include "reports/install.h"
 
 namespace hl {
 
@@ -29,9 +31,12 @@ void installFeatures(FeatureHost& host) {
     installExports(host);
     installTransfer(host);
     installUpkeep(host);
-    installCustomers(host);
+    installCustomers(host, {[&host](QWidget* parent, const CustomerAddress& shown) {
+                          printCustomerLabel(shown, host.services, parent);
+                      }});
     installExpenses(host);
     installItemFinders(host);
+    installReports(host);
 }
 
 } // namespace hl

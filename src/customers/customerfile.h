@@ -1,4 +1,5 @@
 #pragma once
+#include "customers/customeraddress.h"
 #include <QHash>
 #include <QMap>
 #include <QObject>
@@ -28,12 +29,6 @@ class ReportWriter;
 // Edit takes the record lock of the customer shown (3 attempts, multi-user mode), so
 // another desktop cannot delete or save over it until Save or Revert gives it back; a
 // delete of a customer another desktop holds is refused.
-// A customer's mailing address as the customer screen shows it (buffered changes included):
-// what an address label prints.
-struct CustomerAddress {
-    QString firstname, lastname, company, address1, address2, city, state, zip;
-};
-
 class CustomerFile : public QObject, public GridSource {
     Q_OBJECT
 public:

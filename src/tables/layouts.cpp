@@ -188,7 +188,17 @@ QList<TableLayout> makeOtherTables() {
                           {F::C("field_name", 10), F::C("field_type", 1), F::N("field_len", 3), F::N("field_dec", 3)},
                           {},
                           false};
-    return {errorlog, autocomp, network, transfer, folderchange, colstruct};
+    // Stock counts by scanning, in the shared folder: one row per count (its number given
+    // by the table), one row per capture into a count.
+    TableLayout inventorysets{"inventorysets",
+                              {F::AutoI("setid_pk"), F::C("desc", 30), F::C("barorid", 11), F::T("datestart")},
+                              {tag("setid_pk")},
+                              false};
+    TableLayout inventory{"inventory",
+                          {F::AutoI("recid"), F::I("set_fk"), F::N("item", 20), F::N("quantity", 10), F::T("date")},
+                          {tag("set_fk")},
+                          false};
+    return {errorlog, autocomp, network, transfer, folderchange, colstruct, inventorysets, inventory};
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+#pragma once
+#include <QList>
+#include <functional>
+#include "platform/table/cursor.h"
+
+namespace hl::reports {
+
+// A walk over another set of rows (a table in its order and under its filter, a result
+// set) with extra columns worked out from each row: the amounts a layout cannot multiply
+// itself, such as a cost times the pieces in stock.
+class ItemRows : public Cursor {
+public:
+    using Column = std::function<Value(const Cursor& row)>;
+    explicit ItemRows(Cursor& rows) : m_rows(rows), m_fields(rows.fields()) {}
+
+    void addColumn(const FieldDef& field, Column compute);
+
+    const QList<FieldDef>& fields() const override { return m_fields; }
+    void goTop() override { m_rows.goTop(); }
+    void skip(int n = 1) override { m_rows.skip(n); }
+    bool eof() const override { return m_rows.eof(); }
+    Value value(int field) const override;
+    using Cursor::value;
+    qint64 recno() const override { return m_rows.recno(); }
+
+private:
+    Cursor& m_rows;
+    QList<FieldDef> m_fields;
+    QList<Column> m_columns;
+};
+
+// The item columns the item layouts print beside the table's own: `stockcost`,
+// `stockretl` and `stockvalue`, the cost, retail price and value times the quantity
+// (a quantity of 0 or below gives 0), exact.
+void addStockColumns(ItemRows& rows);
+
+// The sale columns the sale layouts print: `saleamount` (quantity sold times the price
+// each), `saletotal` (that plus tax and shipping), `salecost` (the cost of the pieces
+// sold) and `saleprofit` (the amount less that cost), exact.
+void addSaleColumns(ItemRows& rows);
+
+} // namespace hl::reports
