@@ -150,6 +150,11 @@ Node decodeNode(const char* page, int keyLength, char fill, const QString& where
         if (entryBytes < 1 || entryBytes > 8 || recBits + dupBits + trailBits > 8 * entryBytes || recBits < 1)
             throw damaged("bad leaf layout");
         if (count * entryBytes > kLeafSpace) throw damaged("too many keys in a leaf");
+        // Other readers take the page's masks, this one its bit counts: a page where they
+        // disagree reads differently to each, so it is no valid page.
+        if (get32(page + 14) != quint32(mask(std::min(recBits, 32))) || uchar(page[18]) != mask(dupBits) ||
+            uchar(page[19]) != mask(trailBits))
+            throw damaged("leaf masks disagree with their bit counts");
     }
     const quint64 recMask = mask(recBits);
     const quint64 dupMask = mask(dupBits);

@@ -17,6 +17,27 @@ MemoFile::MemoFile(std::unique_ptr<TableFile> file, bool) : m_file(std::move(fil
         throw TableError(QStringLiteral("The memo file %1 is damaged (its header is missing).").arg(m_file->path()));
     const int bs = (quint8(h[6]) << 8) | quint8(h[7]);
     m_blockSize = bs == 0 ? 1 : bs;
+    // The next free block must lie within the file: a pointer past the end would make the
+    // next memo grow the file to any size, and a block size other than the one the file
+    // was written with moves it away from the end as well.
+    const quint32 next = be32(h.constData());
+    const qint64 size = m_file->size();
+    const qint64 end = (size + m_blockSize - 1) / m_blockSize;
+    if (qint64(next) * m_blockSize >= qint64(0x80000000) || next < firstBlock() || qint64(next) > end) {
+        m_fault = QStringLiteral("its next free block %1 does not fit its size of %2 bytes in blocks of %3")
+                      .arg(next).arg(size).arg(m_blockSize);
+        return;
+    }
+    // Space past the next free block is one memo whose pointer a writer cut short never
+    // stored: its first block must say so.
+    if (qint64(next) < end) {
+        const qint64 pos = qint64(next) * m_blockSize;
+        const QByteArray b = m_file->read(pos, 8);
+        const bool oneMemo = b.size() == 8 && be32(b.constData()) <= kMaxBlockType &&
+                             pos + 8 + qint64(be32(b.constData() + 4)) > size - m_blockSize;
+        if (!oneMemo)
+            m_fault = QStringLiteral("it holds data past its next free block %1 in blocks of %2").arg(next).arg(m_blockSize);
+    }
 }
 
 void MemoFile::initialise(TableFile& file, int blockSize) {
@@ -57,8 +78,10 @@ QByteArray MemoFile::read(quint32 block, bool* ok) {
         return {};
     }
     const QByteArray h = m_file->read(pos, 8);
-    const quint32 len = be32(h.constData() + 4);
-    if (pos + 8 + qint64(len) > size) {
+    const quint32 len = h.size() == 8 ? be32(h.constData() + 4) : 0;
+    // A block that is no memo's start (its type word is none of picture, text, object) is
+    // never read as one.
+    if (h.size() != 8 || be32(h.constData()) > kMaxBlockType || pos + 8 + qint64(len) > size) {
         if (ok) *ok = false;
         return {};
     }
@@ -81,6 +104,8 @@ QByteArray MemoFile::encodeBlocks(const QByteArray& data, int blockSize) {
 
 quint32 MemoFile::write(const QByteArray& data, quint32 reuse) {
     if (data.isEmpty()) return 0;
+    if (!m_fault.isEmpty())
+        throw TableError(QStringLiteral("The memo file %1 is damaged (%2): nothing is written to it.").arg(m_file->path(), m_fault));
     const QByteArray buf = encodeBlocks(data, m_blockSize);
     const qint64 blocks = buf.size() / m_blockSize;
     if (reuse >= firstBlock()) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QString>
 #include <memory>
 #include "platform/table/tablefile.h"
 
@@ -11,9 +12,16 @@ namespace hl::table {
 class MemoFile {
 public:
     static constexpr int kDefaultBlockSize = 64;
+    // Block type words: 0 picture, 1 text, 2 object.
+    static constexpr quint32 kMaxBlockType = 2;
 
-    // Opens an existing memo file; throws TableError naming it when it is no memo file.
+    // Opens an existing memo file; throws TableError naming it when it has no header.
+    // Nothing is written.
     MemoFile(std::unique_ptr<TableFile> file, bool writable);
+    // What is wrong with a header that disagrees with the file (a next free block outside
+    // it or past 2^31 bytes, a block size it was not written with), empty when it agrees.
+    // Such a file must not be written: the next memo would land where the header says.
+    QString headerFault() const { return m_fault; }
     // Writes the header of an empty memo file into `file`.
     static void initialise(TableFile& file, int blockSize = kDefaultBlockSize);
 
@@ -23,7 +31,7 @@ public:
     TableFile& file() { return *m_file; }
 
     // The data of the memo at `block`; `ok` false (and empty data) when the block lies
-    // outside the file or its length runs past the end.
+    // outside the file, is no memo's start or its length runs past the end.
     QByteArray read(quint32 block, bool* ok = nullptr);
     // `fileSize`: the memo file's size when the caller knows it.
     bool blockValid(quint32 block, qint64 fileSize = -1);
@@ -41,6 +49,7 @@ private:
     friend class MemoBuilder;
     std::unique_ptr<TableFile> m_file;
     int m_blockSize = kDefaultBlockSize;
+    QString m_fault;
 };
 
 // Writes a new memo file from the start in large pieces (pack, restructure).

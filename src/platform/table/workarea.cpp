@@ -70,6 +70,32 @@ QList<TagDef> readSidecar(const QString& dbfPath) {
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// The marker beside a table while a rewrite puts a new table and memo file in place.
+QString replacementMarkFor(const QString& dbfPath) { return dbfPath + QStringLiteral(".swap"); }
+
+// What a rewrite cut short left beside the table, finished or undone: the temporary
+// files are never the table. With the marker, the table was renamed first: a new table
+// still waiting means nothing was replaced (undo); a new memo file still waiting means
+// the table was and its memo file must follow (finish). Returns what was done, for the
+// open's repairs; empty when nothing was left.
+QString settleReplacement(const QString& dbfPath) {
+    const QString mark = replacementMarkFor(dbfPath), newDbf = dbfPath + QStringLiteral(".new"),
+                  newMemo = memoPathFor(dbfPath) + QStringLiteral(".new");
+    const bool marked = QFileInfo::exists(mark), dbfWaits = QFileInfo::exists(newDbf), memoWaits = QFileInfo::exists(newMemo);
+    if (!marked && !dbfWaits && !memoWaits) return {};
+    QString done;
+    if (marked && !dbfWaits && memoWaits) {
+        replaceFile(newMemo, memoPathFor(dbfPath));
+        done = QStringLiteral("The table %1 had been rewritten but its memo file had not been put in place; it was.").arg(dbfPath);
+    } else {
+        if (!removeFile(newDbf) || !removeFile(newMemo))
+            throw TableError(QStringLiteral("The unfinished rewrite of the table %1 left files that cannot be removed.").arg(dbfPath));
+        done = QStringLiteral("An unfinished rewrite of the table %1 was undone; the table is as it was before it.").arg(dbfPath);
+    }
+    removeFile(mark);
+    return done;
+}
+
 } // namespace
 
 struct WorkArea::Impl {
@@ -114,6 +140,7 @@ struct WorkArea::Impl {
     bool stampRacy = true;
     bool dateStamped = false;
     bool pendingRepair = false;
+    bool rowsRepaired = false;     // this open found the rows and the count at odds
     QList<FieldDef> appendSourceFields;  // appendFrom's last source and its field match
     std::vector<int> appendMap;
     qint64 repairSize = 0;
@@ -182,6 +209,7 @@ struct WorkArea::Impl {
                 repairSize = size;
             }
             repairs.append(what);
+            rowsRepaired = true;
         }
         rows.truncate(n * h.recordLen);
         cache = rows;
@@ -229,9 +257,21 @@ struct WorkArea::Impl {
         for (qint64 r = 1; r <= count; ++r)
             for (const DbfField* f : memoFields)
                 if (!memo->blockValid(memoBlock(*f, row(r)), memoSize)) ++bad;
+        QString note;
         if (bad)
-            repairs.append(QStringLiteral("The table %1 has %2 memo pointer(s) past the end of its memo file; those memos read as empty.")
-                               .arg(path).arg(bad));
+            note = QStringLiteral("The table %1 has %2 memo pointer(s) past the end of its memo file; those memos read as empty.")
+                       .arg(path).arg(bad);
+        if (!memo->headerFault().isEmpty()) {
+            // Writing would put memos where the header says: the table is only read, and
+            // nothing of it is repaired.
+            if (!note.isEmpty()) note += ' ';
+            note += QStringLiteral("The memo file %1 of the table %2 does not agree with its header (%3): the table can be "
+                                   "read but not changed, and memos that do not fit read as empty.")
+                        .arg(memoPath, path, memo->headerFault());
+            writable = false;
+            pendingRepair = false;
+        }
+        if (!note.isEmpty()) repairs.append(note);
     }
 
     // Works out the keys of the given tags from the rows, several tags at once on a big table.
@@ -363,10 +403,24 @@ struct WorkArea::Impl {
     // file's definitions hold but every tag is built from the rows.
     void openTags(QList<TagDef> shown, bool given) {
         closeTagFile();
-        std::unique_ptr<TagFile> file = TagFile::open(TagFile::pathFor(path), writable);
+        const QString cdxPath = TagFile::pathFor(path);
+        const bool present = QFileInfo(cdxPath).isFile();
+        std::unique_ptr<TagFile> file = TagFile::open(cdxPath, writable);
         const bool trusted = h.flags & 0x01;
         const QList<TagDef> stored = file ? file->tagDefs() : QList<TagDef>{};
+        // A file that is there but whose tags cannot be read is damaged (this engine never
+        // writes an index file without tags).
+        const bool damaged = present && stored.isEmpty();
+        if (damaged) file.reset();
         if (!given) shown = file ? stored : readSidecar(path);
+        if (damaged && shown.isEmpty()) {
+            // Nothing says what the file held: it is kept for an open that knows its tags.
+            repairs.append(QStringLiteral("The index file %1 of %2 is damaged and its tags are not known here; it was left as it "
+                                          "is and the table is open without its orders.")
+                               .arg(cdxPath, alias));
+            takeTags({});
+            return;
+        }
         QList<TagDef> all = shown;
         QStringList hidden;
         for (const TagDef& t : stored) {
@@ -404,11 +458,22 @@ struct WorkArea::Impl {
         for (auto& t : built) each.push_back(t.get());
         const std::vector<bool> loaded =
             file && trusted ? file->load(each, cache.constData(), count, h.recordLen) : std::vector<bool>(each.size());
-        for (size_t i = 0; i < each.size(); ++i)
-            if (!loaded[i]) todo.push_back(each[i]);
+        QStringList rebuilt;  // tags the file held that had to be built again
+        for (size_t i = 0; i < each.size(); ++i) {
+            if (loaded[i]) continue;
+            todo.push_back(each[i]);
+            const QString name = each[i]->def().name;
+            if (damaged || std::any_of(stored.begin(), stored.end(), [&](const TagDef& t) { return t.name.compare(name, Qt::CaseInsensitive) == 0; }))
+                rebuilt << name;
+        }
+        if (!present && trusted && !each.empty()) rebuilt << QStringLiteral("all");
         rebuildFromRows(todo);
         takeTags(std::move(built));
         const bool rewrite = !todo.empty() || !file || file->holdsOthers(tags);
+        if (!rebuilt.isEmpty()) noteIndexRebuild(cdxPath, !present ? QStringLiteral("it was missing")
+                                                          : damaged ? QStringLiteral("it was damaged")
+                                                          : !trusted ? QStringLiteral("a change to the table was cut short")
+                                                                     : QStringLiteral("tags %1 did not fit the rows").arg(rebuilt.join(", ")));
         if (!rewrite) {
             cdx = std::move(file);
             setCdxFlag(true);
@@ -418,13 +483,40 @@ struct WorkArea::Impl {
             if (writable) file->close();
             file.reset();
         }
-        if (!tags.empty() || QFileInfo::exists(TagFile::pathFor(path))) saveTagFile();
+        if (!tags.empty() || present) saveTagFile();
+    }
+
+    // Tells of an index file whose tags were built again from the rows. When the open
+    // repaired the rows themselves, the index follows from it and joins that note.
+    void noteIndexRebuild(const QString& cdxPath, const QString& why) {
+        const QString note = writable ? QStringLiteral("The index file %1 of %2 was written again from the rows (%3).").arg(cdxPath, alias, why)
+                                      : QStringLiteral("The index file %1 of %2 does not fit the table (%3); its orders are built from the rows.")
+                                            .arg(cdxPath, alias, why);
+        if (rowsRepaired) repairs.last() += ' ' + note;
+        else repairs.append(note);
     }
 
     // Under the header lock before a change of this copy's: the index file at the path is
-    // the one to change.
+    // the one to change, and it holds every change made before.
     void checkTagFile() {
         if (cdx && !exclusive() && !cdx->stillAtPath()) takeUpNewFile();
+        mendCutShort();
+    }
+
+    // In shared use the table's index flag is off only while a copy holds the header lock
+    // for a change. A holder that finds it off without having cleared it knows that a copy
+    // was cut short between a row and its keys: the index file is written anew from the
+    // rows as the file holds them.
+    void mendCutShort() {
+        if (exclusive() || !cdx || !writable || indexDirty) return;
+        const QByteArray flag = dbf->read(28, 1);
+        if (flag.size() != 1 || (quint8(flag[0]) & 0x01)) return;
+        h.flags = quint8(flag[0]);
+        refresh(true);
+        buildTags(tagDefs());
+        saveTagFile();
+        repairs.append(QStringLiteral("The index file %1 of %2 was written again from the rows (another copy's change was cut short).")
+                           .arg(TagFile::pathFor(path), alias));
     }
 
     // The changes of an exclusive use carried into the index file: one by one when they are
@@ -534,9 +626,10 @@ struct WorkArea::Impl {
     }
 
     // A shared table brings its rows and tags up to date with what others wrote.
-    void refresh() {
+    // `force`: read the rows again whatever the file's stamp says.
+    void refresh(bool force = false) {
         if (exclusive()) return;
-        if (stampUnchanged()) return;
+        if (!force && stampUnchanged()) return;
         takeStamp();
         const QByteArray c = dbf->read(4, 4);
         if (c.size() != 4) return;
@@ -783,7 +876,10 @@ struct WorkArea::Impl {
     void rewrite(DbfHeader nh, const std::vector<int>& source, const std::vector<Value>& fills, bool dropDeleted,
                  bool packMemos);
     void restructure(QList<FieldDef> defs, std::vector<int> source, std::vector<Value> fills);
+    // Takes up the table anew from `dbf` (the rewritten file, locked by lockExclusively).
     void reopenExclusive();
+    // The use lock and the whole table's range on `file`, a table with header `nh`.
+    void lockExclusively(TableFile& file, const DbfHeader& nh);
     std::vector<int> identity() const;
 
     // Appends a complete row: the row and the end mark first, then the count, so a row
@@ -924,6 +1020,7 @@ WorkArea::~WorkArea() {
         try {
             if (d->cdx) {
                 d->lockHeader();
+                d->mendCutShort();
                 d->settleIndex();
                 d->closeTagFile();
                 d->unlockHeader();
@@ -947,7 +1044,12 @@ std::unique_ptr<WorkArea> WorkArea::open(const QString& dbfPath, OpenMode mode, 
     return openWith(dbfPath, mode, alias, &tagDefs);
 }
 
-std::unique_ptr<WorkArea> WorkArea::openWith(const QString& dbfPath, OpenMode mode, const QString& alias, const QList<TagDef>* tagDefs) {
+std::unique_ptr<WorkArea> WorkArea::openForReading(const QString& dbfPath, const QString& alias) {
+    return openWith(dbfPath, OpenMode::Shared, alias, nullptr, true);
+}
+
+std::unique_ptr<WorkArea> WorkArea::openWith(const QString& dbfPath, OpenMode mode, const QString& alias, const QList<TagDef>* tagDefs,
+                                             bool readOnly) {
     std::unique_ptr<WorkArea> w(new WorkArea());
     Impl& d = *w->d;
     d.path = dbfPath;
@@ -955,6 +1057,7 @@ std::unique_ptr<WorkArea> WorkArea::openWith(const QString& dbfPath, OpenMode mo
     d.mode = mode;
     if (!QFileInfo(dbfPath).isFile()) throw TableError(QStringLiteral("The table %1 does not exist.").arg(dbfPath));
     try {
+        if (readOnly) throw TableError(QString());
         d.dbf = openFile(dbfPath, FileAccess::ReadWrite);
     } catch (const TableError&) {
         d.dbf = openFile(dbfPath, FileAccess::ReadOnly);
@@ -965,6 +1068,11 @@ std::unique_ptr<WorkArea> WorkArea::openWith(const QString& dbfPath, OpenMode mo
     const bool lockForWriting = mode == OpenMode::Exclusive && d.writable;
     const bool useLocked = d.dbf->lock(kUseLockOffset, 1, lockForWriting ? TableFile::LockKind::Write : TableFile::LockKind::Read);
     if (!useLocked) throw TableError(QStringLiteral("The table %1 is in use by another user.").arg(dbfPath));
+    if (d.writable) {
+        // Nobody rewrites the table while this copy holds the use lock.
+        const QString settled = settleReplacement(dbfPath);
+        if (!settled.isEmpty()) d.repairs.append(settled);
+    }
     {
         // Read the header under the header lock, so no append is half done while we look.
         const QByteArray head = d.dbf->read(0, 12);
@@ -1526,8 +1634,9 @@ void WorkArea::Impl::rewrite(DbfHeader nh, const std::vector<int>& source, const
     removeFile(tmpDbf);
     removeFile(tmpMemo);
     qint64 kept = 0;
+    std::unique_ptr<TableFile> out;
     try {
-        auto out = openFile(tmpDbf, FileAccess::Create);
+        out = openFile(tmpDbf, FileAccess::Create);
         std::unique_ptr<TableFile> outMemoFile;
         std::unique_ptr<MemoBuilder> builder;
         if (freshMemo) {
@@ -1602,31 +1711,63 @@ void WorkArea::Impl::rewrite(DbfHeader nh, const std::vector<int>& source, const
         removeFile(tmpMemo);
         throw;
     }
-    // Both files are whole on disk: put them in place and take the table up again.
+    // Both files are whole on disk. The new table is locked before it takes the old one's
+    // place, so that no other copy opens it between the rename and this copy's hold.
+    try {
+        lockExclusively(*out, nh);
+        if (freshMemo) {
+            // The pair is replaced under a marker: a copy cut short between the two renames
+            // leaves what the next open needs to finish the replacement or undo it.
+            auto mark = openFile(replacementMarkFor(path), FileAccess::Create);
+            mark->write(0, QByteArrayLiteral("table, then memo\n"));
+            mark->sync();
+        }
+    } catch (...) {
+        removeFile(tmpDbf);
+        removeFile(tmpMemo);
+        removeFile(replacementMarkFor(path));
+        throw;
+    }
     const int savedOrder = order;
     const qint64 savedRec = rec;
     memo.reset();
     dbf.reset();
-    if (freshMemo) replaceFile(tmpMemo, memoPath);
-    replaceFile(tmpDbf, path);
+    try {
+        replaceFile(tmpDbf, path);
+        if (freshMemo) {
+            replaceFile(tmpMemo, memoPath);
+            removeFile(replacementMarkFor(path));
+        }
+    } catch (...) {
+        // The pair is finished or undone as the next open would, and the table taken up again.
+        out.reset();
+        settleReplacement(path);
+        dbf = openFile(path, FileAccess::ReadWrite);
+        const QByteArray head = dbf->read(0, 12);
+        DbfHeader probe;
+        if (head.size() == 12) {
+            probe.headerLen = quint8(head[8]) | (quint8(head[9]) << 8);
+            probe.recordLen = qMax(1, quint8(head[10]) | (quint8(head[11]) << 8));
+        }
+        lockExclusively(*dbf, probe);
+        reopenExclusive();
+        throw;
+    }
+    dbf = std::move(out);
     reopenExclusive();
     order = savedOrder < int(tags.size()) ? savedOrder : -1;
     rec = savedRec >= 1 && savedRec <= count ? savedRec : 0;
 }
 
+void WorkArea::Impl::lockExclusively(TableFile& file, const DbfHeader& nh) {
+    const qint64 start = kHeaderLockOffset - nh.maxRecords(), len = nh.maxRecords() + 2;
+    if (!file.lock(kUseLockOffset, 1, TableFile::LockKind::Write) || !file.lock(start, len, TableFile::LockKind::Write))
+        throw TableError(QStringLiteral("The table %1 is in use by another user.").arg(path));
+    exclusiveLockStart = start;
+    exclusiveLockLen = len;
+}
+
 void WorkArea::Impl::reopenExclusive() {
-    dbf = openFile(path, FileAccess::ReadWrite);
-    if (!dbf->lock(kUseLockOffset, 1, TableFile::LockKind::Write))
-        throw TableError(QStringLiteral("The table %1 is in use by another user.").arg(path));
-    const QByteArray head = dbf->read(0, 12);
-    if (head.size() < 12) throw TableError(QStringLiteral("The file %1 is not a table this program can read (it is too short).").arg(path));
-    DbfHeader probe;
-    probe.headerLen = quint8(head[8]) | (quint8(head[9]) << 8);
-    probe.recordLen = qMax(1, quint8(head[10]) | (quint8(head[11]) << 8));
-    exclusiveLockStart = kHeaderLockOffset - probe.maxRecords();
-    exclusiveLockLen = probe.maxRecords() + 2;
-    if (!dbf->lock(exclusiveLockStart, exclusiveLockLen, TableFile::LockKind::Write))
-        throw TableError(QStringLiteral("The table %1 is in use by another user.").arg(path));
     dateStamped = true;
     loadHeaderAndRows(false);
     openMemo();

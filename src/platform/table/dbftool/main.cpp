@@ -90,7 +90,7 @@ QByteArray jsonValue(const WorkArea& w, int i) {
 }
 
 int dump(const QString& path) {
-    auto w = WorkArea::open(path, OpenMode::Shared);
+    auto w = WorkArea::openForReading(path);
     for (const QString& r : w->repairs()) std::fprintf(stderr, "%s\n", r.toUtf8().constData());
     QByteArray out = "{\"fields\": [";
     const auto& fields = w->fields();
