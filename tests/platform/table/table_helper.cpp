@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
             for (int i = 0;; ++i) {
                 w->appendBlank();
                 w->put("serialno", int(w->recno() % 999999));
-                w->put("name", QString("row %1 ").arg(w->recno()).repeated(3));
+                w->put("name", QString("row %1").arg(w->recno()));
                 w->put("notes", QString("memo of row %1 ").arg(w->recno()).repeated(i % 40 + 1));
                 w->go(1 + (i * 7919) % w->recCount());
                 w->put("name", QString("changed %1").arg(i));
