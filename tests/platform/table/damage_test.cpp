@@ -563,6 +563,21 @@ TEST_F(Damage, KilledSharedWritersLeaveAnIndexThatFitsTheTable) {
             EXPECT_EQ(e.key, cp1252::encode(w->text("name").toUpper())) << e.recno;
         }
     };
+    // A writer killed after its row but before the count leaves a whole row the count does
+    // not cover: a lock holder's index follows the count, the next open keeps the row (and
+    // writes the index for it). Checked after that open.
+    int uncovered = 0;
+    const auto expectIndexFits = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const QByteArray b = readAll(path);
+        const qint64 n = quint8(b[4]) | (quint8(b[5]) << 8) | (quint8(b[6]) << 16);
+        if (b.size() > kHeader + n * kRecord + 1) {
+            ++uncovered;
+            auto w = WorkArea::open(path, OpenMode::Shared);
+            EXPECT_FALSE(w->repairs().isEmpty());
+        }
+        test::expectIndexDumpMatches(path);
+    };
     for (int round = 0; round < 8; ++round) {
         // A peer stays open while the writer is killed, then changes a row and closes.
         {
@@ -573,7 +588,7 @@ TEST_F(Damage, KilledSharedWritersLeaveAnIndexThatFitsTheTable) {
             peer.reset();
         }
         EXPECT_TRUE(indexTrusted()) << "the peer left the index untrusted";
-        test::expectIndexDumpMatches(path);
+        expectIndexFits("after a peer that changed a row closed");
         expectOwnReaderMatches();
         // A peer that only looks and closes mends the file as well.
         {
@@ -581,7 +596,7 @@ TEST_F(Damage, KilledSharedWritersLeaveAnIndexThatFitsTheTable) {
             kill();
             peer.reset();
         }
-        test::expectIndexDumpMatches(path);
+        expectIndexFits("after a peer that looked closed");
         // No peer: the next open finds the change cut short and says so.
         kill();
         {
@@ -589,7 +604,7 @@ TEST_F(Damage, KilledSharedWritersLeaveAnIndexThatFitsTheTable) {
             for (const QString& r : next->repairs())
                 if (r.contains("written again from the rows")) ++mendedAtOpen;
         }
-        test::expectIndexDumpMatches(path);
+        expectIndexFits("after the next open");
         expectOwnReaderMatches();
     }
     // A writer cut short between a row and its keys, made by hand: the row renamed in the
@@ -620,9 +635,9 @@ TEST_F(Damage, KilledSharedWritersLeaveAnIndexThatFitsTheTable) {
         EXPECT_TRUE(next->seek(QString("CUT SHORT AT THREE")));
     }
     test::expectIndexDumpMatches(path);
-    std::printf("killed shared writers: %d kills, %d of them cut short a change (index flag off), %d mended and told at the next open; "
-                "the index on disk fit the table after each\n",
-                kills, cutShort, mendedAtOpen);
+    std::printf("killed shared writers: %d kills, %d of them cut short a change (index flag off), %d mended and told at the next open, "
+                "%d left a row the count did not cover; the index on disk fit the table after each\n",
+                kills, cutShort, mendedAtOpen, uncovered);
 }
 
 TEST_F(Damage, TheTableToolLooksWithoutWriting) {
