@@ -297,7 +297,28 @@ bool CdxFile::replacedOnDisk() {
 #endif
 }
 
+void CdxFile::beginGroup() {
+    if (m_groupDepth++ > 0) return;
+    try {
+        refresh();
+    } catch (...) {
+        m_groupDepth = 0;
+        throw;
+    }
+    m_groupFresh = true;
+}
+
+void CdxFile::endGroup() {
+    if (m_groupDepth == 0 || --m_groupDepth > 0) return;
+    m_groupFresh = false;
+    if (!m_counterPending) return;
+    m_counterPending = false;
+    writeCounter();
+}
+
 bool CdxFile::refresh() {
+    // Within a group the file was looked at when it began; nobody else changes it meanwhile.
+    if (m_groupDepth > 0 && m_groupFresh && !m_stale) return false;
     if (replacedOnDisk()) {
         const QString path = m_file.fileName();
         m_file.close();
@@ -506,11 +527,20 @@ void CdxFile::setRoot(Tag& t, quint32 root) {
 }
 
 void CdxFile::bumpCounter() {
+    ++m_counter;
+    ++m_generation;
+    if (m_groupDepth > 0) {
+        m_counterPending = true;  // written once, when the group ends
+        return;
+    }
+    writeCounter();
+}
+
+void CdxFile::writeCounter() {
     char buf[kPageSize];
     std::memcpy(buf, page(0), kPageSize);
-    put32be(buf + kOffCounter, ++m_counter);
+    put32be(buf + kOffCounter, m_counter);
     writePage(0, buf);
-    ++m_generation;
 }
 
 void CdxFile::requireWritable() {

@@ -138,6 +138,13 @@ public:
     bool insert(const QString& tag, const QByteArray& key, quint32 recno);
     bool remove(const QString& tag, const QByteArray& key, quint32 recno);
 
+    // A group of changes (one row's keys in every tag, under the table's header lock):
+    // the file is looked at once when the group begins and its change counter written
+    // once when it ends, instead of at every insert and remove. Groups nest; endGroup
+    // throws CdxError when the counter cannot be written.
+    void beginGroup();
+    void endGroup();
+
     // Gives back the few free pages this handle keeps ready for splits (taken before a
     // change, so that a full disk refuses a key without harming the tree). Call it before
     // closing a written file, under the header lock in shared use; without it those pages
@@ -190,6 +197,7 @@ private:
     template <typename F> void change(F&& f);
     void setRoot(Tag& t, quint32 root);
     void bumpCounter();
+    void writeCounter();
     void requireWritable();
     std::vector<Step> descend(const Tag& t, const Target& target);
     void store(Tag& t, std::vector<Step>& path, int level);
@@ -206,6 +214,9 @@ private:
     quint64 m_generation = 1;
     bool m_stale = false;      // a change failed half way: drop the cache and reread
     bool m_appending = false;  // the insert under way adds at the far right of its tree
+    int m_groupDepth = 0;
+    bool m_groupFresh = false;      // the group's look at the file is made
+    bool m_counterPending = false;  // a change of the group waits for its counter
     std::vector<Tag> m_tags;
     std::unordered_map<quint32, QByteArray> m_cache;
     std::vector<quint32> m_reserve;  // free pages taken for the change under way

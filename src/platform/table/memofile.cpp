@@ -71,25 +71,29 @@ bool MemoFile::blockValid(quint32 block, qint64 fileSize) {
 QByteArray MemoFile::read(quint32 block, bool* ok) {
     if (ok) *ok = true;
     if (block == 0) return {};
-    const qint64 size = m_file->size();
-    const qint64 pos = qint64(block) * m_blockSize;
-    if (block < firstBlock() || pos + 8 > size) {
+    const auto bad = [&] {
         if (ok) *ok = false;
-        return {};
-    }
-    const QByteArray h = m_file->read(pos, 8);
-    const quint32 len = h.size() == 8 ? be32(h.constData() + 4) : 0;
+        return QByteArray();
+    };
+    if (block < firstBlock()) return bad();
+    // One read takes the block header and, for most memos, the whole memo; a read that
+    // comes back short is the end of the file.
+    const qint64 pos = qint64(block) * m_blockSize;
+    QByteArray data = m_file->read(pos, kFirstRead);
+    if (data.size() < 8) return bad();
+    const quint32 len = be32(data.constData() + 4);
     // A block that is no memo's start (its type word is none of picture, text, object) is
     // never read as one.
-    if (h.size() != 8 || be32(h.constData()) > kMaxBlockType || pos + 8 + qint64(len) > size) {
-        if (ok) *ok = false;
-        return {};
+    if (be32(data.constData()) > kMaxBlockType || len > quint32(0x7FFFFFF0)) return bad();
+    const qint64 have = data.size() - 8;
+    if (qint64(len) > have) {
+        if (data.size() < kFirstRead) return bad();  // the length runs past the end
+        const QByteArray rest = m_file->read(pos + data.size(), qint64(len) - have);
+        if (rest.size() != qint64(len) - have) return bad();
+        data.append(rest);
     }
-    QByteArray data = m_file->read(pos + 8, len);
-    if (data.size() != qint64(len)) {
-        if (ok) *ok = false;
-        return {};
-    }
+    data.remove(0, 8);
+    data.truncate(qsizetype(len));
     return data;
 }
 

@@ -14,6 +14,8 @@ public:
     static constexpr int kDefaultBlockSize = 64;
     // Block type words: 0 picture, 1 text, 2 object.
     static constexpr quint32 kMaxBlockType = 2;
+    // What one read of a memo takes first: its header and most memos whole.
+    static constexpr qint64 kFirstRead = 2048;
 
     // Opens an existing memo file; throws TableError naming it when it has no header.
     // Nothing is written.

@@ -340,12 +340,31 @@ void TableIndex::updateTags(qint64 r, const char* bytes, bool own) {
                 ++pendingCount;
         return;
     }
+    // One row's key changes for every tag go into the file as one group: one look at the
+    // file and one change of its counter.
     host.lockHeader();
+    bool failed = false;
     try {
-        for (size_t i = 0; cdx && i < tags.size(); ++i) cdx->apply(*tags[i], quint32(r), changes[i]);
+        cdx::CdxFile& file = cdx->file();
+        file.beginGroup();
+        try {
+            for (size_t i = 0; i < tags.size(); ++i) cdx->apply(*tags[i], quint32(r), changes[i]);
+        } catch (const cdx::CdxError&) {
+            failed = true;
+        } catch (...) {
+            try { file.endGroup(); } catch (const cdx::CdxError&) {}
+            throw;
+        }
+        file.endGroup();
     } catch (const cdx::CdxError&) {
+        failed = true;
+    } catch (...) {
+        host.unlockHeader();
+        throw;
+    }
+    try {
         // The file lacks the change (a full disk, a file changed under us): write it anew.
-        saveTagFile();
+        if (failed) saveTagFile();
     } catch (...) {
         host.unlockHeader();
         throw;
