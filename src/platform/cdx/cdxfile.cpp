@@ -297,12 +297,15 @@ bool CdxFile::replacedOnDisk() {
 #endif
 }
 
-void CdxFile::beginGroup() {
+void CdxFile::beginGroup(bool atPath) {
     if (m_groupDepth++ > 0) return;
     try {
+        m_pathKnown = atPath;
         refresh();
+        m_pathKnown = false;
     } catch (...) {
         m_groupDepth = 0;
+        m_pathKnown = false;
         throw;
     }
     m_groupFresh = true;
@@ -319,7 +322,7 @@ void CdxFile::endGroup() {
 bool CdxFile::refresh() {
     // Within a group the file was looked at when it began; nobody else changes it meanwhile.
     if (m_groupDepth > 0 && m_groupFresh && !m_stale) return false;
-    if (replacedOnDisk()) {
+    if (!m_pathKnown && replacedOnDisk()) {
         const QString path = m_file.fileName();
         m_file.close();
         openFile(path);

@@ -141,8 +141,9 @@ public:
     // A group of changes (one row's keys in every tag, under the table's header lock):
     // the file is looked at once when the group begins and its change counter written
     // once when it ends, instead of at every insert and remove. Groups nest; endGroup
-    // throws CdxError when the counter cannot be written.
-    void beginGroup();
+    // throws CdxError when the counter cannot be written. `atPath`: the caller has just
+    // made sure that the path still names this file (no rebuild renamed another over it).
+    void beginGroup(bool atPath = false);
     void endGroup();
 
     // Gives back the few free pages this handle keeps ready for splits (taken before a
@@ -217,6 +218,7 @@ private:
     int m_groupDepth = 0;
     bool m_groupFresh = false;      // the group's look at the file is made
     bool m_counterPending = false;  // a change of the group waits for its counter
+    bool m_pathKnown = false;       // the refresh under way need not look for a rebuild
     std::vector<Tag> m_tags;
     std::unordered_map<quint32, QByteArray> m_cache;
     std::vector<quint32> m_reserve;  // free pages taken for the change under way

@@ -51,6 +51,7 @@ void MemoFile::initialise(TableFile& file, int blockSize) {
 }
 
 quint32 MemoFile::nextFree() {
+    if (m_knownNext) return m_knownNext;
     const QByteArray h = m_file->read(0, 4);
     quint32 next = h.size() == 4 ? be32(h.constData()) : 0;
     // A next-free pointer that disagrees with the file size (a crash after the data was
@@ -131,10 +132,14 @@ quint32 MemoFile::write(const QByteArray& data, quint32 reuse) {
     char next[4];
     putBe32(next, quint32(at + blocks));
     m_file->write(0, next, 4);
+    m_knownNext = quint32(at + blocks);
     return at;
 }
 
-void MemoFile::reset() { initialise(*m_file, m_blockSize); }
+void MemoFile::reset() {
+    initialise(*m_file, m_blockSize);
+    m_knownNext = 0;
+}
 
 MemoBuilder::MemoBuilder(TableFile& file, int blockSize) : m_file(file), m_blockSize(blockSize) {
     MemoFile::initialise(file, blockSize);

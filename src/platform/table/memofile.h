@@ -42,6 +42,9 @@ public:
     quint32 write(const QByteArray& data, quint32 reuse = 0);
     // The blocks that hold `data`: type, length, data, zero padding to whole blocks.
     static QByteArray encodeBlocks(const QByteArray& data, int blockSize);
+    // The next free block is remembered from one write to the next; a shared user forgets
+    // it whenever another copy may have written (each new hold of the header lock).
+    void forgetNextFree() { m_knownNext = 0; }
     // Empties the file to its header.
     void reset();
     void sync() { m_file->sync(); }
@@ -52,6 +55,7 @@ private:
     std::unique_ptr<TableFile> m_file;
     int m_blockSize = kDefaultBlockSize;
     QString m_fault;
+    quint32 m_knownNext = 0;  // 0: read it from the header
 };
 
 // Writes a new memo file from the start in large pieces (pack, restructure).

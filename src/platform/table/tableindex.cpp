@@ -346,7 +346,7 @@ void TableIndex::updateTags(qint64 r, const char* bytes, bool own) {
     bool failed = false;
     try {
         cdx::CdxFile& file = cdx->file();
-        file.beginGroup();
+        file.beginGroup(true);  // the caller's checkTagFile made sure of the path
         try {
             for (size_t i = 0; i < tags.size(); ++i) cdx->apply(*tags[i], quint32(r), changes[i]);
         } catch (const cdx::CdxError&) {

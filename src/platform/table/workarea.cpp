@@ -196,6 +196,7 @@ void WorkArea::Impl::lockHeader() {
     for (int i = 0; i < 100; ++i) {
         if (dbf->lock(kHeaderLockOffset, 1, TableFile::LockKind::Write)) {
             headerDepth = 1;
+            if (memo) memo->forgetNextFree();  // other copies may have added memos meanwhile
             return;
         }
         sleepMs(20);
@@ -706,6 +707,8 @@ void WorkArea::appendFrom(const Cursor& source) {
         d->appendMap.clear();
         for (const DbfField& f : d->h.fields) d->appendMap.push_back(source.fieldIndex(f.def.name));
     }
+    // The row's memos and the row itself are written under one hold of the header lock.
+    d->underIndexLockAlways([&] {
     for (int i = 0; i < d->h.fields.size(); ++i) {
         const DbfField& f = d->h.fields[i];
         if (f.def.flags & FieldDef::AutoInc) continue;
@@ -737,6 +740,7 @@ void WorkArea::appendFrom(const Cursor& source) {
         d->encodeInto(i, v, record.data(), false);
     }
     d->rec = d->appendRow(record);
+    });
     d->atBof = false;
     emit moved();
 }
@@ -888,6 +892,7 @@ bool WorkArea::lockTable(int retryMs) {
     for (;;) {
         if (d->dbf->lock(d->tableLockStart(), d->tableLockLen(), TableFile::LockKind::Write)) {
             d->tableLocked = true;
+            if (d->memo) d->memo->forgetNextFree();
             d->refresh();
             return true;
         }
