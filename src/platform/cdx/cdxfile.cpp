@@ -164,35 +164,46 @@ void checkSpec(const TagSpec& s) {
 // Building a whole file
 
 void CdxFile::build(const QString& path, const std::vector<TagBuild>& tags) {
+    std::vector<TagSpec> specs;
+    for (const TagBuild& tb : tags) specs.push_back(tb.spec);
+    build(path, specs, [&](size_t i) { return tags[i].entries; });
+}
+
+void CdxFile::build(const QString& path, const std::vector<TagSpec>& specs, const std::function<std::vector<Entry>(size_t)>& entriesOf) {
     QByteArray out(kHeaderSize, '\0');
     std::vector<Entry> directory;
-    for (const TagBuild& tb : tags) {
-        checkSpec(tb.spec);
-        const QString name = normalName(tb.spec.name);
+    for (size_t ti = 0; ti < specs.size(); ++ti) {
+        const TagSpec& spec = specs[ti];
+        checkSpec(spec);
+        const QString name = normalName(spec.name);
         for (const Entry& d : directory)
             if (d.key.trimmed() == name.toLatin1())
                 throw CdxError(QString("The index tag %1 is named twice.").arg(name));
-        const char fill = tb.spec.keyType == KeyType::Character ? ' ' : '\0';
-        std::vector<Entry> keys;
-        keys.reserve(tb.entries.size());
-        for (const Entry& e : tb.entries) {
-            if (e.key.size() != tb.spec.keyLength)
-                throw wrongLength(tb.spec);
-            if (!keys.empty()) {
-                const int c = compareEntries(keys.back().key, keys.back().recno, e.key, e.recno);
+        const char fill = spec.keyType == KeyType::Character ? ' ' : '\0';
+        // One tag's entries at a time, checked and (for a unique tag) thinned in place.
+        std::vector<Entry> keys = entriesOf(ti);
+        size_t kept = 0;
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const Entry& e = keys[k];
+            if (e.key.size() != spec.keyLength) throw wrongLength(spec);
+            if (kept > 0) {
+                const Entry& last = keys[kept - 1];
+                const int c = compareEntries(last.key, last.recno, e.key, e.recno);
                 if (c >= 0) throw CdxError(QString("The keys of the index tag %1 are not in order.").arg(name));
-                if (tb.spec.unique && keys.back().key == e.key) continue;
+                if (spec.unique && last.key == e.key) continue;
             }
-            keys.push_back(e);
+            if (kept != k) keys[kept] = std::move(keys[k]);
+            ++kept;
         }
+        keys.resize(kept);
         const quint32 at = quint32(out.size());
         out.append(QByteArray(kHeaderSize, '\0'));
-        const quint32 root = appendTree(out, tb.spec.keyLength, fill, keys);
+        const quint32 root = appendTree(out, spec.keyLength, fill, keys);
         quint8 options = kOptCompact | kOptCompound;
-        if (tb.spec.unique) options |= kOptUnique;
-        if (!tb.spec.forExpression.isEmpty()) options |= kOptFor;
-        const QByteArray h = header(root, tb.spec.keyLength, options, tb.spec.descending,
-                                    cp1252::encode(tb.spec.keyExpression), cp1252::encode(tb.spec.forExpression));
+        if (spec.unique) options |= kOptUnique;
+        if (!spec.forExpression.isEmpty()) options |= kOptFor;
+        const QByteArray h = header(root, spec.keyLength, options, spec.descending,
+                                    cp1252::encode(spec.keyExpression), cp1252::encode(spec.forExpression));
         std::memcpy(out.data() + at, h.constData(), kHeaderSize);
         QByteArray dirKey = name.toLatin1();
         dirKey.append(QByteArray(kDirectoryKeyLength - dirKey.size(), ' '));

@@ -2,6 +2,7 @@
 #include <optional>
 #include <QFile>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -100,6 +101,10 @@ public:
     // Writes a whole new file (tags in any order) through a temporary file renamed over
     // `path`. Throws CdxError (bad tag, unsorted keys, disk full); the old file then stays.
     static void build(const QString& path, const std::vector<TagBuild>& tags);
+    // The same with each tag's entries asked for when its tree is written (`entriesOf(i)`
+    // for specs[i]), so that only one tag's entries are held at a time.
+    static void build(const QString& path, const std::vector<TagSpec>& specs,
+                      const std::function<std::vector<Entry>(size_t)>& entriesOf);
 
     // Opens an existing file and reads its tag directory. Throws CdxError when the file
     // cannot be opened, CdxDamaged when it is not a valid index.

@@ -1,4 +1,5 @@
 #include "platform/table/memofile.h"
+#include <algorithm>
 #include "platform/table/workarea.h"
 
 namespace hl::table {
@@ -69,6 +70,21 @@ bool MemoFile::blockValid(quint32 block, qint64 fileSize) {
     return qint64(block) * m_blockSize + 8 <= (fileSize < 0 ? m_file->size() : fileSize);
 }
 
+const char* MemoFile::cachedSpan(qint64 pos, qint64 len) {
+    const qint64 chunk = pos / kChunk;
+    if ((pos + len - 1) / kChunk != chunk) return nullptr;  // it crosses into the next piece
+    auto it = std::find_if(m_chunks.begin(), m_chunks.end(), [&](const Chunk& c) { return c.index == chunk; });
+    if (it == m_chunks.end()) {
+        QByteArray bytes = m_file->read(chunk * kChunk, kChunk);
+        // The last piece of the file may still grow: only whole pieces are kept.
+        if (bytes.size() != kChunk) return nullptr;
+        if (m_chunks.size() >= kChunksKept) m_chunks.erase(m_chunks.begin());
+        m_chunks.push_back({chunk, std::move(bytes)});
+        it = m_chunks.end() - 1;
+    }
+    return it->bytes.constData() + (pos - chunk * kChunk);
+}
+
 QByteArray MemoFile::read(quint32 block, bool* ok) {
     if (ok) *ok = true;
     if (block == 0) return {};
@@ -77,9 +93,15 @@ QByteArray MemoFile::read(quint32 block, bool* ok) {
         return QByteArray();
     };
     if (block < firstBlock()) return bad();
-    // One read takes the block header and, for most memos, the whole memo; a read that
-    // comes back short is the end of the file.
     const qint64 pos = qint64(block) * m_blockSize;
+    // A memo within one piece of the file already read is taken from it.
+    if (const char* head = cachedSpan(pos, 8)) {
+        const quint32 len = be32(head + 4);
+        if (be32(head) > kMaxBlockType) return bad();
+        if (const char* data = cachedSpan(pos, 8 + qint64(len))) return QByteArray(data + 8, qsizetype(len));
+    }
+    // Else one read takes the block header and, for most memos, the whole memo; a read
+    // that comes back short is the end of the file.
     QByteArray data = m_file->read(pos, kFirstRead);
     if (data.size() < 8) return bad();
     const quint32 len = be32(data.constData() + 4);
@@ -119,6 +141,7 @@ quint32 MemoFile::write(const QByteArray& data, quint32 reuse) {
         if (h.size() == 8) {
             const qint64 oldBlocks = (8 + qint64(be32(h.constData() + 4)) + m_blockSize - 1) / m_blockSize;
             if (blocks <= oldBlocks && pos + oldBlocks * m_blockSize <= m_file->size() + m_blockSize) {
+                m_chunks.clear();  // a memo rewritten in place (exclusive use) is read anew
                 m_file->write(pos, buf);
                 return reuse;
             }
@@ -137,6 +160,7 @@ quint32 MemoFile::write(const QByteArray& data, quint32 reuse) {
 }
 
 void MemoFile::reset() {
+    m_chunks.clear();
     initialise(*m_file, m_blockSize);
     m_knownNext = 0;
 }

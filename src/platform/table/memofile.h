@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <vector>
 #include "platform/table/tablefile.h"
 
 namespace hl::table {
@@ -54,6 +55,17 @@ private:
     friend class MemoBuilder;
     std::unique_ptr<TableFile> m_file;
     int m_blockSize = kDefaultBlockSize;
+    // Pieces of the file already read, oldest first. Memo space is only ever appended while
+    // other copies may write (a memo is rewritten in place in exclusive use alone, and then
+    // the pieces are dropped), so a whole piece once read stays true.
+    struct Chunk {
+        qint64 index;
+        QByteArray bytes;
+    };
+    static constexpr qint64 kChunk = 64 * 1024;
+    static constexpr size_t kChunksKept = 32;
+    const char* cachedSpan(qint64 pos, qint64 len);
+    std::vector<Chunk> m_chunks;
     QString m_fault;
     quint32 m_knownNext = 0;  // 0: read it from the header
 };
