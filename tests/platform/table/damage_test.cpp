@@ -61,6 +61,18 @@ struct Damage : ::testing::Test {
     }
 };
 
+// Starts the test helper with `args`, lets it work until it has said it is ready and a
+// while after (up to `maxMs`), and kills it.
+void runAndKill(const QStringList& args, std::mt19937& rng, int minMs, int maxMs) {
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + "/table_helper", args);
+    ASSERT_TRUE(p.waitForStarted(5000));
+    ASSERT_TRUE(p.waitForReadyRead(10000)) << p.readAllStandardError().toStdString();
+    QThread::msleep(minMs + rng() % (maxMs - minMs));
+    p.kill();
+    p.waitForFinished();
+}
+
 } // namespace
 
 TEST_F(Damage, OpenKeepsEveryWholeRowAndSaysSo) {
@@ -154,19 +166,12 @@ TEST_F(Damage, FuzzedHeadersDescriptorsAndMemosNeverCrash) {
 }
 
 TEST_F(Damage, KilledWritersLeaveWholeRows) {
-    const QString helper = QCoreApplication::applicationDirPath() + "/table_helper";
     std::mt19937 rng(7);
     qint64 before = 5;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     int kills = 0;
     while (std::chrono::steady_clock::now() < until || kills < 3) {
-        QProcess p;
-        p.start(helper, {"churn", path});
-        ASSERT_TRUE(p.waitForStarted(5000));
-        ASSERT_TRUE(p.waitForReadyRead(10000)) << p.readAllStandardError().toStdString();
-        QThread::msleep(5 + rng() % 150);
-        p.kill();
-        p.waitForFinished();
+        runAndKill({"churn", path}, rng, 5, 155);
         ++kills;
         auto w = WorkArea::open(path, OpenMode::Exclusive);
         const qint64 n = w->recCount();
@@ -509,18 +514,11 @@ TEST_F(Damage, APackStoppedBetweenItsRenamesIsFinishedOrUndone) {
 }
 
 TEST_F(Damage, KilledPacksLeaveOneWholeTable) {
-    const QString helper = QCoreApplication::applicationDirPath() + "/table_helper";
     std::mt19937 rng(11);
     int kills = 0, finished = 0, undone = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     while (std::chrono::steady_clock::now() < until || kills < 5) {
-        QProcess p;
-        p.start(helper, {"packloop", path});
-        ASSERT_TRUE(p.waitForStarted(5000));
-        ASSERT_TRUE(p.waitForReadyRead(10000)) << p.readAllStandardError().toStdString();
-        QThread::msleep(5 + rng() % 120);
-        p.kill();
-        p.waitForFinished();
+        runAndKill({"packloop", path}, rng, 5, 125);
         ++kills;
         auto w = WorkArea::open(path, OpenMode::Exclusive);
         for (const QString& r : w->repairs()) {
@@ -536,19 +534,12 @@ TEST_F(Damage, KilledPacksLeaveOneWholeTable) {
 }
 
 TEST_F(Damage, KilledSharedWritersLeaveAnIndexThatFitsTheTable) {
-    const QString helper = QCoreApplication::applicationDirPath() + "/table_helper";
     const QString cdx = tmp.path("t.cdx");
     std::mt19937 rng(5);
     int kills = 0, cutShort = 0, mendedAtOpen = 0;
     const auto indexTrusted = [&] { return (quint8(readAll(path)[28]) & 0x01) != 0; };
     const auto kill = [&] {
-        QProcess p;
-        p.start(helper, {"churn", path});
-        EXPECT_TRUE(p.waitForStarted(5000));
-        EXPECT_TRUE(p.waitForReadyRead(10000)) << p.readAllStandardError().toStdString();
-        QThread::msleep(2 + rng() % 60);
-        p.kill();
-        p.waitForFinished();
+        runAndKill({"churn", path}, rng, 2, 62);
         ++kills;
         if (!indexTrusted()) ++cutShort;
     };
