@@ -620,8 +620,16 @@ quint64 CdxFile::count(const QString& tag) {
 
 std::vector<Entry> CdxFile::entries(const QString& tag) {
     std::vector<Entry> out;
-    TagCursor c = cursor(tag);
-    for (bool ok = c.first(); ok; ok = c.next()) out.push_back({c.key(), c.recno()});
+    // One look at the file for the whole walk, not one at every leaf.
+    beginGroup();
+    try {
+        TagCursor c = cursor(tag);
+        for (bool ok = c.first(); ok; ok = c.next()) out.push_back({c.key(), c.recno()});
+    } catch (...) {
+        endGroup();
+        throw;
+    }
+    endGroup();
     return out;
 }
 

@@ -130,7 +130,8 @@ public:
 
     // The number of entries of a tag (a walk over its leaves). Throws CdxDamaged.
     quint64 count(const QString& tag);
-    // Every entry of a tag in tree (ascending) order.
+    // Every entry of a tag in tree (ascending) order, read with one look at the file (the
+    // caller keeps other writers out meanwhile: the header lock in shared use).
     std::vector<Entry> entries(const QString& tag);
     TagCursor cursor(const QString& tag);
 
