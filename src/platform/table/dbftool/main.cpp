@@ -140,6 +140,8 @@ int dump(const QString& path) {
     }
     out += "],\n\"records\": [";
     // Written in large pieces: one buffer, handed to stdout when it fills.
+    QList<QByteArray> keys;  // each field's name as a JSON key, made once
+    for (const FieldDef& f : fields) keys << jsonString(f.name) + ": ";
     const qint64 n = w->recCount();
     for (qint64 r = 1; r <= n; ++r) {
         w->go(r);
@@ -147,8 +149,7 @@ int dump(const QString& path) {
         out += QByteArray("{\"deleted\": ") + (w->isDeleted() ? "true" : "false") + ", \"values\": {";
         for (int i = 0; i < fields.size(); ++i) {
             if (i) out += ", ";
-            appendJsonString(out, fields[i].name);
-            out += ": ";
+            out += keys[i];
             out += jsonValue(*w, i);
         }
         out += "}}";
