@@ -585,10 +585,7 @@ template <typename F> void CdxFile::walkLeaves(const Tag& t, F&& f) {
     }
 }
 
-quint64 CdxFile::count(const QString& tag) {
-    refresh();
-    const Tag& t = m_tags[size_t(tagIndex(tag))];
-    // The leaves' key counts, without decoding the keys.
+template <typename F> void CdxFile::walkLeafPages(const Tag& t, F&& perPage) {
     quint32 off = t.root;
     if (off < kHeaderSize) throw damaged(m_file.fileName(), "a page pointer leads into the header");
     for (int depth = 0;; ++depth) {
@@ -599,7 +596,6 @@ quint64 CdxFile::count(const QString& tag) {
         off = n.children.front();
         if (off < kHeaderSize) throw damaged(m_file.fileName(), "a page pointer leads into the header");
     }
-    quint64 total = 0;
     const quint64 limit = m_size / kPageSize;
     quint32 prev = kNoPage;
     for (quint64 steps = 0;; ++steps) {
@@ -607,15 +603,41 @@ quint64 CdxFile::count(const QString& tag) {
         const char* p = page(off);
         if (!(get16(p) & kLeafBit) || (prev != kNoPage && get32(p + kOffLeft) != prev))
             throw damaged(m_file.fileName(), QString("broken sibling links at page %1").arg(off));
-        const int n = get16(p + 2);
-        if (n * std::max(1, int(uchar(p[23]))) > kLeafSpace) throw damaged(m_file.fileName(), QString("bad key count at page %1").arg(off));
-        total += quint64(n);
+        perPage(p, off);
         const quint32 right = get32(p + kOffRight);
-        if (!isLink(right)) return total;
+        if (!isLink(right)) return;
         if (right < kHeaderSize) throw damaged(m_file.fileName(), "a page pointer leads into the header");
         prev = off;
         off = right;
     }
+}
+
+quint64 CdxFile::count(const QString& tag) {
+    refresh();
+    const Tag& t = m_tags[size_t(tagIndex(tag))];
+    // The leaves' key counts, without decoding the keys.
+    quint64 total = 0;
+    walkLeafPages(t, [&](const char* p, quint32 off) {
+        const int n = get16(p + 2);
+        if (n * std::max(1, int(uchar(p[23]))) > kLeafSpace) throw damaged(m_file.fileName(), QString("bad key count at page %1").arg(off));
+        total += quint64(n);
+    });
+    return total;
+}
+
+void CdxFile::forEachEntry(const QString& tag, const std::function<void(const char* key, quint32 recno)>& sink) {
+    beginGroup();
+    try {
+        const Tag& t = m_tags[size_t(tagIndex(tag))];
+        const QString where = m_file.fileName();
+        walkLeafPages(t, [&](const char* p, quint32 off) {
+            decodeLeafEntries(p, t.spec.keyLength, t.fill(), QString("%1, page %2").arg(where).arg(off), sink);
+        });
+    } catch (...) {
+        endGroup();
+        throw;
+    }
+    endGroup();
 }
 
 std::vector<Entry> CdxFile::entries(const QString& tag) {

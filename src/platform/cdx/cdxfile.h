@@ -133,6 +133,9 @@ public:
     // Every entry of a tag in tree (ascending) order, read with one look at the file (the
     // caller keeps other writers out meanwhile: the header lock in shared use).
     std::vector<Entry> entries(const QString& tag);
+    // The same without building them: `sink` sees each entry's key bytes (the tag's key
+    // length, valid during the call) and record number, in order. Throws CdxDamaged.
+    void forEachEntry(const QString& tag, const std::function<void(const char* key, quint32 recno)>& sink);
     TagCursor cursor(const QString& tag);
 
     // Keep a tag current. insert returns false when the entry is already there (or, in a
@@ -213,6 +216,8 @@ private:
     bool joinLeaf(Tag& t, std::vector<Step>& path, int level);
     // Walks a tree's leaves left to right; the callback sees each leaf.
     template <typename F> void walkLeaves(const Tag& t, F&& f);
+    // The same over the leaves' page bytes (and offsets), decoding nothing.
+    template <typename F> void walkLeafPages(const Tag& t, F&& perPage);
 
     mutable QFile m_file;
     Mode m_mode = Mode::ReadOnly;

@@ -152,7 +152,11 @@ namespace {
 bool loadFrom(cdx::CdxFile& file, IndexTag& tag, const char* records, qint64 count, int recordLen) {
     const QString name = tag.def().name;
     try {
-        if (!tag.def().unique) return tag.load(file.entries(name), records, count, recordLen);
+        if (!tag.def().unique) {
+            IndexTag::Loader l = tag.beginLoad(count);
+            file.forEachEntry(name, [&](const char* key, quint32 recno) { l.add(key, recno); });
+            return l.finish(records, recordLen);
+        }
         // A unique tag is built from the rows (it shows the first record of each key); the
         // file must hold exactly the entries it shows.
         tag.rebuild(records, count, recordLen);
