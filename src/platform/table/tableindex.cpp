@@ -274,7 +274,16 @@ void TableIndex::flushPending() {
         saveTagFile();
         return;
     }
+    // Few changes: the changed pages alone are written, as one group (one look at the
+    // file, one counter change). Many: the file is written anew, which is faster.
     try {
+        cdx->file().beginGroup(true);
+        struct End {
+            cdx::CdxFile& f;
+            ~End() {
+                try { f.endGroup(); } catch (const cdx::CdxError&) {}
+            }
+        } end{cdx->file()};
         for (size_t i = 0; i < work.size() && i < tags.size(); ++i)
             for (const auto& [r, before] : work[i]) {
                 const IndexTag& t = *tags[i];

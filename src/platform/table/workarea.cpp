@@ -35,7 +35,12 @@ void WorkArea::Impl::loadHeaderAndRows(bool repair) {
     qint64 good = qMin<qint64>(whole, h.count);
     QByteArray rows;
     if (whole > 0) {
-        rows = dbf->read(h.headerLen, whole * h.recordLen);
+        // Room to grow is kept beside the rows (memory not touched costs nothing), so that
+        // appends do not copy the whole table to a larger block.
+        const qint64 bytes = whole * h.recordLen;
+        rows.reserve(qsizetype(bytes + bytes / 4 + 64 * h.recordLen));
+        rows.resize(qsizetype(bytes));
+        if (!dbf->readInto(h.headerLen, rows.data(), bytes)) rows = dbf->read(h.headerLen, bytes);
         whole = rows.size() / h.recordLen;
         good = qMin<qint64>(whole, h.count);
     }
@@ -168,6 +173,7 @@ void WorkArea::Impl::refresh(bool force) {
     QByteArray rows = dbf->read(h.headerLen, n * h.recordLen);
     n = rows.size() / h.recordLen;
     const qint64 old = count;
+    makeRoom(n * h.recordLen);
     cache.resize(n * h.recordLen);
     count = n;
     for (qint64 r = 1; r <= n; ++r) {
@@ -338,6 +344,7 @@ qint64 WorkArea::Impl::appendRow(QByteArray record) {
         hdr.append(le32Bytes(quint32(r)));
         dbf->write(1, hdr);
         dateStamped = true;
+        makeRoom(cache.size() + h.recordLen);
         cache.append(record);
         count = r;
         index.updateTags(r, record.constData(), true);
@@ -359,6 +366,7 @@ void WorkArea::Impl::refreshCountLocked() {
     QByteArray rows = dbf->read(h.recordOffset(count + 1), (n - count) * h.recordLen);
     const qint64 got = rows.size() / h.recordLen;
     for (qint64 k = 0; k < got; ++k) {
+        makeRoom(cache.size() + h.recordLen);
         cache.append(rows.constData() + k * h.recordLen, h.recordLen);
         ++count;
         index.updateTags(count, row(count), false);

@@ -75,6 +75,10 @@ struct WorkArea::Impl : table::IndexHost {
     qint64 repairSize = 0;
 
     bool exclusive() const { return mode == OpenMode::Exclusive; }
+    // The row cache grows by a quarter at a time, not by doubling.
+    void makeRoom(qint64 bytes) {
+        if (cache.capacity() < bytes) cache.reserve(qsizetype(bytes + bytes / 4));
+    }
     const char* row(qint64 r) const { return cache.constData() + (r - 1) * h.recordLen; }
     char* rowMut(qint64 r) { return cache.data() + (r - 1) * h.recordLen; }
     IndexTag* tag() const { return index.order >= 0 ? index.tags[size_t(index.order)].get() : nullptr; }
