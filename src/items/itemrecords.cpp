@@ -2,6 +2,7 @@
 #include <QDate>
 #include <memory>
 #include "platform/core/text.h"
+#include "platform/table/memtable.h"
 #include "tables/lookups.h"
 #include "tables/names.h"
 
@@ -104,11 +105,15 @@ bool ItemRecords::addNew() {
         return false;
     }
     WorkArea& v = vaultix();
-    v.appendBlank();
-    v.put(QStringLiteral("serialno"), Value(numbers->at(0)));
-    v.put(QStringLiteral("onlineid"), Value(numbers->at(1)));
-    v.put(QStringLiteral("quantity"), Value(qint64(1)));
-    v.put(QStringLiteral("acq_date"), Value(QDate::currentDate()));
+    // The new row is whole when it appears: another copy never sees an item that has a
+    // serial number and nothing else, nor does a copy cut short leave one.
+    MemTable row(v.fields());
+    row.appendBlank();
+    row.set(QStringLiteral("serialno"), Value(numbers->at(0)));
+    row.set(QStringLiteral("onlineid"), Value(numbers->at(1)));
+    row.set(QStringLiteral("quantity"), Value(qint64(1)));
+    row.set(QStringLiteral("acq_date"), Value(QDate::currentDate()));
+    v.appendFrom(row);
     return true;
 }
 
@@ -159,30 +164,20 @@ bool ItemRecords::clone() {
     if (!m_ui.yesNo(itemtext::cloneQuestion, itemtext::cloneTitle)) return false;
     WorkArea& v = vaultix();
     const auto& fields = v.fields();
-    QList<Value> copy;
-    copy.reserve(fields.size());
-    for (int i = 0; i < fields.size(); ++i) copy << v.value(i);
+    MemTable copy(fields);
+    copy.appendBlank();
+    for (int i = 0; i < fields.size(); ++i) copy.set(i, v.value(i));
 
     const auto serial = takeCounter(QStringLiteral("serialno"));
     if (!serial) {
         m_ui.message(itemtext::countersBusy, itemtext::cloneTitle, Icon::Warning);
         return false;
     }
-    v.appendBlank();
-    try {
-        for (int i = 0; i < fields.size(); ++i) {
-            if ((fields[i].flags & FieldDef::AutoInc) || copy[i].isNull()) continue;
-            v.put(i, copy[i]);
-        }
-        v.put(QStringLiteral("serialno"), Value(*serial));
-        v.put(QStringLiteral("quantity"), Value(qint64(1)));
-        v.put(QStringLiteral("acq_date"), Value(QDate::currentDate()));
-    } catch (...) {
-        // No half-made copy stays behind.
-        v.markDeleted();
-        v.flush();
-        throw;
-    }
+    // The copy is whole when it appears (see addNew).
+    copy.set(QStringLiteral("serialno"), Value(*serial));
+    copy.set(QStringLiteral("quantity"), Value(qint64(1)));
+    copy.set(QStringLiteral("acq_date"), Value(QDate::currentDate()));
+    v.appendFrom(copy);
     return true;
 }
 

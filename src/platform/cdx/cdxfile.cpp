@@ -164,35 +164,46 @@ void checkSpec(const TagSpec& s) {
 // Building a whole file
 
 void CdxFile::build(const QString& path, const std::vector<TagBuild>& tags) {
+    std::vector<TagSpec> specs;
+    for (const TagBuild& tb : tags) specs.push_back(tb.spec);
+    build(path, specs, [&](size_t i) { return tags[i].entries; });
+}
+
+void CdxFile::build(const QString& path, const std::vector<TagSpec>& specs, const std::function<std::vector<Entry>(size_t)>& entriesOf) {
     QByteArray out(kHeaderSize, '\0');
     std::vector<Entry> directory;
-    for (const TagBuild& tb : tags) {
-        checkSpec(tb.spec);
-        const QString name = normalName(tb.spec.name);
+    for (size_t ti = 0; ti < specs.size(); ++ti) {
+        const TagSpec& spec = specs[ti];
+        checkSpec(spec);
+        const QString name = normalName(spec.name);
         for (const Entry& d : directory)
             if (d.key.trimmed() == name.toLatin1())
                 throw CdxError(QString("The index tag %1 is named twice.").arg(name));
-        const char fill = tb.spec.keyType == KeyType::Character ? ' ' : '\0';
-        std::vector<Entry> keys;
-        keys.reserve(tb.entries.size());
-        for (const Entry& e : tb.entries) {
-            if (e.key.size() != tb.spec.keyLength)
-                throw wrongLength(tb.spec);
-            if (!keys.empty()) {
-                const int c = compareEntries(keys.back().key, keys.back().recno, e.key, e.recno);
+        const char fill = spec.keyType == KeyType::Character ? ' ' : '\0';
+        // One tag's entries at a time, checked and (for a unique tag) thinned in place.
+        std::vector<Entry> keys = entriesOf(ti);
+        size_t kept = 0;
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const Entry& e = keys[k];
+            if (e.key.size() != spec.keyLength) throw wrongLength(spec);
+            if (kept > 0) {
+                const Entry& last = keys[kept - 1];
+                const int c = compareEntries(last.key, last.recno, e.key, e.recno);
                 if (c >= 0) throw CdxError(QString("The keys of the index tag %1 are not in order.").arg(name));
-                if (tb.spec.unique && keys.back().key == e.key) continue;
+                if (spec.unique && last.key == e.key) continue;
             }
-            keys.push_back(e);
+            if (kept != k) keys[kept] = std::move(keys[k]);
+            ++kept;
         }
+        keys.resize(kept);
         const quint32 at = quint32(out.size());
         out.append(QByteArray(kHeaderSize, '\0'));
-        const quint32 root = appendTree(out, tb.spec.keyLength, fill, keys);
+        const quint32 root = appendTree(out, spec.keyLength, fill, keys);
         quint8 options = kOptCompact | kOptCompound;
-        if (tb.spec.unique) options |= kOptUnique;
-        if (!tb.spec.forExpression.isEmpty()) options |= kOptFor;
-        const QByteArray h = header(root, tb.spec.keyLength, options, tb.spec.descending,
-                                    cp1252::encode(tb.spec.keyExpression), cp1252::encode(tb.spec.forExpression));
+        if (spec.unique) options |= kOptUnique;
+        if (!spec.forExpression.isEmpty()) options |= kOptFor;
+        const QByteArray h = header(root, spec.keyLength, options, spec.descending,
+                                    cp1252::encode(spec.keyExpression), cp1252::encode(spec.forExpression));
         std::memcpy(out.data() + at, h.constData(), kHeaderSize);
         QByteArray dirKey = name.toLatin1();
         dirKey.append(QByteArray(kDirectoryKeyLength - dirKey.size(), ' '));
@@ -297,8 +308,32 @@ bool CdxFile::replacedOnDisk() {
 #endif
 }
 
+void CdxFile::beginGroup(bool atPath) {
+    if (m_groupDepth++ > 0) return;
+    try {
+        m_pathKnown = atPath;
+        refresh();
+        m_pathKnown = false;
+    } catch (...) {
+        m_groupDepth = 0;
+        m_pathKnown = false;
+        throw;
+    }
+    m_groupFresh = true;
+}
+
+void CdxFile::endGroup() {
+    if (m_groupDepth == 0 || --m_groupDepth > 0) return;
+    m_groupFresh = false;
+    if (!m_counterPending) return;
+    m_counterPending = false;
+    writeCounter();
+}
+
 bool CdxFile::refresh() {
-    if (replacedOnDisk()) {
+    // Within a group the file was looked at when it began; nobody else changes it meanwhile.
+    if (m_groupDepth > 0 && m_groupFresh && !m_stale) return false;
+    if (!m_pathKnown && replacedOnDisk()) {
         const QString path = m_file.fileName();
         m_file.close();
         openFile(path);
@@ -506,11 +541,20 @@ void CdxFile::setRoot(Tag& t, quint32 root) {
 }
 
 void CdxFile::bumpCounter() {
+    ++m_counter;
+    ++m_generation;
+    if (m_groupDepth > 0) {
+        m_counterPending = true;  // written once, when the group ends
+        return;
+    }
+    writeCounter();
+}
+
+void CdxFile::writeCounter() {
     char buf[kPageSize];
     std::memcpy(buf, page(0), kPageSize);
-    put32be(buf + kOffCounter, ++m_counter);
+    put32be(buf + kOffCounter, m_counter);
     writePage(0, buf);
-    ++m_generation;
 }
 
 void CdxFile::requireWritable() {
@@ -541,10 +585,7 @@ template <typename F> void CdxFile::walkLeaves(const Tag& t, F&& f) {
     }
 }
 
-quint64 CdxFile::count(const QString& tag) {
-    refresh();
-    const Tag& t = m_tags[size_t(tagIndex(tag))];
-    // The leaves' key counts, without decoding the keys.
+template <typename F> void CdxFile::walkLeafPages(const Tag& t, F&& perPage) {
     quint32 off = t.root;
     if (off < kHeaderSize) throw damaged(m_file.fileName(), "a page pointer leads into the header");
     for (int depth = 0;; ++depth) {
@@ -555,7 +596,6 @@ quint64 CdxFile::count(const QString& tag) {
         off = n.children.front();
         if (off < kHeaderSize) throw damaged(m_file.fileName(), "a page pointer leads into the header");
     }
-    quint64 total = 0;
     const quint64 limit = m_size / kPageSize;
     quint32 prev = kNoPage;
     for (quint64 steps = 0;; ++steps) {
@@ -563,21 +603,55 @@ quint64 CdxFile::count(const QString& tag) {
         const char* p = page(off);
         if (!(get16(p) & kLeafBit) || (prev != kNoPage && get32(p + kOffLeft) != prev))
             throw damaged(m_file.fileName(), QString("broken sibling links at page %1").arg(off));
-        const int n = get16(p + 2);
-        if (n * std::max(1, int(uchar(p[23]))) > kLeafSpace) throw damaged(m_file.fileName(), QString("bad key count at page %1").arg(off));
-        total += quint64(n);
+        perPage(p, off);
         const quint32 right = get32(p + kOffRight);
-        if (!isLink(right)) return total;
+        if (!isLink(right)) return;
         if (right < kHeaderSize) throw damaged(m_file.fileName(), "a page pointer leads into the header");
         prev = off;
         off = right;
     }
 }
 
+quint64 CdxFile::count(const QString& tag) {
+    refresh();
+    const Tag& t = m_tags[size_t(tagIndex(tag))];
+    // The leaves' key counts, without decoding the keys.
+    quint64 total = 0;
+    walkLeafPages(t, [&](const char* p, quint32 off) {
+        const int n = get16(p + 2);
+        if (n * std::max(1, int(uchar(p[23]))) > kLeafSpace) throw damaged(m_file.fileName(), QString("bad key count at page %1").arg(off));
+        total += quint64(n);
+    });
+    return total;
+}
+
+void CdxFile::forEachEntry(const QString& tag, const std::function<void(const char* key, quint32 recno)>& sink) {
+    beginGroup();
+    try {
+        const Tag& t = m_tags[size_t(tagIndex(tag))];
+        const QString where = m_file.fileName();
+        walkLeafPages(t, [&](const char* p, quint32 off) {
+            decodeLeafEntries(p, t.spec.keyLength, t.fill(), QString("%1, page %2").arg(where).arg(off), sink);
+        });
+    } catch (...) {
+        endGroup();
+        throw;
+    }
+    endGroup();
+}
+
 std::vector<Entry> CdxFile::entries(const QString& tag) {
     std::vector<Entry> out;
-    TagCursor c = cursor(tag);
-    for (bool ok = c.first(); ok; ok = c.next()) out.push_back({c.key(), c.recno()});
+    // One look at the file for the whole walk, not one at every leaf.
+    beginGroup();
+    try {
+        TagCursor c = cursor(tag);
+        for (bool ok = c.first(); ok; ok = c.next()) out.push_back({c.key(), c.recno()});
+    } catch (...) {
+        endGroup();
+        throw;
+    }
+    endGroup();
     return out;
 }
 

@@ -2,6 +2,7 @@
 #include <optional>
 #include <QFile>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -100,6 +101,10 @@ public:
     // Writes a whole new file (tags in any order) through a temporary file renamed over
     // `path`. Throws CdxError (bad tag, unsorted keys, disk full); the old file then stays.
     static void build(const QString& path, const std::vector<TagBuild>& tags);
+    // The same with each tag's entries asked for when its tree is written (`entriesOf(i)`
+    // for specs[i]), so that only one tag's entries are held at a time.
+    static void build(const QString& path, const std::vector<TagSpec>& specs,
+                      const std::function<std::vector<Entry>(size_t)>& entriesOf);
 
     // Opens an existing file and reads its tag directory. Throws CdxError when the file
     // cannot be opened, CdxDamaged when it is not a valid index.
@@ -125,8 +130,12 @@ public:
 
     // The number of entries of a tag (a walk over its leaves). Throws CdxDamaged.
     quint64 count(const QString& tag);
-    // Every entry of a tag in tree (ascending) order.
+    // Every entry of a tag in tree (ascending) order, read with one look at the file (the
+    // caller keeps other writers out meanwhile: the header lock in shared use).
     std::vector<Entry> entries(const QString& tag);
+    // The same without building them: `sink` sees each entry's key bytes (the tag's key
+    // length, valid during the call) and record number, in order. Throws CdxDamaged.
+    void forEachEntry(const QString& tag, const std::function<void(const char* key, quint32 recno)>& sink);
     TagCursor cursor(const QString& tag);
 
     // Keep a tag current. insert returns false when the entry is already there (or, in a
@@ -137,6 +146,14 @@ public:
     // its key out until the caller inserts another record with it.
     bool insert(const QString& tag, const QByteArray& key, quint32 recno);
     bool remove(const QString& tag, const QByteArray& key, quint32 recno);
+
+    // A group of changes (one row's keys in every tag, under the table's header lock):
+    // the file is looked at once when the group begins and its change counter written
+    // once when it ends, instead of at every insert and remove. Groups nest; endGroup
+    // throws CdxError when the counter cannot be written. `atPath`: the caller has just
+    // made sure that the path still names this file (no rebuild renamed another over it).
+    void beginGroup(bool atPath = false);
+    void endGroup();
 
     // Gives back the few free pages this handle keeps ready for splits (taken before a
     // change, so that a full disk refuses a key without harming the tree). Call it before
@@ -190,6 +207,7 @@ private:
     template <typename F> void change(F&& f);
     void setRoot(Tag& t, quint32 root);
     void bumpCounter();
+    void writeCounter();
     void requireWritable();
     std::vector<Step> descend(const Tag& t, const Target& target);
     void store(Tag& t, std::vector<Step>& path, int level);
@@ -198,6 +216,8 @@ private:
     bool joinLeaf(Tag& t, std::vector<Step>& path, int level);
     // Walks a tree's leaves left to right; the callback sees each leaf.
     template <typename F> void walkLeaves(const Tag& t, F&& f);
+    // The same over the leaves' page bytes (and offsets), decoding nothing.
+    template <typename F> void walkLeafPages(const Tag& t, F&& perPage);
 
     mutable QFile m_file;
     Mode m_mode = Mode::ReadOnly;
@@ -206,6 +226,10 @@ private:
     quint64 m_generation = 1;
     bool m_stale = false;      // a change failed half way: drop the cache and reread
     bool m_appending = false;  // the insert under way adds at the far right of its tree
+    int m_groupDepth = 0;
+    bool m_groupFresh = false;      // the group's look at the file is made
+    bool m_counterPending = false;  // a change of the group waits for its counter
+    bool m_pathKnown = false;       // the refresh under way need not look for a rebuild
     std::vector<Tag> m_tags;
     std::unordered_map<quint32, QByteArray> m_cache;
     std::vector<quint32> m_reserve;  // free pages taken for the change under way

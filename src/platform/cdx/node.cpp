@@ -142,6 +142,18 @@ Node decodeNode(const char* page, int keyLength, char fill, const QString& where
         }
         return n;
     }
+    n.entries.reserve(size_t(count));
+    decodeLeafEntries(page, keyLength, fill, where,
+                      [&](const char* key, quint32 recno) { n.entries.push_back({QByteArray(key, keyLength), recno}); });
+    return n;
+}
+
+void decodeLeafEntries(const char* page, int keyLength, char fill, const QString& where,
+                       const std::function<void(const char* key, quint32 recno)>& sink) {
+    auto damaged = [&](const char* what) {
+        return CdxDamaged(QString("The index file is damaged: %1 (%2).").arg(QString::fromLatin1(what), where));
+    };
+    const int count = get16(page + 2);
     const int recBits = uchar(page[20]);
     const int dupBits = uchar(page[21]);
     const int trailBits = uchar(page[22]);
@@ -150,14 +162,20 @@ Node decodeNode(const char* page, int keyLength, char fill, const QString& where
         if (entryBytes < 1 || entryBytes > 8 || recBits + dupBits + trailBits > 8 * entryBytes || recBits < 1)
             throw damaged("bad leaf layout");
         if (count * entryBytes > kLeafSpace) throw damaged("too many keys in a leaf");
+        // Other readers take the page's masks, this one its bit counts: a page where they
+        // disagree reads differently to each, so it is no valid page.
+        if (get32(page + 14) != quint32(mask(std::min(recBits, 32))) || uchar(page[18]) != mask(dupBits) ||
+            uchar(page[19]) != mask(trailBits))
+            throw damaged("leaf masks disagree with their bit counts");
     }
     const quint64 recMask = mask(recBits);
     const quint64 dupMask = mask(dupBits);
     const quint64 trailMask = mask(trailBits);
-    n.entries.resize(size_t(count));
     const int entriesEnd = kLeafHeader + count * entryBytes;
     int keyEnd = kPageSize;
-    QByteArray prev;
+    // One key buffer: each key keeps the first `dup` bytes of the one before.
+    char key[kMaxKeyLength];
+    if (count > 0 && (keyLength < 1 || keyLength > kMaxKeyLength)) throw damaged("bad key length");
     for (int i = 0; i < count; ++i) {
         quint64 v = 0;
         const char* ep = page + kLeafHeader + i * entryBytes;
@@ -170,14 +188,10 @@ Node decodeNode(const char* page, int keyLength, char fill, const QString& where
         const int stored = keyLength - dup - trail;
         if (keyEnd - stored < entriesEnd) throw damaged("keys overlap the entries of a leaf");
         keyEnd -= stored;
-        QByteArray key(keyLength, fill);
-        if (dup) std::memcpy(key.data(), prev.constData(), size_t(dup));
-        std::memcpy(key.data() + dup, page + keyEnd, size_t(stored));
-        n.entries[size_t(i)].key = key;
-        n.entries[size_t(i)].recno = rec;
-        prev = key;
+        std::memcpy(key + dup, page + keyEnd, size_t(stored));
+        std::memset(key + dup + stored, fill, size_t(trail));
+        sink(key, rec);
     }
-    return n;
 }
 
 } // namespace hl::cdx

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstring>
+#include <functional>
 #include <vector>
 #include "platform/core/error.h"
 
@@ -106,5 +107,9 @@ int leafBytes(const Entry* begin, const Entry* end, char fill);
 bool encodeLeaf(const Node& node, int keyLength, char fill, char* page);
 void encodeInterior(const Node& node, int keyLength, char* page);
 Node decodeNode(const char* page, int keyLength, char fill, const QString& where);
+// A leaf's entries one by one, checked as decodeNode checks them: `sink` gets the key bytes
+// (valid during the call) and the record number.
+void decodeLeafEntries(const char* page, int keyLength, char fill, const QString& where,
+                       const std::function<void(const char* key, quint32 recno)>& sink);
 
 } // namespace hl::cdx

@@ -21,11 +21,15 @@ int toByte(char16_t c) {
 } // namespace
 
 QString decode(const char* data, int size) {
-    QString out(size, Qt::Uninitialized);
-    QChar* o = out.data();
+    // Latin-1 except 0x80-0x9F: the fast Latin-1 conversion, then those few bytes mended.
+    QString out = QString::fromLatin1(data, size);
+    QChar* o = nullptr;
     for (int i = 0; i < size; ++i) {
         const unsigned char b = static_cast<unsigned char>(data[i]);
-        o[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(b);
+        if (b >= 0x80 && b < 0xA0) {
+            if (!o) o = out.data();
+            o[i] = QChar(kHigh[b - 0x80]);
+        }
     }
     return out;
 }

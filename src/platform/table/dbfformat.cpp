@@ -86,8 +86,9 @@ DbfHeader parseHeader(const QByteArray& head, qint64 fileSize, const QString& pa
     int nullBits = 0;
     QSet<QString> names;
     bool terminated = false;
+    int terminator = -1;
     for (int pos = 32; pos + 1 <= h.headerLen; pos += 32) {
-        if (p[pos] == 0x0D) { terminated = true; break; }
+        if (p[pos] == 0x0D) { terminated = true; terminator = pos; break; }
         if (pos + 32 > h.headerLen) break;
         const char* d = p + pos;
         const int nameLen = int(qstrnlen(d, 11));
@@ -134,6 +135,11 @@ DbfHeader parseHeader(const QByteArray& head, qint64 fileSize, const QString& pa
         h.fields.append(f);
     }
     if (!terminated) notTable(path, QStringLiteral("its field list has no end mark"));
+    // The rows start right after the end mark, or after it and the backlink; a header
+    // length anywhere else would read every field shifted.
+    if (h.headerLen != terminator + 1 && h.headerLen != terminator + 1 + kBacklinkLength)
+        notTable(path, QStringLiteral("its header length %1 does not match its field list (%2 or %3)")
+                           .arg(h.headerLen).arg(terminator + 1).arg(terminator + 1 + kBacklinkLength));
     if (h.fields.isEmpty()) notTable(path, QStringLiteral("it has no fields"));
     if (offset != h.recordLen)
         notTable(path, QStringLiteral("its record length %1 does not match its fields (%2)").arg(h.recordLen).arg(offset));
@@ -382,6 +388,13 @@ void encodeField(const DbfField& f, const Value& v, char* record, const QString&
             if (end > w)
                 throw TableError(QStringLiteral("The text for the %1 is too long: %2 characters, at most %3.").arg(where).arg(end).arg(w));
         }
+        // A control character other than TAB is no text (0x1A is the file's end mark, at
+        // which other readers stop).
+        if (!(f.def.flags & FieldDef::Binary))
+            for (QChar c : s)
+                if (c.unicode() < 0x20 && c != u'\t')
+                    throw TableError(QStringLiteral("The text for the %1 holds the control character %2, which a text field cannot hold.")
+                                         .arg(where, QStringLiteral("0x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))));
         const QByteArray b = cp1252::encode(s.left(w), QStringLiteral("the %1").arg(where));
         std::memcpy(p, b.constData(), size_t(b.size()));
         std::memset(p + b.size(), ' ', size_t(w - b.size()));

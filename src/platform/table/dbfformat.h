@@ -41,6 +41,8 @@ inline constexpr qint64 kHeaderLockOffset = 0x7FFFFFFE;
 // Held shared by every shared user and exclusively by an exclusive one.
 inline constexpr qint64 kUseLockOffset = 0x7FFFFFFF;
 inline constexpr int kDescriptorOffsetOfAutoNext = 19;
+// The container backlink after the field list's end mark.
+inline constexpr int kBacklinkLength = 263;
 
 // Parses the header and descriptors (`head` holds at least the header's stated
 // length or the whole file when shorter). Throws TableError naming `path` when the

@@ -97,32 +97,53 @@ qint64 IndexTag::positionOf(quint32 recno) const {
 }
 
 bool IndexTag::load(const std::vector<cdx::Entry>& entries, const char* records, qint64 count, int recordLen) {
-    if (m_def.unique) return false;
+    Loader l = beginLoad(count);
+    for (const cdx::Entry& e : entries)
+        if (e.key.size() != keyLength() || !l.add(e.key.constData(), e.recno)) return false;
+    return l.finish(records, recordLen);
+}
+
+IndexTag::Loader IndexTag::beginLoad(qint64 count) {
     const size_t kl = size_t(keyLength());
     m_keys.assign(size_t(count) * kl, '\0');
     m_in.assign(size_t(count), 0);
-    std::vector<quint32> order;
-    order.reserve(entries.size());
-    const cdx::Entry* prev = nullptr;
-    for (const cdx::Entry& e : entries) {
-        if (e.recno < 1 || qint64(e.recno) > count || size_t(e.key.size()) != kl || m_in[e.recno - 1]) return false;
-        if (prev && cdx::compareEntries(prev->key, prev->recno, e.key, e.recno) >= 0) return false;
-        std::memcpy(m_keys.data() + size_t(e.recno - 1) * kl, e.key.constData(), kl);
-        m_in[e.recno - 1] = 1;
-        order.push_back(e.recno);
-        prev = &e;
+    Loader l(*this, count);
+    l.m_order.reserve(size_t(count));
+    return l;
+}
+
+bool IndexTag::Loader::add(const char* key, quint32 recno) {
+    if (!m_ok) return false;
+    const size_t kl = size_t(m_tag.keyLength());
+    if (recno < 1 || qint64(recno) > m_count || m_tag.m_in[recno - 1]) return m_ok = false;
+    char* stored = m_tag.m_keys.data() + size_t(recno - 1) * kl;
+    if (m_prev) {
+        const int c = std::memcmp(m_prev, key, kl);
+        if (c > 0 || (c == 0 && m_prevRecno >= recno)) return m_ok = false;
     }
-    if (!m_for) {
-        if (qint64(entries.size()) != count) return false;
+    std::memcpy(stored, key, kl);
+    m_tag.m_in[recno - 1] = 1;
+    m_order.push_back(recno);
+    m_prev = stored;
+    m_prevRecno = recno;
+    return true;
+}
+
+bool IndexTag::Loader::finish(const char* records, int recordLen) {
+    if (!m_ok || m_tag.m_def.unique) return false;
+    IndexTag& t = m_tag;
+    const size_t kl = size_t(t.keyLength());
+    if (!t.m_for) {
+        if (qint64(m_order.size()) != m_count) return false;
     } else {
         // The rows outside the tag still have a key: a walk from such a row starts where it would be.
-        for (qint64 i = 0; i < count; ++i) {
+        for (qint64 i = 0; i < m_count; ++i) {
             const char* rec = records + i * recordLen;
-            if (holds(rec) != bool(m_in[size_t(i)])) return false;
-            if (!m_in[size_t(i)]) m_key.key(rec, m_keys.data() + size_t(i) * kl);
+            if (t.holds(rec) != bool(t.m_in[size_t(i)])) return false;
+            if (!t.m_in[size_t(i)]) t.m_key.key(rec, t.m_keys.data() + size_t(i) * kl);
         }
     }
-    m_order.assign(order);
+    t.m_order.assign(m_order);
     return true;
 }
 

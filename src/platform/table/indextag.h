@@ -71,6 +71,24 @@ public:
     // (missing or extra records, keys out of order) or the tag is unique (its file holds
     // one record per key, the order here every record): then rebuild.
     bool load(const std::vector<cdx::Entry>& entries, const char* records, qint64 count, int recordLen);
+    // The same, fed one entry at a time (as an index file's leaves are read): add() each
+    // entry in order (false once they do not fit), then finish() with the rows.
+    class Loader {
+    public:
+        bool add(const char* key, quint32 recno);
+        bool finish(const char* records, int recordLen);
+
+    private:
+        friend class IndexTag;
+        Loader(IndexTag& tag, qint64 count) : m_tag(tag), m_count(count) {}
+        IndexTag& m_tag;
+        qint64 m_count;
+        std::vector<quint32> m_order;
+        const char* m_prev = nullptr;
+        quint32 m_prevRecno = 0;
+        bool m_ok = true;
+    };
+    Loader beginLoad(qint64 count);
     // The entries an index file holds for the tag, in ascending order (a unique tag's
     // later duplicates included: the file keeps the first).
     std::vector<cdx::Entry> entries() const;

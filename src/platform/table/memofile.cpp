@@ -1,4 +1,5 @@
 #include "platform/table/memofile.h"
+#include <algorithm>
 #include "platform/table/workarea.h"
 
 namespace hl::table {
@@ -17,6 +18,27 @@ MemoFile::MemoFile(std::unique_ptr<TableFile> file, bool) : m_file(std::move(fil
         throw TableError(QStringLiteral("The memo file %1 is damaged (its header is missing).").arg(m_file->path()));
     const int bs = (quint8(h[6]) << 8) | quint8(h[7]);
     m_blockSize = bs == 0 ? 1 : bs;
+    // The next free block must lie within the file: a pointer past the end would make the
+    // next memo grow the file to any size, and a block size other than the one the file
+    // was written with moves it away from the end as well.
+    const quint32 next = be32(h.constData());
+    const qint64 size = m_file->size();
+    const qint64 end = (size + m_blockSize - 1) / m_blockSize;
+    if (qint64(next) * m_blockSize >= qint64(0x80000000) || next < firstBlock() || qint64(next) > end) {
+        m_fault = QStringLiteral("its next free block %1 does not fit its size of %2 bytes in blocks of %3")
+                      .arg(next).arg(size).arg(m_blockSize);
+        return;
+    }
+    // Space past the next free block is one memo whose pointer a writer cut short never
+    // stored: its first block must say so.
+    if (qint64(next) < end) {
+        const qint64 pos = qint64(next) * m_blockSize;
+        const QByteArray b = m_file->read(pos, 8);
+        const bool oneMemo = b.size() == 8 && be32(b.constData()) <= kMaxBlockType &&
+                             pos + 8 + qint64(be32(b.constData() + 4)) > size - m_blockSize;
+        if (!oneMemo)
+            m_fault = QStringLiteral("it holds data past its next free block %1 in blocks of %2").arg(next).arg(m_blockSize);
+    }
 }
 
 void MemoFile::initialise(TableFile& file, int blockSize) {
@@ -30,6 +52,7 @@ void MemoFile::initialise(TableFile& file, int blockSize) {
 }
 
 quint32 MemoFile::nextFree() {
+    if (m_knownNext) return m_knownNext;
     const QByteArray h = m_file->read(0, 4);
     quint32 next = h.size() == 4 ? be32(h.constData()) : 0;
     // A next-free pointer that disagrees with the file size (a crash after the data was
@@ -47,26 +70,53 @@ bool MemoFile::blockValid(quint32 block, qint64 fileSize) {
     return qint64(block) * m_blockSize + 8 <= (fileSize < 0 ? m_file->size() : fileSize);
 }
 
+const char* MemoFile::cachedSpan(qint64 pos, qint64 len) {
+    const qint64 chunk = pos / kChunk;
+    if ((pos + len - 1) / kChunk != chunk) return nullptr;  // it crosses into the next piece
+    auto it = std::find_if(m_chunks.begin(), m_chunks.end(), [&](const Chunk& c) { return c.index == chunk; });
+    if (it == m_chunks.end()) {
+        QByteArray bytes = m_file->read(chunk * kChunk, kChunk);
+        // The last piece of the file may still grow: only whole pieces are kept.
+        if (bytes.size() != kChunk) return nullptr;
+        if (m_chunks.size() >= kChunksKept) m_chunks.erase(m_chunks.begin());
+        m_chunks.push_back({chunk, std::move(bytes)});
+        it = m_chunks.end() - 1;
+    }
+    return it->bytes.constData() + (pos - chunk * kChunk);
+}
+
 QByteArray MemoFile::read(quint32 block, bool* ok) {
     if (ok) *ok = true;
     if (block == 0) return {};
-    const qint64 size = m_file->size();
+    const auto bad = [&] {
+        if (ok) *ok = false;
+        return QByteArray();
+    };
+    if (block < firstBlock()) return bad();
     const qint64 pos = qint64(block) * m_blockSize;
-    if (block < firstBlock() || pos + 8 > size) {
-        if (ok) *ok = false;
-        return {};
+    // A memo within one piece of the file already read is taken from it.
+    if (const char* head = cachedSpan(pos, 8)) {
+        const quint32 len = be32(head + 4);
+        if (be32(head) > kMaxBlockType) return bad();
+        if (const char* data = cachedSpan(pos, 8 + qint64(len))) return QByteArray(data + 8, qsizetype(len));
     }
-    const QByteArray h = m_file->read(pos, 8);
-    const quint32 len = be32(h.constData() + 4);
-    if (pos + 8 + qint64(len) > size) {
-        if (ok) *ok = false;
-        return {};
+    // Else one read takes the block header and, for most memos, the whole memo; a read
+    // that comes back short is the end of the file.
+    QByteArray data = m_file->read(pos, kFirstRead);
+    if (data.size() < 8) return bad();
+    const quint32 len = be32(data.constData() + 4);
+    // A block that is no memo's start (its type word is none of picture, text, object) is
+    // never read as one.
+    if (be32(data.constData()) > kMaxBlockType || len > quint32(0x7FFFFFF0)) return bad();
+    const qint64 have = data.size() - 8;
+    if (qint64(len) > have) {
+        if (data.size() < kFirstRead) return bad();  // the length runs past the end
+        const QByteArray rest = m_file->read(pos + data.size(), qint64(len) - have);
+        if (rest.size() != qint64(len) - have) return bad();
+        data.append(rest);
     }
-    QByteArray data = m_file->read(pos + 8, len);
-    if (data.size() != qint64(len)) {
-        if (ok) *ok = false;
-        return {};
-    }
+    data.remove(0, 8);
+    data.truncate(qsizetype(len));
     return data;
 }
 
@@ -81,6 +131,8 @@ QByteArray MemoFile::encodeBlocks(const QByteArray& data, int blockSize) {
 
 quint32 MemoFile::write(const QByteArray& data, quint32 reuse) {
     if (data.isEmpty()) return 0;
+    if (!m_fault.isEmpty())
+        throw TableError(QStringLiteral("The memo file %1 is damaged (%2): nothing is written to it.").arg(m_file->path(), m_fault));
     const QByteArray buf = encodeBlocks(data, m_blockSize);
     const qint64 blocks = buf.size() / m_blockSize;
     if (reuse >= firstBlock()) {
@@ -89,6 +141,7 @@ quint32 MemoFile::write(const QByteArray& data, quint32 reuse) {
         if (h.size() == 8) {
             const qint64 oldBlocks = (8 + qint64(be32(h.constData() + 4)) + m_blockSize - 1) / m_blockSize;
             if (blocks <= oldBlocks && pos + oldBlocks * m_blockSize <= m_file->size() + m_blockSize) {
+                m_chunks.clear();  // a memo rewritten in place (exclusive use) is read anew
                 m_file->write(pos, buf);
                 return reuse;
             }
@@ -102,10 +155,15 @@ quint32 MemoFile::write(const QByteArray& data, quint32 reuse) {
     char next[4];
     putBe32(next, quint32(at + blocks));
     m_file->write(0, next, 4);
+    m_knownNext = quint32(at + blocks);
     return at;
 }
 
-void MemoFile::reset() { initialise(*m_file, m_blockSize); }
+void MemoFile::reset() {
+    m_chunks.clear();
+    initialise(*m_file, m_blockSize);
+    m_knownNext = 0;
+}
 
 MemoBuilder::MemoBuilder(TableFile& file, int blockSize) : m_file(file), m_blockSize(blockSize) {
     MemoFile::initialise(file, blockSize);

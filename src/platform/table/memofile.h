@@ -1,6 +1,8 @@
 #pragma once
 #include <QByteArray>
+#include <QString>
 #include <memory>
+#include <vector>
 #include "platform/table/tablefile.h"
 
 namespace hl::table {
@@ -11,9 +13,18 @@ namespace hl::table {
 class MemoFile {
 public:
     static constexpr int kDefaultBlockSize = 64;
+    // Block type words: 0 picture, 1 text, 2 object.
+    static constexpr quint32 kMaxBlockType = 2;
+    // What one read of a memo takes first: its header and most memos whole.
+    static constexpr qint64 kFirstRead = 2048;
 
-    // Opens an existing memo file; throws TableError naming it when it is no memo file.
+    // Opens an existing memo file; throws TableError naming it when it has no header.
+    // Nothing is written.
     MemoFile(std::unique_ptr<TableFile> file, bool writable);
+    // What is wrong with a header that disagrees with the file (a next free block outside
+    // it or past 2^31 bytes, a block size it was not written with), empty when it agrees.
+    // Such a file must not be written: the next memo would land where the header says.
+    QString headerFault() const { return m_fault; }
     // Writes the header of an empty memo file into `file`.
     static void initialise(TableFile& file, int blockSize = kDefaultBlockSize);
 
@@ -23,7 +34,7 @@ public:
     TableFile& file() { return *m_file; }
 
     // The data of the memo at `block`; `ok` false (and empty data) when the block lies
-    // outside the file or its length runs past the end.
+    // outside the file, is no memo's start or its length runs past the end.
     QByteArray read(quint32 block, bool* ok = nullptr);
     // `fileSize`: the memo file's size when the caller knows it.
     bool blockValid(quint32 block, qint64 fileSize = -1);
@@ -32,6 +43,9 @@ public:
     quint32 write(const QByteArray& data, quint32 reuse = 0);
     // The blocks that hold `data`: type, length, data, zero padding to whole blocks.
     static QByteArray encodeBlocks(const QByteArray& data, int blockSize);
+    // The next free block is remembered from one write to the next; a shared user forgets
+    // it whenever another copy may have written (each new hold of the header lock).
+    void forgetNextFree() { m_knownNext = 0; }
     // Empties the file to its header.
     void reset();
     void sync() { m_file->sync(); }
@@ -41,6 +55,19 @@ private:
     friend class MemoBuilder;
     std::unique_ptr<TableFile> m_file;
     int m_blockSize = kDefaultBlockSize;
+    // Pieces of the file already read, oldest first. Memo space is only ever appended while
+    // other copies may write (a memo is rewritten in place in exclusive use alone, and then
+    // the pieces are dropped), so a whole piece once read stays true.
+    struct Chunk {
+        qint64 index;
+        QByteArray bytes;
+    };
+    static constexpr qint64 kChunk = 64 * 1024;
+    static constexpr size_t kChunksKept = 32;
+    const char* cachedSpan(qint64 pos, qint64 len);
+    std::vector<Chunk> m_chunks;
+    QString m_fault;
+    quint32 m_knownNext = 0;  // 0: read it from the header
 };
 
 // Writes a new memo file from the start in large pieces (pack, restructure).

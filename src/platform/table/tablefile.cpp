@@ -204,7 +204,17 @@ std::unique_ptr<TableFile> openFile(const QString& path, FileAccess access) {
 
 void setFileOpener(FileOpener o) { opener() = std::move(o); }
 
+namespace {
+ReplaceHook& replaceHook() {
+    static ReplaceHook h;
+    return h;
+}
+} // namespace
+
+void setReplaceHook(ReplaceHook hook) { replaceHook() = std::move(hook); }
+
 void replaceFile(const QString& from, const QString& to) {
+    if (replaceHook()) replaceHook()(from, to);
 #ifdef _WIN32
     const bool ok = MoveFileExW(reinterpret_cast<LPCWSTR>(from.utf16()), reinterpret_cast<LPCWSTR>(to.utf16()),
                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);

@@ -52,6 +52,10 @@ std::unique_ptr<TableFile> openRealFile(const QString& path, FileAccess access);
 // Puts `from` in the place of `to` in one step (the file system's rename, replacing).
 // Throws TableError naming both.
 void replaceFile(const QString& from, const QString& to);
+// Tests look at the files just before each replacement (a copy cut short between two of
+// them leaves what they see); an empty function removes the hook.
+using ReplaceHook = std::function<void(const QString& from, const QString& to)>;
+void setReplaceHook(ReplaceHook hook);
 // The file of a table's base name with extension `ext` (lower case, no dot) beside it:
 // an existing one in any of the usual cases, else one in the case of the table's name.
 QString fileBeside(const QString& dbfPath, const char* ext);

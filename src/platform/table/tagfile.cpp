@@ -89,12 +89,12 @@ std::unique_ptr<TagFile> TagFile::open(const QString& path, bool writable) {
 }
 
 std::unique_ptr<TagFile> TagFile::write(const QString& path, const std::vector<std::unique_ptr<IndexTag>>& tags, bool writable) {
-    std::vector<cdx::TagBuild> builds;
-    for (const auto& t : tags) builds.push_back({specOf(*t), t->entries()});
-    cdx::CdxFile::build(path, builds);
+    std::vector<cdx::TagSpec> specs;
+    for (const auto& t : tags) specs.push_back(specOf(*t));
+    cdx::CdxFile::build(path, specs, [&](size_t i) { return tags[i]->entries(); });
     std::unique_ptr<TagFile> f(
         new TagFile(cdx::CdxFile::open(path, writable ? cdx::CdxFile::Mode::ReadWrite : cdx::CdxFile::Mode::ReadOnly)));
-    for (const cdx::TagBuild& b : builds) f->m_file->setKeyType(b.spec.name, b.spec.keyType);
+    for (const cdx::TagSpec& spec : specs) f->m_file->setKeyType(spec.name, spec.keyType);
     return f;
 }
 
@@ -152,7 +152,11 @@ namespace {
 bool loadFrom(cdx::CdxFile& file, IndexTag& tag, const char* records, qint64 count, int recordLen) {
     const QString name = tag.def().name;
     try {
-        if (!tag.def().unique) return tag.load(file.entries(name), records, count, recordLen);
+        if (!tag.def().unique) {
+            IndexTag::Loader l = tag.beginLoad(count);
+            file.forEachEntry(name, [&](const char* key, quint32 recno) { l.add(key, recno); });
+            return l.finish(records, recordLen);
+        }
         // A unique tag is built from the rows (it shows the first record of each key); the
         // file must hold exactly the entries it shows.
         tag.rebuild(records, count, recordLen);

@@ -1,919 +1,433 @@
-#include "platform/table/workarea.h"
+#include "platform/table/workareaimpl.h"
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QSaveFile>
-#include <QThread>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstring>
-#include <set>
-#include <thread>
-#include <unordered_map>
 #include "platform/core/cp1252.h"
-#include "platform/table/dbfformat.h"
-#include "platform/table/indextag.h"
-#include "platform/table/memofile.h"
-#include "platform/table/tablefile.h"
-#include "platform/table/tagfile.h"
 
 namespace hl {
 
-using namespace hl::table;
-
 namespace {
-
-quint32 le32(const char* p) {
-    return quint32(quint8(p[0])) | (quint32(quint8(p[1])) << 8) | (quint32(quint8(p[2])) << 16) | (quint32(quint8(p[3])) << 24);
-}
-QByteArray le32Bytes(quint32 v) {
-    QByteArray b(4, '\0');
-    for (int i = 0; i < 4; ++i) b[i] = char((v >> (8 * i)) & 0xFF);
-    return b;
-}
 
 qint64 nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-QString memoPathFor(const QString& dbfPath) { return fileBeside(dbfPath, "fpt"); }
-
-QString sidecarPathFor(const QString& dbfPath) {
-    const QFileInfo fi(dbfPath);
-    return fi.path() + '/' + fi.completeBaseName() + QStringLiteral(".tags");
-}
-
-// Data folders made before the tags were kept in the table's compound index file listed
-// them in a small text file beside the table; it is read when no index file exists.
-QList<TagDef> readSidecar(const QString& dbfPath) {
-    QFile f(sidecarPathFor(dbfPath));
-    QList<TagDef> tags;
-    if (!f.open(QIODevice::ReadOnly)) return tags;
-    const QJsonArray arr = QJsonDocument::fromJson(f.readAll()).array();
-    for (const auto& v : arr) {
-        const QJsonObject o = v.toObject();
-        TagDef t;
-        t.name = o.value("name").toString();
-        t.key = o.value("key").toString();
-        t.forExpr = o.value("for").toString();
-        t.descending = o.value("descending").toBool();
-        t.unique = o.value("unique").toBool();
-        if (!t.name.isEmpty() && !t.key.isEmpty()) tags.append(t);
-    }
-    return tags;
-}
-
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 } // namespace
 
-struct WorkArea::Impl {
-    WorkArea* q = nullptr;
-    QString path, alias, memoPath;
-    OpenMode mode = OpenMode::Shared;
-    bool writable = true;
-    std::unique_ptr<TableFile> dbf;
-    std::unique_ptr<MemoFile> memo;
-    DbfHeader h;
-    QList<FieldDef> fieldDefs;
-    QStringList repairs;
-
-    QByteArray cache;   // every record, one after the other
-    qint64 count = 0;
-
-    qint64 rec = 0;     // current record, 0 at end of file
-    bool atBof = false;
-    bool found = false;
-    RowPredicate filter;
-
-    std::vector<std::unique_ptr<IndexTag>> tags;
-    std::unique_ptr<TagFile> cdx;  // the structural index file, when there is one to keep
-    bool indexDirty = false;       // the table's index flag is off while a change is under way
-    // In exclusive use the index file is brought up to date at flush() and close: per tag,
-    // the place each changed record had in the file.
-    struct Before {
-        bool wasIn = false;
-        QByteArray key;
-    };
-    std::vector<std::unordered_map<quint32, Before>> pending;
-    size_t pendingCount = 0;
-    int headerDepth = 0;           // nested holds of the header lock
-    int order = -1;
-    qint64 lastPos = -1;  // where in the order the last walk step stopped
-
-    std::set<qint64> lockedRecords;
-    bool tableLocked = false;
-    qint64 exclusiveLockStart = 0, exclusiveLockLen = 0;
-
-    qint64 stampMtime = -1, stampSize = -1;
-    bool stampRacy = true;
-    bool dateStamped = false;
-    bool pendingRepair = false;
-    QList<FieldDef> appendSourceFields;  // appendFrom's last source and its field match
-    std::vector<int> appendMap;
-    qint64 repairSize = 0;
-
-    bool exclusive() const { return mode == OpenMode::Exclusive; }
-    const char* row(qint64 r) const { return cache.constData() + (r - 1) * h.recordLen; }
-    char* rowMut(qint64 r) { return cache.data() + (r - 1) * h.recordLen; }
-    IndexTag* tag() const { return order >= 0 ? tags[size_t(order)].get() : nullptr; }
-    // A tag offered as an order, by name; nullptr when there is none.
-    IndexTag* shownTag(const QString& name) const {
-        for (const auto& t : tags)
-            if (!t->hidden && t->def().name.compare(name, Qt::CaseInsensitive) == 0) return t.get();
-        return nullptr;
+void WorkArea::Impl::loadHeaderAndRows(bool repair) {
+    const qint64 size = dbf->size();
+    QByteArray head = dbf->read(0, 32);
+    if (head.size() == 32) {
+        const int hl = quint8(head[8]) | (quint8(head[9]) << 8);
+        if (hl > 32) head = dbf->read(0, qMin<qint64>(hl, size));
     }
-    QString where(const DbfField& f) const { return QStringLiteral("field %1 of %2").arg(f.def.name, alias); }
+    h = parseHeader(head, size, path);
+    if (!h.writable) writable = false;
+    fieldDefs.clear();
+    appendSourceFields.clear();
+    for (const DbfField& f : h.fields) fieldDefs.append(f.def);
 
-    // ---- file access ---------------------------------------------------------------
-
-    void loadHeaderAndRows(bool repair) {
-        const qint64 size = dbf->size();
-        QByteArray head = dbf->read(0, 32);
-        if (head.size() == 32) {
-            const int hl = quint8(head[8]) | (quint8(head[9]) << 8);
-            if (hl > 32) head = dbf->read(0, qMin<qint64>(hl, size));
-        }
-        h = parseHeader(head, size, path);
-        if (!h.writable) writable = false;
-        fieldDefs.clear();
-        appendSourceFields.clear();
-        for (const DbfField& f : h.fields) fieldDefs.append(f.def);
-
-        // Keep every whole row: a crash may leave a row the count does not cover yet,
-        // or half a row at the end.
-        qint64 whole = (size - h.headerLen) / h.recordLen;
-        qint64 good = qMin<qint64>(whole, h.count);
-        QByteArray rows;
-        if (whole > 0) {
-            rows = dbf->read(h.headerLen, whole * h.recordLen);
-            whole = rows.size() / h.recordLen;
-            good = qMin<qint64>(whole, h.count);
-        }
-        qint64 n = good;
-        // Rows past the count are kept only when they look whole (a valid deletion flag).
-        while (n < whole) {
-            const char flag = rows[n * h.recordLen];
-            if (flag != ' ' && flag != '*') break;
-            ++n;
-        }
-        if (n > h.maxRecords()) n = h.maxRecords();
-        const qint64 expected = h.headerLen + n * h.recordLen + 1;
-        const bool countWrong = n != qint64(h.count);
-        const bool sizeWrong = size != expected && size != expected - 1;
-        if (countWrong || sizeWrong) {
-            QString what;
-            if (qint64(h.count) > n)
-                what = QStringLiteral("The table %1 said it held %2 rows but only %3 whole rows are in the file; the %3 are kept.")
-                           .arg(path).arg(h.count).arg(n);
-            else if (n > qint64(h.count))
-                what = QStringLiteral("The table %1 held %2 whole rows that its count (%3) did not cover; they are kept.")
-                           .arg(path).arg(n - h.count).arg(h.count);
-            else
-                what = QStringLiteral("The table %1 ended with a partial row or extra bytes; every whole row is kept.").arg(path);
-            h.count = quint32(n);
-            if (repair && writable) {
-                pendingRepair = true;
-                repairSize = size;
-            }
-            repairs.append(what);
-        }
-        rows.truncate(n * h.recordLen);
-        cache = rows;
-        count = n;
+    // Keep every whole row: a crash may leave a row the count does not cover yet,
+    // or half a row at the end.
+    qint64 whole = (size - h.headerLen) / h.recordLen;
+    qint64 good = qMin<qint64>(whole, h.count);
+    QByteArray rows;
+    if (whole > 0) {
+        // Room to grow is kept beside the rows (memory not touched costs nothing), so that
+        // appends do not copy the whole table to a larger block.
+        const qint64 bytes = whole * h.recordLen;
+        rows.reserve(qsizetype(bytes + bytes / 4 + 64 * h.recordLen));
+        rows.resize(qsizetype(bytes));
+        if (!dbf->readInto(h.headerLen, rows.data(), bytes)) rows = dbf->read(h.headerLen, bytes);
+        whole = rows.size() / h.recordLen;
+        good = qMin<qint64>(whole, h.count);
     }
+    qint64 n = good;
+    // Rows past the count are kept only when they look whole (a valid deletion flag).
+    while (n < whole) {
+        const char flag = rows[n * h.recordLen];
+        if (flag != ' ' && flag != '*') break;
+        ++n;
+    }
+    if (n > h.maxRecords()) n = h.maxRecords();
+    const qint64 expected = h.headerLen + n * h.recordLen + 1;
+    const bool countWrong = n != qint64(h.count);
+    const bool sizeWrong = size != expected && size != expected - 1;
+    if (countWrong || sizeWrong) {
+        QString what;
+        if (qint64(h.count) > n)
+            what = QStringLiteral("The table %1 said it held %2 rows but only %3 whole rows are in the file; the %3 are kept.")
+                       .arg(path).arg(h.count).arg(n);
+        else if (n > qint64(h.count))
+            what = QStringLiteral("The table %1 held %2 whole rows that its count (%3) did not cover; they are kept.")
+                       .arg(path).arg(n - h.count).arg(h.count);
+        else
+            what = QStringLiteral("The table %1 ended with a partial row or extra bytes; every whole row is kept.").arg(path);
+        h.count = quint32(n);
+        if (repair && writable) {
+            pendingRepair = true;
+            repairSize = size;
+        }
+        repairList.append(what);
+        rowsWereRepaired = true;
+    }
+    rows.truncate(n * h.recordLen);
+    cache = rows;
+    count = n;
+}
 
-    // Writes the repair that loading found, once the whole table has been read without
-    // fault: a file that is refused is never written.
-    void applyRepair() {
-        if (!pendingRepair) return;
+void WorkArea::Impl::applyRepair() {
+    if (!pendingRepair) return;
+    pendingRepair = false;
+    lockHeader();
+    try {
+        const QByteArray c = dbf->read(4, 4);
+        // Another copy may have written meanwhile; then the repair is no longer ours to make.
+        if (dbf->size() == repairSize && c.size() == 4) {
+            const qint64 end = h.headerLen + count * h.recordLen;
+            dbf->truncate(end);
+            dbf->write(end, QByteArray(1, '\x1A'));
+            dbf->write(4, le32Bytes(quint32(count)));
+            dbf->sync();
+            repairList.last() += QStringLiteral(" The file was repaired.");
+        }
+    } catch (...) {
+        unlockHeader();
+        throw;
+    }
+    unlockHeader();
+}
+
+void WorkArea::Impl::openMemo() {
+    bool needs = false;
+    for (const DbfField& f : h.fields) needs = needs || f.def.isMemo();
+    memo.reset();
+    memoPath = memoPathFor(path);
+    if (!needs) return;
+    if (!QFileInfo::exists(memoPath))
+        throw TableError(QStringLiteral("The memo file %1 of the table %2 is missing.").arg(memoPath, path));
+    memo = std::make_unique<MemoFile>(openFile(memoPath, writable ? FileAccess::ReadWrite : FileAccess::ReadOnly), writable);
+    qint64 bad = 0;
+    const qint64 memoSize = memo->file().size();
+    std::vector<const DbfField*> memoFields;
+    for (const DbfField& f : h.fields)
+        if (f.def.isMemo()) memoFields.push_back(&f);
+    for (qint64 r = 1; r <= count; ++r)
+        for (const DbfField* f : memoFields)
+            if (!memo->blockValid(memoBlock(*f, row(r)), memoSize)) ++bad;
+    QString note;
+    if (bad)
+        note = QStringLiteral("The table %1 has %2 memo pointer(s) past the end of its memo file; those memos read as empty.")
+                   .arg(path).arg(bad);
+    if (!memo->headerFault().isEmpty()) {
+        // Writing would put memos where the header says: the table is only read, and
+        // nothing of it is repaired.
+        if (!note.isEmpty()) note += ' ';
+        note += QStringLiteral("The memo file %1 of the table %2 does not agree with its header (%3): the table can be "
+                               "read but not changed, and memos that do not fit read as empty.")
+                    .arg(memoPath, path, memo->headerFault());
+        writable = false;
         pendingRepair = false;
-        lockHeader();
-        try {
-            const QByteArray c = dbf->read(4, 4);
-            // Another copy may have written meanwhile; then the repair is no longer ours to make.
-            if (dbf->size() == repairSize && c.size() == 4) {
-                const qint64 end = h.headerLen + count * h.recordLen;
-                dbf->truncate(end);
-                dbf->write(end, QByteArray(1, '\x1A'));
-                dbf->write(4, le32Bytes(quint32(count)));
-                dbf->sync();
-                repairs.last() += QStringLiteral(" The file was repaired.");
-            }
-        } catch (...) {
-            unlockHeader();
-            throw;
-        }
-        unlockHeader();
     }
+    if (!note.isEmpty()) repairList.append(note);
+}
 
-    void openMemo() {
-        bool needs = false;
-        for (const DbfField& f : h.fields) needs = needs || f.def.isMemo();
-        memo.reset();
-        memoPath = memoPathFor(path);
-        if (!needs) return;
-        if (!QFileInfo::exists(memoPath))
-            throw TableError(QStringLiteral("The memo file %1 of the table %2 is missing.").arg(memoPath, path));
-        memo = std::make_unique<MemoFile>(openFile(memoPath, writable ? FileAccess::ReadWrite : FileAccess::ReadOnly), writable);
-        qint64 bad = 0;
-        const qint64 memoSize = memo->file().size();
-        std::vector<const DbfField*> memoFields;
-        for (const DbfField& f : h.fields)
-            if (f.def.isMemo()) memoFields.push_back(&f);
-        for (qint64 r = 1; r <= count; ++r)
-            for (const DbfField* f : memoFields)
-                if (!memo->blockValid(memoBlock(*f, row(r)), memoSize)) ++bad;
-        if (bad)
-            repairs.append(QStringLiteral("The table %1 has %2 memo pointer(s) past the end of its memo file; those memos read as empty.")
-                               .arg(path).arg(bad));
-    }
+void WorkArea::Impl::mendCutShort() {
+    if (exclusive() || !index.cdx || !writable || index.indexDirty) return;
+    const QByteArray flag = dbf->read(28, 1);
+    if (flag.size() != 1 || (quint8(flag[0]) & 0x01)) return;
+    h.flags = quint8(flag[0]);
+    refresh(true);
+    index.buildTags(index.tagDefs());
+    index.saveTagFile();
+    repairList.append(QStringLiteral("The index file %1 of %2 was written again from the rows (another copy's change was cut short).")
+                       .arg(TagFile::pathFor(path), alias));
+}
 
-    // Works out the keys of the given tags from the rows, several tags at once on a big table.
-    void rebuildFromRows(const std::vector<IndexTag*>& todo) const {
-        const char* rows = cache.constData();
-        const qint64 n = count;
-        const int rl = h.recordLen;
-        if (n > 5000 && todo.size() > 1) {
-            std::vector<std::thread> threads;
-            const size_t workers = std::min<size_t>(todo.size(), std::max(1u, std::thread::hardware_concurrency()));
-            std::atomic<size_t> nextTag{0};
-            for (size_t w = 0; w < workers; ++w)
-                threads.emplace_back([&] {
-                    for (size_t i = nextTag++; i < todo.size(); i = nextTag++) todo[i]->rebuild(rows, n, rl);
-                });
-            for (auto& t : threads) t.join();
-        } else {
-            for (IndexTag* t : todo) t->rebuild(rows, n, rl);
-        }
-    }
+void WorkArea::Impl::takeStamp(bool own) {
+    dbf->stamp(&stampMtime, &stampSize);
+    // Another copy's change within the file system's clock tick would leave the stamp
+    // as it is: while the stamp is that fresh, the next look reads the file again.
+    stampRacy = !own && nowNs() - stampMtime < 20'000'000;
+}
 
-    // The tags of `defs`, compiled; `hidden`: the names kept for the index file only.
-    std::vector<std::unique_ptr<IndexTag>> compileTags(const QList<TagDef>& defs, const QStringList& hidden = {}) const {
-        std::vector<std::unique_ptr<IndexTag>> built;
-        for (const TagDef& t : defs) {
-            for (const auto& b : built)
-                if (b->def().name.compare(t.name, Qt::CaseInsensitive) == 0)
-                    throw TableError(QStringLiteral("The table %1 has two tags named %2.").arg(alias, t.name));
-            built.push_back(std::make_unique<IndexTag>(t, h, alias));
-            built.back()->hidden = hidden.contains(t.name, Qt::CaseInsensitive);
-        }
-        return built;
-    }
-
-    // The tags in memory change: the index file is written from them next (changes
-    // pending for the old ones are in them).
-    void takeTags(std::vector<std::unique_ptr<IndexTag>> built) {
-        pending.clear();
-        pendingCount = 0;
-        const QString current = order >= 0 && order < int(tags.size()) ? tags[size_t(order)]->def().name : QString();
-        tags = std::move(built);
-        order = -1;
-        for (size_t i = 0; i < tags.size(); ++i)
-            if (!current.isEmpty() && !tags[i]->hidden && tags[i]->def().name.compare(current, Qt::CaseInsensitive) == 0)
-                order = int(i);
-    }
-
-    // Builds every tag from the rows (the hidden ones stay hidden).
-    void buildTags(const QList<TagDef>& defs) {
-        QStringList hidden;
-        for (const auto& t : tags)
-            if (t->hidden) hidden << t->def().name;
-        auto built = compileTags(defs, hidden);
-        std::vector<IndexTag*> todo;
-        for (auto& t : built) todo.push_back(t.get());
-        rebuildFromRows(todo);
-        takeTags(std::move(built));
-    }
-
-    // Every tag, those kept for the index file only included.
-    QList<TagDef> tagDefs() const {
-        QList<TagDef> out;
-        for (const auto& t : tags) out.append(t->def());
-        return out;
-    }
-
-    // ---- the index file --------------------------------------------------------------
-
-    void setCdxFlag(bool on) {
-        if (!writable || bool(h.flags & 0x01) == on) return;
-        h.flags = quint8(on ? h.flags | 0x01 : h.flags & ~0x01);
-        dbf->write(28, QByteArray(1, char(h.flags)));
-    }
-
-    // The table's index flag is off while this copy changes the table and its index
-    // file, so that a copy cut short leaves an index that the next open does not trust
-    // (a change of keys keeps the counts the open checks). In shared use it comes back
-    // after each change; in exclusive use at flush() and close.
-    void beginIndexChange() {
-        if (!cdx || !writable || indexDirty) return;
-        setCdxFlag(false);
-        indexDirty = true;
-    }
-    void endIndexChange(bool evenExclusive) {
-        if (!indexDirty || (exclusive() && !evenExclusive)) return;
-        indexDirty = false;
-        if (cdx) setCdxFlag(true);
-    }
-
-    void closeTagFile() {
-        if (cdx && writable) cdx->close();
-        cdx.reset();
-    }
-
-    // Writes the index file anew from the tags in memory (in shared use under the header
-    // lock). A file that cannot be written is removed, so that no out of date index is
-    // trusted later; the table itself is never touched beyond its index flag.
-    void saveTagFile() {
-        closeTagFile();
-        indexDirty = false;
-        pending.clear();
-        pendingCount = 0;
-        if (!writable) return;
-        const QString p = TagFile::pathFor(path);
-        if (tags.empty()) {
-            removeFile(p);
-            setCdxFlag(false);
-            return;
-        }
-        try {
-            cdx = TagFile::write(p, tags, true);
-            setCdxFlag(true);
-            removeFile(sidecarPathFor(path));
-        } catch (const cdx::CdxError& e) {
-            cdx.reset();
-            removeFile(p);
-            setCdxFlag(false);
-            repairs.append(QStringLiteral("The index file of %1 could not be written (%2); the table's orders are kept in memory.")
-                               .arg(alias, e.message()));
-        }
-    }
-
-    // Opens the table's tags: `shown` (when `given`) or those its index file holds (an
-    // older folder's list beside the table when there is no index file). Tags the file
-    // holds that `shown` lacks are kept current for the file, not offered. Each tag comes
-    // from the file when it holds it as defined and its keys fit the rows; any tag built
-    // from the rows, or a file missing, damaged or holding tags no longer kept, makes the
-    // file be written anew. Without the table's index flag (a change was cut short) the
-    // file's definitions hold but every tag is built from the rows.
-    void openTags(QList<TagDef> shown, bool given) {
-        closeTagFile();
-        std::unique_ptr<TagFile> file = TagFile::open(TagFile::pathFor(path), writable);
-        const bool trusted = h.flags & 0x01;
-        const QList<TagDef> stored = file ? file->tagDefs() : QList<TagDef>{};
-        if (!given) shown = file ? stored : readSidecar(path);
-        QList<TagDef> all = shown;
-        QStringList hidden;
-        for (const TagDef& t : stored) {
-            const bool named = std::any_of(shown.begin(), shown.end(),
-                                           [&](const TagDef& s) { return s.name.compare(t.name, Qt::CaseInsensitive) == 0; });
-            if (!named) {
-                all.append(t);
-                hidden << t.name;
-            }
-        }
-        std::vector<std::unique_ptr<IndexTag>> built;
-        if (given) {
-            built = compileTags(shown);
-            for (const TagDef& t : all.mid(shown.size())) {
-                try {
-                    built.push_back(std::make_unique<IndexTag>(t, h, alias));
-                    built.back()->hidden = true;
-                } catch (const TableError&) {
-                    // A tag another program wrote in a form this engine does not read: the file is written without it.
-                }
-            }
-        } else {
-            for (const TagDef& t : all) {
-                try {
-                    auto one = compileTags({t});
-                    for (const auto& b : built)
-                        if (b->def().name.compare(t.name, Qt::CaseInsensitive) == 0) throw TableError(QString());
-                    built.push_back(std::move(one.front()));
-                } catch (const TableError&) {
-                    repairs.append(QStringLiteral("The index tag %1 of %2 could not be read and was left out.").arg(t.name, alias));
-                }
-            }
-        }
-        std::vector<IndexTag*> each, todo;
-        for (auto& t : built) each.push_back(t.get());
-        const std::vector<bool> loaded =
-            file && trusted ? file->load(each, cache.constData(), count, h.recordLen) : std::vector<bool>(each.size());
-        for (size_t i = 0; i < each.size(); ++i)
-            if (!loaded[i]) todo.push_back(each[i]);
-        rebuildFromRows(todo);
-        takeTags(std::move(built));
-        const bool rewrite = !todo.empty() || !file || file->holdsOthers(tags);
-        if (!rewrite) {
-            cdx = std::move(file);
-            setCdxFlag(true);
-            return;
-        }
-        if (file) {
-            if (writable) file->close();
-            file.reset();
-        }
-        if (!tags.empty() || QFileInfo::exists(TagFile::pathFor(path))) saveTagFile();
-    }
-
-    // Under the header lock before a change of this copy's: the index file at the path is
-    // the one to change.
-    void checkTagFile() {
-        if (cdx && !exclusive() && !cdx->stillAtPath()) takeUpNewFile();
-    }
-
-    // The changes of an exclusive use carried into the index file: one by one when they are
-    // few, else the file written anew from the tags.
-    void flushPending() {
-        if (!pendingCount) return;
-        const size_t n = pendingCount;
-        auto work = std::move(pending);
-        pending.clear();
-        pendingCount = 0;
-        if (!cdx) return;
-        if (n > 2000 + size_t(count) * tags.size() / 200) {
-            saveTagFile();
-            return;
-        }
-        try {
-            for (size_t i = 0; i < work.size() && i < tags.size(); ++i)
-                for (const auto& [r, before] : work[i]) {
-                    const IndexTag& t = *tags[i];
-                    IndexTag::Change c;
-                    c.wasIn = before.wasIn;
-                    c.oldKey = before.key;
-                    c.isIn = t.contains(r);
-                    c.newKey = QByteArray(t.keyOf(r), t.keyLength());
-                    c.changed = c.wasIn != c.isIn || (c.isIn && c.oldKey != c.newKey);
-                    cdx->apply(t, r, c);
-                }
-        } catch (const cdx::CdxError&) {
-            saveTagFile();
-        }
-    }
-    // The index file up to date and trusted again (exclusive use: at flush and close).
-    void settleIndex() {
-        flushPending();
-        endIndexChange(true);
-    }
-
-    // Another copy wrote the index file anew (at its open, a reindex, a tag it added):
-    // this copy changes the new file from now on, keeping its further tags current too.
-    void takeUpNewFile() {
-        cdx.reset();
-        auto file = TagFile::open(TagFile::pathFor(path), writable);
-        QList<TagDef> others;
-        if (!file || !file->adopt(tags, &others)) {
-            saveTagFile();
-            return;
-        }
-        std::vector<std::unique_ptr<IndexTag>> extra;
-        try {
-            extra = compileTags(others, [&] {
-                QStringList names;
-                for (const TagDef& t : others) names << t.name;
-                return names;
-            }());
-        } catch (const TableError&) {
-            saveTagFile();  // a tag this engine cannot keep: the file is written without it
-            return;
-        }
-        std::vector<IndexTag*> todo;
-        for (auto& t : extra) todo.push_back(t.get());
-        rebuildFromRows(todo);
-        for (auto& t : extra) tags.push_back(std::move(t));
-        cdx = std::move(file);
-    }
-
-    // Carries a change of row r into the tags and, when the change is this copy's own
-    // (`own`), into the index file: under the header lock, into the file that is at the
-    // path now (another copy may have written it anew).
-    void updateTags(qint64 r, const char* bytes, bool own) {
-        const bool toFile = own && cdx;
-        std::vector<IndexTag::Change> changes(toFile ? tags.size() : 0);
-        for (size_t i = 0; i < tags.size(); ++i) tags[i]->update(quint32(r), bytes, toFile ? &changes[i] : nullptr);
-        if (!toFile || std::none_of(changes.begin(), changes.end(), [](const IndexTag::Change& c) { return c.changed; })) return;
-        if (exclusive()) {
-            // Nobody else reads the file meanwhile, and the index flag is off until it is up to date.
-            pending.resize(tags.size());
-            for (size_t i = 0; i < tags.size(); ++i)
-                if (changes[i].changed && pending[i].try_emplace(quint32(r), Before{changes[i].wasIn, changes[i].oldKey}).second)
-                    ++pendingCount;
-            return;
-        }
-        lockHeader();
-        try {
-            for (size_t i = 0; cdx && i < tags.size(); ++i) cdx->apply(*tags[i], quint32(r), changes[i]);
-        } catch (const cdx::CdxError&) {
-            // The file lacks the change (a full disk, a file changed under us): write it anew.
-            saveTagFile();
-        } catch (...) {
-            unlockHeader();
-            throw;
-        }
-        unlockHeader();
-    }
-
-    // `own`: the change just made was ours, and the file was as last seen before it.
-    void takeStamp(bool own = false) {
-        dbf->stamp(&stampMtime, &stampSize);
-        // Another copy's change within the file system's clock tick would leave the stamp
-        // as it is: while the stamp is that fresh, the next look reads the file again.
-        stampRacy = !own && nowNs() - stampMtime < 20'000'000;
-    }
-    // `evenIfRacy`: only whether the file is as last seen, however fresh that look was.
-    bool stampUnchanged(bool evenIfRacy = false) {
-        qint64 m, s;
-        dbf->stamp(&m, &s);
-        return (evenIfRacy || !stampRacy) && m == stampMtime && s == stampSize;
-    }
-
-    // A shared table brings its rows and tags up to date with what others wrote.
-    void refresh() {
-        if (exclusive()) return;
-        if (stampUnchanged()) return;
-        takeStamp();
-        const QByteArray c = dbf->read(4, 4);
-        if (c.size() != 4) return;
-        qint64 n = le32(c.constData());
-        const qint64 whole = (dbf->size() - h.headerLen) / h.recordLen;
-        n = qMin(n, whole);
-        if (n < count) {  // another copy zapped or packed; start again
-            QByteArray rows = dbf->read(h.headerLen, n * h.recordLen);
-            cache = rows.left(n * h.recordLen);
-            count = cache.size() / h.recordLen;
-            for (auto& t : tags) t->rebuild(cache.constData(), count, h.recordLen);
-            if (rec > count) rec = 0;
-            return;
-        }
+void WorkArea::Impl::refresh(bool force) {
+    if (exclusive()) return;
+    if (!force && stampUnchanged()) return;
+    takeStamp();
+    const QByteArray c = dbf->read(4, 4);
+    if (c.size() != 4) return;
+    qint64 n = le32(c.constData());
+    const qint64 whole = (dbf->size() - h.headerLen) / h.recordLen;
+    n = qMin(n, whole);
+    if (n < count) {  // another copy zapped or packed; start again
         QByteArray rows = dbf->read(h.headerLen, n * h.recordLen);
-        n = rows.size() / h.recordLen;
-        const qint64 old = count;
-        cache.resize(n * h.recordLen);
-        count = n;
-        for (qint64 r = 1; r <= n; ++r) {
-            const char* fresh = rows.constData() + (r - 1) * h.recordLen;
-            if (r <= old && std::memcmp(fresh, row(r), size_t(h.recordLen)) == 0) continue;
-            std::memcpy(rowMut(r), fresh, size_t(h.recordLen));
-            updateTags(r, fresh, false);
-        }
+        cache = rows.left(n * h.recordLen);
+        count = cache.size() / h.recordLen;
+        for (auto& t : index.tags) t->rebuild(cache.constData(), count, h.recordLen);
+        if (rec > count) rec = 0;
+        return;
     }
-
-    // The row as the file holds it now (shared), brought into the cache and the tags.
-    void reread(qint64 r) {
-        if (exclusive() || r < 1 || r > count) return;
-        QByteArray fresh(h.recordLen, Qt::Uninitialized);
-        if (!dbf->readInto(h.recordOffset(r), fresh.data(), h.recordLen)) return;
-        if (std::memcmp(fresh.constData(), row(r), size_t(h.recordLen)) == 0) return;
-        std::memcpy(rowMut(r), fresh.constData(), size_t(h.recordLen));
-        updateTags(r, fresh.constData(), false);
+    QByteArray rows = dbf->read(h.headerLen, n * h.recordLen);
+    n = rows.size() / h.recordLen;
+    const qint64 old = count;
+    makeRoom(n * h.recordLen);
+    cache.resize(n * h.recordLen);
+    count = n;
+    for (qint64 r = 1; r <= n; ++r) {
+        const char* fresh = rows.constData() + (r - 1) * h.recordLen;
+        if (r <= old && std::memcmp(fresh, row(r), size_t(h.recordLen)) == 0) continue;
+        std::memcpy(rowMut(r), fresh, size_t(h.recordLen));
+        index.updateTags(r, fresh, false);
     }
+}
 
-    void stampDate() {
-        if (dateStamped) return;
-        dbf->write(1, updateStamp(QDate::currentDate()));
-        dateStamped = true;
+void WorkArea::Impl::reread(qint64 r) {
+    if (exclusive() || r < 1 || r > count) return;
+    QByteArray fresh(h.recordLen, Qt::Uninitialized);
+    if (!dbf->readInto(h.recordOffset(r), fresh.data(), h.recordLen)) return;
+    if (std::memcmp(fresh.constData(), row(r), size_t(h.recordLen)) == 0) return;
+    std::memcpy(rowMut(r), fresh.constData(), size_t(h.recordLen));
+    index.updateTags(r, fresh.constData(), false);
+}
+
+void WorkArea::Impl::lockHeader() {
+    if (holdsHeader()) return;
+    if (headerDepth > 0) {
+        ++headerDepth;
+        return;
     }
-
-    void needWritable() const {
-        if (!writable)
-            throw TableError(QStringLiteral("The table %1 cannot be changed: it is read-only or has fields this program only reads.").arg(alias));
-    }
-
-    // ---- locks -----------------------------------------------------------------------
-
-    qint64 tableLockLen() const { return h.maxRecords() + 1; }
-    qint64 tableLockStart() const { return kHeaderLockOffset - h.maxRecords(); }
-
-    bool holdsHeader() const { return exclusive() || tableLocked; }
-
-    // The header lock for appends and header updates; waits a little for others.
-    // Holds nest: only the outermost takes and gives back the lock.
-    void lockHeader() {
-        if (holdsHeader()) return;
-        if (headerDepth > 0) {
-            ++headerDepth;
+    for (int i = 0; i < 100; ++i) {
+        if (dbf->lock(kHeaderLockOffset, 1, TableFile::LockKind::Write)) {
+            headerDepth = 1;
+            if (memo) memo->forgetNextFree();  // other copies may have added memos meanwhile
             return;
         }
-        for (int i = 0; i < 100; ++i) {
-            if (dbf->lock(kHeaderLockOffset, 1, TableFile::LockKind::Write)) {
-                headerDepth = 1;
-                return;
-            }
-            sleepMs(20);
+        sleepMs(20);
+    }
+    throw TableError(QStringLiteral("The table %1 is in use by another user: it could not be locked for adding a row.").arg(alias));
+}
+
+bool WorkArea::Impl::tryLockRecord(qint64 r, int attempts) {
+    if (exclusive() || tableLocked || lockedRecords.count(r)) return true;
+    for (int i = 0; i < qMax(1, attempts); ++i) {
+        if (i) sleepMs(20);
+        if (dbf->lock(kHeaderLockOffset - r, 1, TableFile::LockKind::Write)) {
+            lockedRecords.insert(r);
+            return true;
         }
-        throw TableError(QStringLiteral("The table %1 is in use by another user: it could not be locked for adding a row.").arg(alias));
     }
-    void unlockHeader() {
-        if (holdsHeader() || headerDepth == 0) return;
-        if (--headerDepth == 0) dbf->unlock(kHeaderLockOffset, 1);
-    }
-    // Runs `f` under the header lock when this copy keeps an index file in shared use: a
-    // change of the file's rows and of its index then reaches the index under one lock.
-    template <typename F>
-    void underIndexLock(F f) {
-        if (!cdx) {
-            f();
-            return;
-        }
-        underIndexLockAlways([&] {
-            checkTagFile();
-            f();
-        });
-    }
-    // Runs `f` under the header lock (a no-op hold in exclusive use).
-    template <typename F>
-    void underIndexLockAlways(F f) {
-        lockHeader();
+    return false;
+}
+
+Value WorkArea::Impl::memoValue(const DbfField& f, const char* record) const {
+    if (!memo) return Value(QString());
+    const QByteArray data = memo->read(memoBlock(f, record));
+    if (f.def.type != ftype::Memo || (f.def.flags & FieldDef::Binary)) return Value(QString::fromLatin1(data));
+    return Value(cp1252::decode(data));
+}
+
+Value WorkArea::Impl::fieldValue(qint64 r, int i) const {
+    if (r < 1 || r > count || i < 0 || i >= h.fields.size()) return {};
+    const DbfField& f = h.fields[i];
+    if (f.def.isMemo()) return memoValue(f, row(r));
+    return decodeField(h, f, row(r));
+}
+
+void WorkArea::Impl::encodeInto(int i, const Value& v, char* record, bool reuseMemo) {
+    const DbfField& f = h.fields[i];
+    if (f.def.isMemo()) {
+        if (f.def.type != ftype::Memo) throw TableError(QStringLiteral("The %1 cannot be written by this program.").arg(where(f)));
+        if (v.kind() != Value::Kind::Text && !v.isNull())
+            throw TableError(QStringLiteral("The %1 takes text, not this value (%2).").arg(where(f), v.toText()));
+        const QByteArray data = (f.def.flags & FieldDef::Binary) ? v.toText().toLatin1()
+                                                                 : cp1252::encode(v.toText(), QStringLiteral("the %1").arg(where(f)));
+        if (!memo) throw TableError(QStringLiteral("The memo file of %1 is missing.").arg(alias));
+        const quint32 old = memoBlock(f, record);
+        if (data.isEmpty()) { setMemoBlock(f, record, 0); return; }
+        if (!exclusive()) lockHeader();
+        quint32 block = 0;
         try {
-            f();
+            block = memo->write(data, reuseMemo && exclusive() ? old : 0);
         } catch (...) {
-            unlockHeader();
-            throw;
-        }
-        unlockHeader();
-    }
-
-    bool tryLockRecord(qint64 r, int attempts) {
-        if (exclusive() || tableLocked || lockedRecords.count(r)) return true;
-        for (int i = 0; i < qMax(1, attempts); ++i) {
-            if (i) sleepMs(20);
-            if (dbf->lock(kHeaderLockOffset - r, 1, TableFile::LockKind::Write)) {
-                lockedRecords.insert(r);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // Runs a change of row `r` under its record lock: one already held, or one taken
-    // for the change alone. The row is read again under the lock so that fields another
-    // copy changed are kept.
-    template <typename F>
-    void underRecordLock(qint64 r, F change) {
-        const bool had = exclusive() || tableLocked || lockedRecords.count(r);
-        if (!had && !tryLockRecord(r, 50))
-            throw TableError(QStringLiteral("Row %1 of %2 is in use by another user.").arg(r).arg(alias));
-        const auto release = [&] {
-            if (had) return;
-            dbf->unlock(kHeaderLockOffset - r, 1);
-            lockedRecords.erase(r);
-        };
-        try {
-            reread(r);
-            change();
-        } catch (...) {
-            release();
-            throw;
-        }
-        release();
-    }
-
-    // ---- fields ---------------------------------------------------------------------
-
-    Value memoValue(const DbfField& f, const char* record) const {
-        if (!memo) return Value(QString());
-        const QByteArray data = memo->read(memoBlock(f, record));
-        if (f.def.type != ftype::Memo || (f.def.flags & FieldDef::Binary)) return Value(QString::fromLatin1(data));
-        return Value(cp1252::decode(data));
-    }
-
-    Value fieldValue(qint64 r, int i) const {
-        if (r < 1 || r > count || i < 0 || i >= h.fields.size()) return {};
-        const DbfField& f = h.fields[i];
-        if (f.def.isMemo()) return memoValue(f, row(r));
-        return decodeField(h, f, row(r));
-    }
-
-    int fieldIndex(const QString& name) const { return q->Cursor::fieldIndex(name); }
-    int needField(const QString& name) const {
-        const int i = fieldIndex(name);
-        if (i < 0) throw TableError(QStringLiteral("The table %1 has no field named %2.").arg(alias, name));
-        return i;
-    }
-
-    // Encodes a value for field i into `record`; memo data is stored in the memo file.
-    void encodeInto(int i, const Value& v, char* record, bool reuseMemo) {
-        const DbfField& f = h.fields[i];
-        if (f.def.isMemo()) {
-            if (f.def.type != ftype::Memo) throw TableError(QStringLiteral("The %1 cannot be written by this program.").arg(where(f)));
-            if (v.kind() != Value::Kind::Text && !v.isNull())
-                throw TableError(QStringLiteral("The %1 takes text, not this value (%2).").arg(where(f), v.toText()));
-            const QByteArray data = (f.def.flags & FieldDef::Binary) ? v.toText().toLatin1()
-                                                                     : cp1252::encode(v.toText(), QStringLiteral("the %1").arg(where(f)));
-            if (!memo) throw TableError(QStringLiteral("The memo file of %1 is missing.").arg(alias));
-            const quint32 old = memoBlock(f, record);
-            if (data.isEmpty()) { setMemoBlock(f, record, 0); return; }
-            if (!exclusive()) lockHeader();
-            quint32 block = 0;
-            try {
-                block = memo->write(data, reuseMemo && exclusive() ? old : 0);
-            } catch (...) {
-                if (!exclusive()) unlockHeader();
-                throw;
-            }
             if (!exclusive()) unlockHeader();
-            setMemoBlock(f, record, block);
-            return;
+            throw;
         }
-        encodeField(f, v, record, where(f));
+        if (!exclusive()) unlockHeader();
+        setMemoBlock(f, record, block);
+        return;
     }
+    encodeField(f, v, record, where(f));
+}
 
-    void writeField(qint64 r, int i, const Value& v) {
-        needWritable();
-        if (r < 1 || r > count) throw TableError(QStringLiteral("There is no current row of %1 to change.").arg(alias));
-        if (i < 0 || i >= h.fields.size()) throw TableError(QStringLiteral("The table %1 has no such field.").arg(alias));
-        const DbfField& f = h.fields[i];
-        if (f.def.flags & FieldDef::AutoInc)
-            throw TableError(QStringLiteral("The %1 counts by itself and cannot be written.").arg(where(f)));
-        underRecordLock(r, [&] {
-            underIndexLock([&] {
-                QByteArray buf(row(r), h.recordLen);
-                encodeInto(i, v, buf.data(), true);
-                const bool clean = cleanBeforeWrite();
-                beginIndexChange();
-                dbf->write(h.recordOffset(r) + f.offset, buf.constData() + f.offset, f.def.width);
-                commitRow(r, buf.constData(), clean);
-            });
-        });
-    }
-
-    // Whether the file is as this copy last saw it, so that after our own write the new
-    // stamp can be taken as seen.
-    bool cleanBeforeWrite() {
-        if (exclusive()) return false;
-        // A look too fresh to trust is made again first, so that a change another copy
-        // made within the same clock tick does not hide behind the stamp of our write.
-        if (stampRacy) refresh();
-        return stampUnchanged(true);
-    }
-
-    void commitRow(qint64 r, const char* bytes, bool clean) {
-        std::memcpy(rowMut(r), bytes, size_t(h.recordLen));
-        updateTags(r, bytes, true);
-        endIndexChange(false);
-        stampDate();
-        if (clean) takeStamp(true);
-    }
-
-    void setDeletionFlag(char flag) {
-        const qint64 r = rec;
-        needWritable();
-        if (r < 1) throw TableError(QStringLiteral("There is no current row of %1 to mark.").arg(alias));
-        underRecordLock(r, [&] {
-            underIndexLock([&] {
-                QByteArray buf(row(r), h.recordLen);
-                buf[0] = flag;
-                const bool clean = cleanBeforeWrite();
-                beginIndexChange();
-                dbf->write(h.recordOffset(r), buf.constData(), 1);
-                commitRow(r, buf.constData(), clean);
-            });
-        });
-    }
-
-    void needExclusive(const QString& what) const;
-    // Writes the table anew through temporary files and renames: new header `nh`, field j
-    // taken from old field source[j] (converted) or, when -1, set to fills[j].
-    void rewrite(DbfHeader nh, const std::vector<int>& source, const std::vector<Value>& fills, bool dropDeleted,
-                 bool packMemos);
-    void restructure(QList<FieldDef> defs, std::vector<int> source, std::vector<Value> fills);
-    void reopenExclusive();
-    std::vector<int> identity() const;
-
-    // Appends a complete row: the row and the end mark first, then the count, so a row
-    // is whole before the header covers it.
-    qint64 appendRow(QByteArray record) {
-        needWritable();
-        lockHeader();
-        qint64 r = 0;
-        try {
+void WorkArea::Impl::writeField(qint64 r, int i, const Value& v) {
+    needWritable();
+    if (r < 1 || r > count) throw TableError(QStringLiteral("There is no current row of %1 to change.").arg(alias));
+    if (i < 0 || i >= h.fields.size()) throw TableError(QStringLiteral("The table %1 has no such field.").arg(alias));
+    const DbfField& f = h.fields[i];
+    if (f.def.flags & FieldDef::AutoInc)
+        throw TableError(QStringLiteral("The %1 counts by itself and cannot be written.").arg(where(f)));
+    underRecordLock(r, [&] {
+        underIndexLock([&] {
+            QByteArray buf(row(r), h.recordLen);
+            encodeInto(i, v, buf.data(), true);
             const bool clean = cleanBeforeWrite();
-            if (!exclusive()) refreshCountLocked();
-            checkTagFile();
-            if (count + 1 > h.maxRecords())
-                throw TableError(QStringLiteral("The table %1 is full: it cannot hold more rows.").arg(alias));
-            // Autoincrement fields take their counter from the descriptor in the file.
-            for (int i = 0; i < h.fields.size(); ++i) {
-                DbfField& f = h.fields[i];
-                if (!(f.def.flags & FieldDef::AutoInc)) continue;
-                const qint64 descPos = 32 + 32 * i + kDescriptorOffsetOfAutoNext;
-                const QByteArray cur = dbf->read(descPos, 4);
-                if (cur.size() == 4) f.autoNext = le32(cur.constData());
-                const quint32 value = f.autoNext;
-                f.autoNext += f.autoStep;
-                dbf->write(descPos, le32Bytes(f.autoNext));
-                encodeField(f, Value(qint64(qint32(value))), record.data(), where(f));
-            }
-            r = count + 1;
-            QByteArray out = record;
-            out.append('\x1A');
-            beginIndexChange();
-            dbf->write(h.recordOffset(r), out);
-            QByteArray hdr = updateStamp(QDate::currentDate());
-            hdr.append(le32Bytes(quint32(r)));
-            dbf->write(1, hdr);
-            dateStamped = true;
-            cache.append(record);
-            count = r;
-            updateTags(r, record.constData(), true);
-            endIndexChange(false);
-            if (clean) takeStamp(true);
-        } catch (...) {
-            unlockHeader();
-            throw;
+            index.beginIndexChange();
+            dbf->write(h.recordOffset(r) + f.offset, buf.constData() + f.offset, f.def.width);
+            commitRow(r, buf.constData(), clean);
+        });
+    });
+}
+
+bool WorkArea::Impl::cleanBeforeWrite() {
+    if (exclusive()) return false;
+    // A look too fresh to trust is made again first, so that a change another copy
+    // made within the same clock tick does not hide behind the stamp of our write.
+    if (stampRacy) refresh();
+    return stampUnchanged(true);
+}
+
+void WorkArea::Impl::commitRow(qint64 r, const char* bytes, bool clean) {
+    std::memcpy(rowMut(r), bytes, size_t(h.recordLen));
+    index.updateTags(r, bytes, true);
+    index.endIndexChange(false);
+    stampDate();
+    if (clean) takeStamp(true);
+}
+
+void WorkArea::Impl::setDeletionFlag(char flag) {
+    const qint64 r = rec;
+    needWritable();
+    if (r < 1) throw TableError(QStringLiteral("There is no current row of %1 to mark.").arg(alias));
+    underRecordLock(r, [&] {
+        underIndexLock([&] {
+            QByteArray buf(row(r), h.recordLen);
+            buf[0] = flag;
+            const bool clean = cleanBeforeWrite();
+            index.beginIndexChange();
+            dbf->write(h.recordOffset(r), buf.constData(), 1);
+            commitRow(r, buf.constData(), clean);
+        });
+    });
+}
+
+qint64 WorkArea::Impl::appendRow(QByteArray record) {
+    needWritable();
+    lockHeader();
+    qint64 r = 0;
+    try {
+        const bool clean = cleanBeforeWrite();
+        if (!exclusive()) refreshCountLocked();
+        checkTagFile();
+        if (count + 1 > h.maxRecords())
+            throw TableError(QStringLiteral("The table %1 is full: it cannot hold more rows.").arg(alias));
+        // Autoincrement fields take their counter from the descriptor in the file.
+        for (int i = 0; i < h.fields.size(); ++i) {
+            DbfField& f = h.fields[i];
+            if (!(f.def.flags & FieldDef::AutoInc)) continue;
+            const qint64 descPos = 32 + 32 * i + kDescriptorOffsetOfAutoNext;
+            const QByteArray cur = dbf->read(descPos, 4);
+            if (cur.size() == 4) f.autoNext = le32(cur.constData());
+            const quint32 value = f.autoNext;
+            f.autoNext += f.autoStep;
+            dbf->write(descPos, le32Bytes(f.autoNext));
+            encodeField(f, Value(qint64(qint32(value))), record.data(), where(f));
         }
+        r = count + 1;
+        QByteArray out = record;
+        out.append('\x1A');
+        index.beginIndexChange();
+        dbf->write(h.recordOffset(r), out);
+        QByteArray hdr = updateStamp(QDate::currentDate());
+        hdr.append(le32Bytes(quint32(r)));
+        dbf->write(1, hdr);
+        dateStamped = true;
+        makeRoom(cache.size() + h.recordLen);
+        cache.append(record);
+        count = r;
+        index.updateTags(r, record.constData(), true);
+        index.endIndexChange(false);
+        if (clean) takeStamp(true);
+    } catch (...) {
         unlockHeader();
-        return r;
+        throw;
     }
+    unlockHeader();
+    return r;
+}
 
-    // Under the header lock: rows others appended join the cache before ours.
-    void refreshCountLocked() {
-        const QByteArray c = dbf->read(4, 4);
-        if (c.size() != 4) return;
-        const qint64 n = le32(c.constData());
-        if (n <= count) return;
-        QByteArray rows = dbf->read(h.recordOffset(count + 1), (n - count) * h.recordLen);
-        const qint64 got = rows.size() / h.recordLen;
-        for (qint64 k = 0; k < got; ++k) {
-            cache.append(rows.constData() + k * h.recordLen, h.recordLen);
-            ++count;
-            updateTags(count, row(count), false);
-        }
+void WorkArea::Impl::refreshCountLocked() {
+    const QByteArray c = dbf->read(4, 4);
+    if (c.size() != 4) return;
+    const qint64 n = le32(c.constData());
+    if (n <= count) return;
+    QByteArray rows = dbf->read(h.recordOffset(count + 1), (n - count) * h.recordLen);
+    const qint64 got = rows.size() / h.recordLen;
+    for (qint64 k = 0; k < got; ++k) {
+        makeRoom(cache.size() + h.recordLen);
+        cache.append(rows.constData() + k * h.recordLen, h.recordLen);
+        ++count;
+        index.updateTags(count, row(count), false);
     }
+}
 
-    // ---- movement ---------------------------------------------------------------------
-
-    // Whether a walk shows row r; `fresh`: read the row from the file first (a shared
-    // table), unless the caller has just brought every row up to date.
-    bool visible(qint64 r, bool fresh = true) {
-        if (r < 1 || r > count) return false;
-        if (fresh) reread(r);
-        if (row(r)[0] == '*') return false;
-        if (!filter) return true;
-        const qint64 saved = rec;
-        rec = r;
-        bool ok = false;
-        try {
-            ok = filter(*q);
-        } catch (...) {
-            rec = saved;
-            throw;
-        }
+bool WorkArea::Impl::visible(qint64 r, bool fresh) {
+    if (r < 1 || r > count) return false;
+    if (fresh) reread(r);
+    if (row(r)[0] == '*') return false;
+    if (!filter) return true;
+    const qint64 saved = rec;
+    rec = r;
+    bool ok = false;
+    try {
+        ok = filter(*q);
+    } catch (...) {
         rec = saved;
-        return ok;
+        throw;
     }
+    rec = saved;
+    return ok;
+}
 
-    // Physical or tag order; `dir` +1 forwards, -1 backwards in the table's order.
-    int step(int dir) const { return tag() && tag()->def().descending ? -dir : dir; }
-
-    qint64 scanFrom(qint64 startPos, int dir) {
-        IndexTag* t = tag();
-        if (!t) {
-            for (qint64 r = startPos; r >= 1 && r <= count; r += dir)
-                if (visible(r)) return r;
-            return 0;
-        }
-        const int s = step(dir);
-        for (qint64 p = startPos; p >= 0 && p < t->size(); p += s)
-            if (!t->hiddenByUnique(p) && visible(t->recnoAt(p))) {
-                lastPos = p;
-                return t->recnoAt(p);
-            }
+qint64 WorkArea::Impl::scanFrom(qint64 startPos, int dir) {
+    IndexTag* t = tag();
+    if (!t) {
+        for (qint64 r = startPos; r >= 1 && r <= count; r += dir)
+            if (visible(r)) return r;
         return 0;
     }
+    const int s = step(dir);
+    for (qint64 p = startPos; p >= 0 && p < t->size(); p += s)
+        if (!t->hiddenByUnique(p) && visible(t->recnoAt(p))) {
+            lastPos = p;
+            return t->recnoAt(p);
+        }
+    return 0;
+}
 
-    qint64 firstVisible(int dir) {
-        IndexTag* t = tag();
-        if (!t) return scanFrom(dir > 0 ? 1 : count, dir);
-        const int s = step(dir);
-        return scanFrom(s > 0 ? 0 : t->size() - 1, dir);
-    }
+qint64 WorkArea::Impl::firstVisible(int dir) {
+    IndexTag* t = tag();
+    if (!t) return scanFrom(dir > 0 ? 1 : count, dir);
+    const int s = step(dir);
+    return scanFrom(s > 0 ? 0 : t->size() - 1, dir);
+}
 
-    qint64 nextVisible(qint64 from, int dir) {
-        IndexTag* t = tag();
-        if (!t) return scanFrom(from + dir, dir);
-        const int s = step(dir);
-        // The position found last time is checked first: a walk needs no search per step.
-        qint64 p = lastPos >= 0 && lastPos < t->size() && t->recnoAt(lastPos) == quint32(from) ? lastPos : t->positionOf(quint32(from));
-        if (p >= 0) return scanFrom(p + s, dir);
-        // The current row is not in the tag (its FOR condition fails): start where it would be.
-        const QByteArray k(t->keyOf(quint32(from)), t->keyLength());
-        p = t->lowerBound(k);
-        while (p < t->size() && std::memcmp(t->keyOf(t->recnoAt(p)), k.constData(), size_t(k.size())) == 0 && t->recnoAt(p) < from) ++p;
-        return scanFrom(s > 0 ? p : p - 1, dir);
-    }
+qint64 WorkArea::Impl::nextVisible(qint64 from, int dir) {
+    IndexTag* t = tag();
+    if (!t) return scanFrom(from + dir, dir);
+    const int s = step(dir);
+    // The position found last time is checked first: a walk needs no search per step.
+    qint64 p = lastPos >= 0 && lastPos < t->size() && t->recnoAt(lastPos) == quint32(from) ? lastPos : t->positionOf(quint32(from));
+    if (p >= 0) return scanFrom(p + s, dir);
+    // The current row is not in the tag (its FOR condition fails): start where it would be.
+    const QByteArray k(t->keyOf(quint32(from)), t->keyLength());
+    p = t->lowerBound(k);
+    while (p < t->size() && std::memcmp(t->keyOf(t->recnoAt(p)), k.constData(), size_t(k.size())) == 0 && t->recnoAt(p) < from) ++p;
+    return scanFrom(s > 0 ? p : p - 1, dir);
+}
 
-    void moveTo(qint64 r) {
-        rec = r;
-        reread(r);
-    }
-};
 
 // ---- WorkArea -------------------------------------------------------------------------
 
@@ -922,10 +436,11 @@ WorkArea::WorkArea() : d(std::make_unique<Impl>()) { d->q = this; }
 WorkArea::~WorkArea() {
     if (d && d->dbf) {
         try {
-            if (d->cdx) {
+            if (d->index.cdx) {
                 d->lockHeader();
-                d->settleIndex();
-                d->closeTagFile();
+                d->mendCutShort();
+                d->index.settleIndex();
+                d->index.closeTagFile();
                 d->unlockHeader();
             }
         } catch (...) {
@@ -947,7 +462,12 @@ std::unique_ptr<WorkArea> WorkArea::open(const QString& dbfPath, OpenMode mode, 
     return openWith(dbfPath, mode, alias, &tagDefs);
 }
 
-std::unique_ptr<WorkArea> WorkArea::openWith(const QString& dbfPath, OpenMode mode, const QString& alias, const QList<TagDef>* tagDefs) {
+std::unique_ptr<WorkArea> WorkArea::openForReading(const QString& dbfPath, const QString& alias) {
+    return openWith(dbfPath, OpenMode::Shared, alias, nullptr, true);
+}
+
+std::unique_ptr<WorkArea> WorkArea::openWith(const QString& dbfPath, OpenMode mode, const QString& alias, const QList<TagDef>* tagDefs,
+                                             bool readOnly) {
     std::unique_ptr<WorkArea> w(new WorkArea());
     Impl& d = *w->d;
     d.path = dbfPath;
@@ -955,6 +475,7 @@ std::unique_ptr<WorkArea> WorkArea::openWith(const QString& dbfPath, OpenMode mo
     d.mode = mode;
     if (!QFileInfo(dbfPath).isFile()) throw TableError(QStringLiteral("The table %1 does not exist.").arg(dbfPath));
     try {
+        if (readOnly) throw TableError(QString());
         d.dbf = openFile(dbfPath, FileAccess::ReadWrite);
     } catch (const TableError&) {
         d.dbf = openFile(dbfPath, FileAccess::ReadOnly);
@@ -965,6 +486,11 @@ std::unique_ptr<WorkArea> WorkArea::openWith(const QString& dbfPath, OpenMode mo
     const bool lockForWriting = mode == OpenMode::Exclusive && d.writable;
     const bool useLocked = d.dbf->lock(kUseLockOffset, 1, lockForWriting ? TableFile::LockKind::Write : TableFile::LockKind::Read);
     if (!useLocked) throw TableError(QStringLiteral("The table %1 is in use by another user.").arg(dbfPath));
+    if (d.writable) {
+        // Nobody rewrites the table while this copy holds the use lock.
+        const QString settled = settleReplacement(dbfPath);
+        if (!settled.isEmpty()) d.repairList.append(settled);
+    }
     {
         // Read the header under the header lock, so no append is half done while we look.
         const QByteArray head = d.dbf->read(0, 12);
@@ -976,7 +502,7 @@ std::unique_ptr<WorkArea> WorkArea::openWith(const QString& dbfPath, OpenMode mo
         const auto load = [&](bool repair) {
             d.loadHeaderAndRows(repair);
             d.openMemo();
-            d.openTags(tagDefs ? *tagDefs : QList<TagDef>{}, tagDefs != nullptr);
+            d.index.openTags(tagDefs ? *tagDefs : QList<TagDef>{}, tagDefs != nullptr);
         };
         if (mode == OpenMode::Exclusive && !d.writable) {
             load(false);
@@ -1060,7 +586,7 @@ void WorkArea::create(const QString& dbfPath, const TableLayout& layout) {
 QString WorkArea::alias() const { return d->alias; }
 QString WorkArea::path() const { return d->path; }
 OpenMode WorkArea::mode() const { return d->mode; }
-QStringList WorkArea::repairs() const { return d->repairs; }
+QStringList WorkArea::repairs() const { return d->repairList; }
 bool WorkArea::isReadOnly() const { return !d->writable; }
 bool WorkArea::isWritable() const { return d->writable; }
 const QList<FieldDef>& WorkArea::fields() const { return d->fieldDefs; }
@@ -1189,6 +715,8 @@ void WorkArea::appendFrom(const Cursor& source) {
         d->appendMap.clear();
         for (const DbfField& f : d->h.fields) d->appendMap.push_back(source.fieldIndex(f.def.name));
     }
+    // The row's memos and the row itself are written under one hold of the header lock.
+    d->underIndexLockAlways([&] {
     for (int i = 0; i < d->h.fields.size(); ++i) {
         const DbfField& f = d->h.fields[i];
         if (f.def.flags & FieldDef::AutoInc) continue;
@@ -1220,6 +748,7 @@ void WorkArea::appendFrom(const Cursor& source) {
         d->encodeInto(i, v, record.data(), false);
     }
     d->rec = d->appendRow(record);
+    });
     d->atBof = false;
     emit moved();
 }
@@ -1258,19 +787,19 @@ void WorkArea::replaceAll(const QString& field, const std::function<Value(const 
 
 QStringList WorkArea::tagNames() const {
     QStringList out;
-    for (const auto& t : d->tags)
+    for (const auto& t : d->index.tags)
         if (!t->hidden) out.append(t->def().name);
     return out;
 }
 
 void WorkArea::setOrder(const QString& tagName) {
     if (tagName.isEmpty()) {
-        d->order = -1;
+        d->index.order = -1;
         return;
     }
-    for (size_t i = 0; i < d->tags.size(); ++i) {
-        if (!d->tags[i]->hidden && d->tags[i]->def().name.compare(tagName, Qt::CaseInsensitive) == 0) {
-            d->order = int(i);
+    for (size_t i = 0; i < d->index.tags.size(); ++i) {
+        if (!d->index.tags[i]->hidden && d->index.tags[i]->def().name.compare(tagName, Qt::CaseInsensitive) == 0) {
+            d->index.order = int(i);
             return;
         }
     }
@@ -1371,6 +900,7 @@ bool WorkArea::lockTable(int retryMs) {
     for (;;) {
         if (d->dbf->lock(d->tableLockStart(), d->tableLockLen(), TableFile::LockKind::Write)) {
             d->tableLocked = true;
+            if (d->memo) d->memo->forgetNextFree();
             d->refresh();
             return true;
         }
@@ -1394,15 +924,15 @@ void WorkArea::unlockAll() {
 }
 
 void WorkArea::flush() {
-    d->settleIndex();
+    d->index.settleIndex();
     d->dbf->sync();
     if (d->memo) d->memo->sync();
-    if (d->cdx) d->cdx->file().sync();
+    if (d->index.cdx) d->index.cdx->file().sync();
 }
 
 QList<TagDef> WorkArea::tags() const {
     QList<TagDef> out;
-    for (const auto& t : d->tags)
+    for (const auto& t : d->index.tags)
         if (!t->hidden) out.append(t->def());
     return out;
 }
@@ -1414,27 +944,27 @@ void WorkArea::addTag(const TagDef& tag) {
     QList<TagDef> defs = tags();
     defs.append(tag);
     QStringList hidden;
-    for (const auto& t : d->tags)
+    for (const auto& t : d->index.tags)
         if (t->hidden && t->def().name.compare(tag.name, Qt::CaseInsensitive) != 0) {
             defs.append(t->def());
             hidden << t->def().name;
         }
     d->refresh();
-    auto built = d->compileTags(defs, hidden);
+    auto built = d->index.compileTags(defs, hidden);
     d->underIndexLockAlways([&] {
         std::vector<IndexTag*> todo;
         for (auto& t : built) todo.push_back(t.get());
-        d->rebuildFromRows(todo);
-        d->takeTags(std::move(built));
-        d->saveTagFile();
+        d->index.rebuildFromRows(todo);
+        d->index.takeTags(std::move(built));
+        d->index.saveTagFile();
     });
 }
 
 void WorkArea::deleteTags() {
     d->underIndexLockAlways([&] {
-        d->tags.clear();
-        d->order = -1;
-        d->saveTagFile();
+        d->index.tags.clear();
+        d->index.order = -1;
+        d->index.saveTagFile();
         removeFile(sidecarPathFor(d->path));
     });
 }
@@ -1442,286 +972,9 @@ void WorkArea::deleteTags() {
 void WorkArea::reindex() {
     d->refresh();
     d->underIndexLockAlways([&] {
-        d->buildTags(d->tagDefs());
-        d->saveTagFile();
+        d->index.buildTags(d->index.tagDefs());
+        d->index.saveTagFile();
     });
-}
-
-} // namespace hl
-
-// ---- structure operations -------------------------------------------------------------
-
-namespace hl {
-
-namespace {
-
-// The number at the start of a text, as the program's VAL() reads it: "12abc" is 12,
-// a text that holds no number is 0.
-double leadingNumber(const QString& text) {
-    const QString t = text.trimmed();
-    int i = 0;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
-    const int digitsFrom = i;
-    while (i < t.size() && t[i].isDigit()) ++i;
-    if (i < t.size() && t[i] == '.') ++i;
-    while (i < t.size() && t[i].isDigit()) ++i;
-    if (i == digitsFrom || (i == digitsFrom + 1 && t[digitsFrom] == '.')) return 0;
-    return t.left(i).toDouble();
-}
-
-// A value of one field type converted for another.
-Value convertValue(const Value& v, const FieldDef& to) {
-    using K = Value::Kind;
-    if (v.isNull()) return v;
-    switch (to.type) {
-    case ftype::Char: case ftype::Memo:
-        return v.kind() == K::Text ? v : Value(v.toText());
-    case ftype::Numeric: case ftype::Float: case ftype::Double:
-        if (v.kind() == K::Text) return Value(leadingNumber(v.toText()));
-        if (v.kind() == K::Logical || v.kind() == K::Date || v.kind() == K::DateTime) return Value();
-        return v;
-    case ftype::Integer:
-        if (v.kind() == K::Text) return Value(qint64(leadingNumber(v.toText())));
-        return Value(v.toInt());
-    case ftype::Currency:
-        if (v.kind() == K::Text) return Value(Money::fromDouble(leadingNumber(v.toText())));
-        return Value(v.toMoney());
-    case ftype::Logical:
-        if (v.kind() == K::Text) {
-            const QString t = v.toText().trimmed().toUpper();
-            return t.isEmpty() ? Value() : Value(t.startsWith('T') || t.startsWith('Y') || t.startsWith(".T"));
-        }
-        return v.kind() == K::Logical ? v : Value();
-    case ftype::Date:
-        if (v.kind() == K::Text) {
-            const QDate d = QDate::fromString(v.toText().trimmed(), QStringLiteral("yyyyMMdd"));
-            return d.isValid() ? Value(d) : Value();
-        }
-        return Value(v.toDate());
-    case ftype::DateTime:
-        return Value(v.toDateTime());
-    default:
-        return v;
-    }
-}
-
-} // namespace
-
-void WorkArea::Impl::needExclusive(const QString& what) const {
-    if (!exclusive())
-        throw TableError(QStringLiteral("The table %1 must be open exclusively to %2.").arg(alias, what));
-}
-
-void WorkArea::Impl::rewrite(DbfHeader nh, const std::vector<int>& source, const std::vector<Value>& fills,
-                             bool dropDeleted, bool packMemos) {
-    needWritable();
-    // The tags must hold over the new fields before anything is written.
-    for (const TagDef& t : tagDefs()) IndexTag(t, nh, alias);
-    bool newNeedsMemo = false;
-    for (const DbfField& f : nh.fields) newNeedsMemo = newNeedsMemo || f.def.isMemo();
-    nh.flags = quint8((newNeedsMemo ? 0x02 : 0x00) | (tags.empty() ? 0x00 : 0x01));
-    const bool freshMemo = newNeedsMemo && (packMemos || !memo);
-    const QString tmpDbf = path + QStringLiteral(".new");
-    const QString tmpMemo = memoPath + QStringLiteral(".new");
-    removeFile(tmpDbf);
-    removeFile(tmpMemo);
-    qint64 kept = 0;
-    try {
-        auto out = openFile(tmpDbf, FileAccess::Create);
-        std::unique_ptr<TableFile> outMemoFile;
-        std::unique_ptr<MemoBuilder> builder;
-        if (freshMemo) {
-            outMemoFile = openFile(tmpMemo, FileAccess::Create);
-            builder = std::make_unique<MemoBuilder>(*outMemoFile, memo ? memo->blockSize() : MemoFile::kDefaultBlockSize);
-        }
-        // New memos go to the new file, or are appended to the table's own one.
-        const auto storeMemo = [&](const QByteArray& data) { return builder ? builder->add(data) : memo->write(data); };
-        const QByteArray blank = blankRecord(nh);
-        QByteArray batch;
-        qint64 batchStart = nh.headerLen;
-        for (qint64 r = 1; r <= count; ++r) {
-            const char* old = row(r);
-            if (dropDeleted && old[0] == '*') continue;
-            QByteArray rec = blank;
-            rec[0] = old[0];
-            for (int j = 0; j < nh.fields.size(); ++j) {
-                const DbfField& nf = nh.fields[j];
-                const int src = source[size_t(j)];
-                const QString w = QStringLiteral("field %1 of %2").arg(nf.def.name, alias);
-                if (src < 0) {
-                    const Value& fill = fills[size_t(j)];
-                    if (nf.def.isMemo()) {
-                        const QByteArray data = cp1252::encode(fill.toText(), QStringLiteral("the %1").arg(w));
-                        setMemoBlock(nf, rec.data(), storeMemo(data));
-                    } else if (nf.def.flags & FieldDef::AutoInc) {
-                        encodeField(nf, Value(qint64(qint32(nh.fields[j].autoNext))), rec.data(), w);
-                        nh.fields[j].autoNext += nf.autoStep;
-                    } else {
-                        encodeField(nf, fill, rec.data(), w);
-                    }
-                    continue;
-                }
-                const DbfField& of = h.fields[src];
-                if (of.def.isMemo() && nf.def.isMemo()) {
-                    const quint32 block = memoBlock(of, old);
-                    if (!freshMemo) setMemoBlock(nf, rec.data(), block);
-                    else setMemoBlock(nf, rec.data(), storeMemo(memo ? memo->read(block) : QByteArray()));
-                } else if (of.def.type == nf.def.type && of.def.width == nf.def.width && of.def.dec == nf.def.dec) {
-                    std::memcpy(rec.data() + nf.offset, old + of.offset, size_t(nf.def.width));
-                } else {
-                    const Value v = convertValue(fieldValue(r, src), nf.def);
-                    if (nf.def.isMemo()) {
-                        const QByteArray data = cp1252::encode(v.toText(), QStringLiteral("the %1").arg(w));
-                        setMemoBlock(nf, rec.data(), storeMemo(data));
-                    } else {
-                        encodeField(nf, v, rec.data(), w);
-                    }
-                }
-            }
-            batch.append(rec);
-            ++kept;
-            if (batch.size() > (4 << 20)) {
-                out->write(batchStart, batch);
-                batchStart += batch.size();
-                batch.clear();
-            }
-        }
-        batch.append('\x1A');
-        out->write(batchStart, batch);
-        nh.count = quint32(kept);
-        out->write(0, encodeHeader(nh));
-        out->sync();
-        if (builder) {
-            builder->finish();
-            outMemoFile->sync();
-        } else if (memo) {
-            memo->sync();
-        }
-    } catch (...) {
-        removeFile(tmpDbf);
-        removeFile(tmpMemo);
-        throw;
-    }
-    // Both files are whole on disk: put them in place and take the table up again.
-    const int savedOrder = order;
-    const qint64 savedRec = rec;
-    memo.reset();
-    dbf.reset();
-    if (freshMemo) replaceFile(tmpMemo, memoPath);
-    replaceFile(tmpDbf, path);
-    reopenExclusive();
-    order = savedOrder < int(tags.size()) ? savedOrder : -1;
-    rec = savedRec >= 1 && savedRec <= count ? savedRec : 0;
-}
-
-void WorkArea::Impl::reopenExclusive() {
-    dbf = openFile(path, FileAccess::ReadWrite);
-    if (!dbf->lock(kUseLockOffset, 1, TableFile::LockKind::Write))
-        throw TableError(QStringLiteral("The table %1 is in use by another user.").arg(path));
-    const QByteArray head = dbf->read(0, 12);
-    if (head.size() < 12) throw TableError(QStringLiteral("The file %1 is not a table this program can read (it is too short).").arg(path));
-    DbfHeader probe;
-    probe.headerLen = quint8(head[8]) | (quint8(head[9]) << 8);
-    probe.recordLen = qMax(1, quint8(head[10]) | (quint8(head[11]) << 8));
-    exclusiveLockStart = kHeaderLockOffset - probe.maxRecords();
-    exclusiveLockLen = probe.maxRecords() + 2;
-    if (!dbf->lock(exclusiveLockStart, exclusiveLockLen, TableFile::LockKind::Write))
-        throw TableError(QStringLiteral("The table %1 is in use by another user.").arg(path));
-    dateStamped = true;
-    loadHeaderAndRows(false);
-    openMemo();
-    // Record numbers and keys may all have moved: the index file is written anew.
-    buildTags(tagDefs());
-    saveTagFile();
-}
-
-void WorkArea::zap() {
-    d->needWritable();
-    d->needExclusive(QStringLiteral("empty it"));
-    d->dbf->truncate(d->h.headerLen);
-    d->dbf->write(d->h.headerLen, QByteArray(1, '\x1A'));
-    d->dbf->write(4, le32Bytes(0));
-    d->stampDate();
-    if (d->memo) d->memo->reset();
-    d->cache.clear();
-    d->count = 0;
-    d->h.count = 0;
-    d->buildTags(d->tagDefs());
-    d->saveTagFile();
-    d->rec = 0;
-    d->atBof = true;
-    emit moved();
-}
-
-std::vector<int> WorkArea::Impl::identity() const {
-    std::vector<int> src;
-    for (int i = 0; i < h.fields.size(); ++i) src.push_back(i);
-    return src;
-}
-
-void WorkArea::pack() {
-    d->needExclusive(QStringLiteral("pack it"));
-    d->rewrite(d->h, d->identity(), std::vector<Value>(size_t(d->h.fields.size())), true, true);
-    d->rec = d->firstVisible(1);
-    emit moved();
-}
-
-void WorkArea::packMemo() {
-    d->needExclusive(QStringLiteral("pack its memos"));
-    if (!d->memo) return;
-    d->rewrite(d->h, d->identity(), std::vector<Value>(size_t(d->h.fields.size())), false, true);
-}
-
-void WorkArea::Impl::restructure(QList<FieldDef> defs, std::vector<int> source, std::vector<Value> fills) {
-    DbfHeader nh = headerFor(defs, alias);
-    nh.codePage = h.codePage;
-    // Counters carry over, so autoincrement values are never handed out twice.
-    for (int j = 0; j < nh.fields.size(); ++j)
-        if (source[size_t(j)] >= 0 && (nh.fields[j].def.flags & FieldDef::AutoInc)) {
-            const DbfField& of = h.fields[source[size_t(j)]];
-            if (of.def.flags & FieldDef::AutoInc) {
-                nh.fields[j].autoNext = of.autoNext;
-                nh.fields[j].autoStep = of.autoStep;
-            }
-        }
-    rewrite(nh, source, fills, false, false);
-}
-
-void WorkArea::addField(const FieldDef& field, const Value& fill) {
-    d->needExclusive(QStringLiteral("add a field"));
-    if (d->fieldIndex(field.name) >= 0)
-        throw TableError(QStringLiteral("The table %1 already has a field named %2.").arg(d->alias, field.name));
-    QList<FieldDef> defs = d->fieldDefs;
-    defs.append(field);
-    std::vector<int> src = d->identity();
-    src.push_back(-1);
-    std::vector<Value> fills(size_t(defs.size()));
-    fills.back() = fill;
-    d->restructure(defs, src, fills);
-}
-
-void WorkArea::widenField(const QString& field, int width) {
-    d->needExclusive(QStringLiteral("widen a field"));
-    const int i = d->needField(field);
-    FieldDef def = d->fieldDefs[i];
-    if (def.type != ftype::Char && def.type != ftype::Numeric && def.type != ftype::Float)
-        throw TableError(QStringLiteral("The field %1 of %2 has a fixed width.").arg(def.name, d->alias));
-    if (width < def.width)
-        throw TableError(QStringLiteral("The field %1 of %2 is already %3 wide.").arg(def.name, d->alias).arg(def.width));
-    if (width == def.width) return;
-    def.width = width;
-    retypeField(field, def);
-}
-
-void WorkArea::retypeField(const QString& field, const FieldDef& to) {
-    d->needExclusive(QStringLiteral("change a field"));
-    const int i = d->needField(field);
-    QList<FieldDef> defs = d->fieldDefs;
-    FieldDef def = to;
-    if (def.name.isEmpty()) def.name = defs[i].name;
-    if (def == defs[i]) return;
-    defs[i] = def;
-    d->restructure(defs, d->identity(), std::vector<Value>(size_t(defs.size())));
 }
 
 } // namespace hl

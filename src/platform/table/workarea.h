@@ -48,6 +48,10 @@ public:
     // kept current in it but not offered as orders.
     static std::unique_ptr<WorkArea> open(const QString& dbfPath, OpenMode mode, const QString& alias,
                                           const QList<TagDef>& tags);
+    // Opens for looking only (a tool that inspects a data folder): shared, the files read
+    // and never written. Damage is listed in repairs() as at any open, and repaired in
+    // memory only; the index file is read when it fits, else the orders are built in memory.
+    static std::unique_ptr<WorkArea> openForReading(const QString& dbfPath, const QString& alias = {});
     // Creates an empty table from a layout (the file named `dbfPath`, with a memo file
     // when the layout has memo fields and its index file when it has tags). Overwrites
     // nothing: throws when the file exists.
@@ -177,7 +181,7 @@ signals:
 private:
     WorkArea();
     static std::unique_ptr<WorkArea> openWith(const QString& dbfPath, OpenMode mode, const QString& alias,
-                                              const QList<TagDef>* tags);
+                                              const QList<TagDef>* tags, bool readOnly = false);
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -6,9 +6,12 @@
 #include <QThread>
 #include <chrono>
 #include <random>
+#include "platform/cdx/cdxfile.h"
+#include "platform/core/cp1252.h"
 #include "platform/table/tablefile.h"
 #include "platform/table/workarea.h"
 #include "support/tempfolders.h"
+#include "cdxcheck.h"
 
 using namespace hl;
 
@@ -57,6 +60,18 @@ struct Damage : ::testing::Test {
         return n;
     }
 };
+
+// Starts the test helper with `args`, lets it work until it has said it is ready and a
+// while after (up to `maxMs`), and kills it.
+void runAndKill(const QStringList& args, std::mt19937& rng, int minMs, int maxMs) {
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + "/table_helper", args);
+    ASSERT_TRUE(p.waitForStarted(5000));
+    ASSERT_TRUE(p.waitForReadyRead(10000)) << p.readAllStandardError().toStdString();
+    QThread::msleep(minMs + rng() % (maxMs - minMs));
+    p.kill();
+    p.waitForFinished();
+}
 
 } // namespace
 
@@ -151,19 +166,12 @@ TEST_F(Damage, FuzzedHeadersDescriptorsAndMemosNeverCrash) {
 }
 
 TEST_F(Damage, KilledWritersLeaveWholeRows) {
-    const QString helper = QCoreApplication::applicationDirPath() + "/table_helper";
     std::mt19937 rng(7);
     qint64 before = 5;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     int kills = 0;
     while (std::chrono::steady_clock::now() < until || kills < 3) {
-        QProcess p;
-        p.start(helper, {"churn", path});
-        ASSERT_TRUE(p.waitForStarted(5000));
-        ASSERT_TRUE(p.waitForReadyRead(10000)) << p.readAllStandardError().toStdString();
-        QThread::msleep(5 + rng() % 150);
-        p.kill();
-        p.waitForFinished();
+        runAndKill({"churn", path}, rng, 5, 155);
         ++kills;
         auto w = WorkArea::open(path, OpenMode::Exclusive);
         const qint64 n = w->recCount();
@@ -261,4 +269,381 @@ TEST_F(Damage, FailingWritesLoseNothing) {
     EXPECT_EQ(w->recCount(), 5);
     w.reset();
     EXPECT_EQ(readAll(path), marked);
+}
+
+namespace {
+
+void putBe32(QByteArray& b, int at, quint32 v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
+}
+
+// Every file of the fixture's table, to compare before and after.
+struct TableBytes {
+    QByteArray dbf, fpt, cdx;
+    static TableBytes of(const QString& dbfPath) {
+        const QString base = dbfPath.chopped(4);
+        return {readAll(dbfPath), readAll(base + ".fpt"), readAll(base + ".cdx")};
+    }
+    bool operator==(const TableBytes&) const = default;
+};
+
+} // namespace
+
+TEST_F(Damage, AHeaderLengthThatDisagreesWithTheFieldListIsRefused) {
+    const QByteArray good = readAll(path);
+    int tried = 0;
+    for (int delta : {-1, +1, +32, -32, +263}) {
+        SCOPED_TRACE(delta);
+        QByteArray b = good;
+        b[8] = char((kHeader + delta) & 0xFF);
+        b[9] = char((kHeader + delta) >> 8);
+        writeAll(path, b);
+        const TableBytes before = TableBytes::of(path);
+        for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+            try {
+                WorkArea::open(path, mode);
+                ADD_FAILURE() << "opened";
+            } catch (const TableError& e) {
+                EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+            }
+            EXPECT_TRUE(TableBytes::of(path) == before) << "a refused table was written";
+            ++tried;
+        }
+    }
+    // A table written without the backlink (as some tools do) opens with every row.
+    QByteArray noBacklink = good;
+    noBacklink.remove(kHeader - 263, 263);
+    noBacklink[8] = char((kHeader - 263) & 0xFF);
+    noBacklink[9] = char((kHeader - 263) >> 8);
+    writeAll(path, noBacklink);
+    auto w = WorkArea::open(path, OpenMode::Shared);
+    EXPECT_EQ(w->recCount(), 5);
+    w->go(3);
+    EXPECT_EQ(w->trimmed("name"), "row 3");
+    std::printf("header lengths: %d damaged opens refused, every file left as it was\n", tried);
+}
+
+TEST_F(Damage, AMemoFileThatDisagreesWithItsHeaderIsReadButNeverWritten) {
+    const QByteArray fpt = readAll(memo);
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray&)> damage;
+    };
+    const Case cases[] = {
+        {"next free far past the end", [](QByteArray& m) { putBe32(m, 0, 0x7FFFFFFF); }},
+        {"next free one block past the end", [](QByteArray& m) { putBe32(m, 0, quint32(m.size() / 64 + 1)); }},
+        {"next free inside the header", [](QByteArray& m) { putBe32(m, 0, 3); }},
+        {"next free behind garbage", [](QByteArray& m) { putBe32(m, 0, quint32(m.size() / 64 - 3)); }},
+        {"block size halved", [](QByteArray& m) { m[7] = 32; }},
+        {"block size doubled", [](QByteArray& m) { m[7] = char(128); }},
+        {"block size 1", [](QByteArray& m) { m[7] = 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray m = fpt;
+        c.damage(m);
+        writeAll(memo, m);
+        const TableBytes before = TableBytes::of(path);
+        for (OpenMode mode : {OpenMode::Exclusive, OpenMode::Shared}) {
+            auto w = WorkArea::open(path, mode);
+            ASSERT_EQ(w->repairs().size(), 1);
+            EXPECT_TRUE(w->repairs()[0].contains(memo) && w->repairs()[0].contains("does not agree with its header"))
+                << w->repairs()[0].toStdString();
+            EXPECT_TRUE(w->isReadOnly());
+            // Every row is there; no memo reads as a piece of another row's.
+            EXPECT_EQ(w->count(), 5);
+            for (w->goTop(); !w->eof(); w->skip()) {
+                const QString notes = w->text("notes");
+                EXPECT_TRUE(notes.isEmpty() || notes == QString("memo %1 ").arg(w->recno()).repeated(int(w->recno()) * 10))
+                    << w->recno() << " " << notes.left(40).toStdString();
+            }
+            w->go(2);
+            EXPECT_THROW(w->put("notes", QString("a new memo")), TableError);
+            EXPECT_THROW(w->put("name", QString("renamed")), TableError);
+            EXPECT_THROW(w->appendBlank(), TableError);
+            EXPECT_THROW(w->pack(), TableError);
+        }
+        EXPECT_TRUE(TableBytes::of(path) == before) << "a damaged memo file or its table was written";
+    }
+    // The memo file written whole again: the table is writable as before.
+    writeAll(memo, fpt);
+    auto w = WorkArea::open(path, OpenMode::Exclusive);
+    EXPECT_TRUE(w->repairs().isEmpty());
+    EXPECT_FALSE(w->isReadOnly());
+    std::printf("memo headers: %d damaged memo files tried, each read and never written\n", int(std::size(cases)));
+}
+
+TEST_F(Damage, ADamagedIndexFileIsKeptUntilItsTagsAreKnown) {
+    const QString cdx = tmp.path("t.cdx");
+    const QByteArray good = readAll(cdx);
+    const QList<TagDef> tags = {{"name", "UPPER(name)"}, {"live", "serialno", "!DELETED()"}};
+    // The leaves of the tags (not the tag directory, rooted at the file header's offset) with
+    // a trailing-count mask that disagrees with their bit count.
+    QByteArray badMask = good;
+    const quint32 directoryRoot = quint8(good[0]) | (quint8(good[1]) << 8) | (quint8(good[2]) << 16) | (quint8(good[3]) << 24);
+    int spoiled = 0;
+    for (int at = 1024; at + 512 <= badMask.size(); at += 512) {
+        if (quint32(at) == directoryRoot || !(quint8(badMask[at]) & 0x02) || badMask[at + 2] == 0) continue;
+        badMask[at + 19] = char(quint8(badMask[at + 19]) >> 1);
+        ++spoiled;
+    }
+    ASSERT_GT(spoiled, 0);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {{"truncated", good.left(700)}, {"a leaf with a wrong mask", badMask}, {"garbage", QByteArray(good.size(), '\x5A')}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeAll(cdx, c.bytes);
+        const TableBytes before = TableBytes::of(path);
+        // Opened without a tag list (as the table tool opens): the file stays, the table too.
+        {
+            auto w = WorkArea::open(path, OpenMode::Shared);
+            EXPECT_EQ(w->count(), 5);
+            if (c.bytes != badMask) {
+                EXPECT_TRUE(w->tagNames().isEmpty());
+                ASSERT_EQ(w->repairs().size(), 1);
+                EXPECT_TRUE(w->repairs()[0].contains(cdx) && w->repairs()[0].contains("left as it is")) << w->repairs()[0].toStdString();
+            }
+        }
+        if (c.bytes != badMask) EXPECT_TRUE(TableBytes::of(path) == before) << "the damaged index or its table was written";
+        // Opened with its tags: built again from the rows, and said so.
+        writeAll(cdx, c.bytes);
+        {
+            auto w = WorkArea::open(path, OpenMode::Shared, {}, tags);
+            ASSERT_EQ(w->repairs().size(), 1);
+            EXPECT_TRUE(w->repairs()[0].contains(cdx) && w->repairs()[0].contains("written again from the rows"))
+                << w->repairs()[0].toStdString();
+        }
+        EXPECT_EQ(readAll(path), before.dbf);
+        test::expectIndexDumpMatches(path);
+    }
+    // An older folder's list of tags beside the table stands in for a damaged file's.
+    writeAll(cdx, good.left(700));
+    writeAll(tmp.path("t.tags"), R"j([{"name": "name", "key": "UPPER(name)"}, {"name": "live", "key": "serialno", "for": "!DELETED()"}])j");
+    {
+        auto w = WorkArea::open(path, OpenMode::Shared);
+        EXPECT_EQ(w->tagNames(), (QStringList{"name", "live"}));
+        ASSERT_EQ(w->repairs().size(), 1);
+        EXPECT_TRUE(w->repairs()[0].contains("written again from the rows (it was damaged)")) << w->repairs()[0].toStdString();
+    }
+    test::expectIndexDumpMatches(path);
+    std::printf("index files: %d damaged files tried, each kept without a tag list and rebuilt with one\n", int(std::size(cases)) + 1);
+}
+
+TEST_F(Damage, ControlCharactersAreRefusedInTextFields) {
+    auto w = WorkArea::open(path, OpenMode::Exclusive);
+    w->go(1);
+    for (const QString& bad : {QString("end\x1A" "mark"), QString("line\nbreak"), QString(QChar(0)) + "nul", QString("bell\a")}) {
+        try {
+            w->put("name", bad);
+            ADD_FAILURE() << "stored";
+        } catch (const TableError& e) {
+            EXPECT_TRUE(e.message().contains("field name of t") && e.message().contains("control character")) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(w->trimmed("name"), "row 1");
+    w->put("name", QString("tab\there"));
+    EXPECT_EQ(w->trimmed("name"), "tab\there");
+    w->put("notes", QString("a memo may hold\nline breaks"));
+    EXPECT_EQ(w->text("notes"), "a memo may hold\nline breaks");
+}
+
+namespace {
+
+// Every row's memo belongs to it: the helpers write "memo of SERIAL" or "memo SERIAL"
+// (a row whose writer was cut short before its memo has none).
+void expectMemosMatchRows(WorkArea& w) {
+    for (qint64 r = 1; r <= w.recCount(); ++r) {
+        w.go(r);
+        const QString notes = w.text("notes"), serial = QString::number(w.value("serialno").toInt());
+        EXPECT_TRUE(notes.isEmpty() || notes.startsWith("memo of " + serial + " ") || notes.startsWith("memo " + serial + " ")) << r << ": " << notes.left(30).toStdString();
+    }
+}
+
+} // namespace
+
+TEST_F(Damage, APackStoppedBetweenItsRenamesIsFinishedOrUndone) {
+    {
+        auto w = WorkArea::open(path, OpenMode::Exclusive);
+        w->go(2);
+        w->markDeleted();
+    }
+    // What a copy cut short just before each rename of the pack leaves, taken as it is.
+    const QString stopped = tmp.path("stopped/");
+    int renames = 0;
+    const auto snapshot = [&](int at) {
+        table::setReplaceHook([&, at](const QString&, const QString&) {
+            if (renames++ != at) return;
+            for (const QString& f : QDir(tmp.path(".")).entryList(QDir::Files)) QFile::copy(tmp.path(f), stopped + f);
+        });
+    };
+    struct Restore { ~Restore() { table::setReplaceHook({}); } } restore;
+    for (int at : {0, 1}) {
+        SCOPED_TRACE(at);
+        QDir(stopped).removeRecursively();
+        QDir().mkpath(stopped);
+        const TableBytes before = TableBytes::of(path);
+        renames = 0;
+        snapshot(at);
+        {
+            auto w = WorkArea::open(path, OpenMode::Exclusive);
+            w->pack();
+        }
+        table::setReplaceHook({});
+        const TableBytes packed = TableBytes::of(path);
+        ASSERT_TRUE(QFile::exists(stopped + "t.dbf.swap"));
+        {
+            auto w = WorkArea::open(stopped + "t.dbf", OpenMode::Shared);
+            // (the index file, written after the renames, is built again as well)
+            ASSERT_GE(w->repairs().size(), 1);
+            // Before the first rename nothing was replaced: the old pair stands. Between the
+            // two the table was, and its memo file follows.
+            EXPECT_TRUE(w->repairs()[0].contains(at == 0 ? "undone" : "memo file had not been put in place")) << w->repairs()[0].toStdString();
+            EXPECT_EQ(w->recCount(), at == 0 ? 5 : 4);
+            expectMemosMatchRows(*w);
+        }
+        const TableBytes settled = TableBytes::of(stopped + "t.dbf");
+        EXPECT_TRUE(at == 0 ? settled.dbf == before.dbf && settled.fpt == before.fpt : settled.dbf == packed.dbf && settled.fpt == packed.fpt);
+        for (const char* left : {"t.dbf.new", "t.fpt.new", "t.dbf.swap"}) EXPECT_FALSE(QFile::exists(stopped + left)) << left;
+        writeAll(path, before.dbf);
+        writeAll(memo, before.fpt);
+        writeAll(tmp.path("t.cdx"), before.cdx);
+    }
+}
+
+TEST_F(Damage, KilledPacksLeaveOneWholeTable) {
+    std::mt19937 rng(11);
+    int kills = 0, finished = 0, undone = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (std::chrono::steady_clock::now() < until || kills < 5) {
+        runAndKill({"packloop", path}, rng, 5, 125);
+        ++kills;
+        auto w = WorkArea::open(path, OpenMode::Exclusive);
+        for (const QString& r : w->repairs()) {
+            if (r.contains("had not been put in place")) ++finished;
+            if (r.contains("was undone")) ++undone;
+        }
+        expectMemosMatchRows(*w);
+        for (const char* left : {"t.dbf.new", "t.fpt.new", "t.dbf.swap"}) EXPECT_FALSE(QFile::exists(tmp.path(left))) << left;
+        if (w->recCount() > 400) w->zap();
+    }
+    std::printf("killed packs: %d kills, %d replacements finished and %d undone at the next open, every memo its row's\n", kills,
+                finished, undone);
+}
+
+TEST_F(Damage, KilledSharedWritersLeaveAnIndexThatFitsTheTable) {
+    const QString cdx = tmp.path("t.cdx");
+    std::mt19937 rng(5);
+    int kills = 0, cutShort = 0, mendedAtOpen = 0;
+    const auto indexTrusted = [&] { return (quint8(readAll(path)[28]) & 0x01) != 0; };
+    const auto kill = [&] {
+        runAndKill({"churn", path}, rng, 2, 62);
+        ++kills;
+        if (!indexTrusted()) ++cutShort;
+    };
+    // The project's own reader: every row's name key in the file, at its record number.
+    const auto expectOwnReaderMatches = [&] {
+        auto w = WorkArea::open(path, OpenMode::Shared);
+        auto file = cdx::CdxFile::open(cdx, cdx::CdxFile::Mode::ReadOnly);
+        const std::vector<cdx::Entry> entries = file->entries("name");
+        ASSERT_EQ(qint64(entries.size()), w->recCount());
+        for (const cdx::Entry& e : entries) {
+            w->go(e.recno);
+            EXPECT_EQ(e.key, cp1252::encode(w->text("name").toUpper())) << e.recno;
+        }
+    };
+    // A writer killed after its row but before the count leaves a whole row the count does
+    // not cover: a lock holder's index follows the count, the next open keeps the row (and
+    // writes the index for it). Checked after that open.
+    int uncovered = 0;
+    const auto expectIndexFits = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const QByteArray b = readAll(path);
+        const qint64 n = quint8(b[4]) | (quint8(b[5]) << 8) | (quint8(b[6]) << 16);
+        if (b.size() > kHeader + n * kRecord + 1) {
+            ++uncovered;
+            auto w = WorkArea::open(path, OpenMode::Shared);
+            EXPECT_FALSE(w->repairs().isEmpty());
+        }
+        test::expectIndexDumpMatches(path);
+    };
+    for (int round = 0; round < 8; ++round) {
+        // A peer stays open while the writer is killed, then changes a row and closes.
+        {
+            auto peer = WorkArea::open(path, OpenMode::Shared);
+            kill();
+            peer->goTop();
+            peer->put("name", QString("peer %1").arg(round));
+            peer.reset();
+        }
+        EXPECT_TRUE(indexTrusted()) << "the peer left the index untrusted";
+        expectIndexFits("after a peer that changed a row closed");
+        expectOwnReaderMatches();
+        // A peer that only looks and closes mends the file as well.
+        {
+            auto peer = WorkArea::open(path, OpenMode::Shared);
+            kill();
+            peer.reset();
+        }
+        expectIndexFits("after a peer that looked closed");
+        // No peer: the next open finds the change cut short and says so.
+        kill();
+        {
+            auto next = WorkArea::open(path, OpenMode::Shared);
+            for (const QString& r : next->repairs())
+                if (r.contains("written again from the rows")) ++mendedAtOpen;
+        }
+        expectIndexFits("after the next open");
+        expectOwnReaderMatches();
+    }
+    // A writer cut short between a row and its keys, made by hand: the row renamed in the
+    // file, the index flag off, the index as it was.
+    const auto cutShortRename = [&](qint64 recno, const char* name) {
+        QByteArray b = readAll(path);
+        b[28] = char(quint8(b[28]) & ~0x01);
+        const QByteArray text = QByteArray(name).leftJustified(20, ' ');
+        b.replace(kHeader + int(recno - 1) * kRecord + 1 + 6, 20, text);
+        writeAll(path, b);
+    };
+    {
+        auto peer = WorkArea::open(path, OpenMode::Shared);
+        cutShortRename(2, "CUT SHORT AT TWO");
+        peer->go(1);
+        peer->put("name", QString("after the cut"));
+        ASSERT_FALSE(peer->repairs().isEmpty());
+        EXPECT_TRUE(peer->repairs().last().contains("another copy's change was cut short")) << peer->repairs().last().toStdString();
+    }
+    test::expectIndexDumpMatches(path);
+    expectOwnReaderMatches();
+    cutShortRename(3, "CUT SHORT AT THREE");
+    {
+        auto next = WorkArea::open(path, OpenMode::Shared);
+        ASSERT_EQ(next->repairs().size(), 1);
+        EXPECT_TRUE(next->repairs()[0].contains("a change to the table was cut short")) << next->repairs()[0].toStdString();
+        next->setOrder("name");
+        EXPECT_TRUE(next->seek(QString("CUT SHORT AT THREE")));
+    }
+    test::expectIndexDumpMatches(path);
+    std::printf("killed shared writers: %d kills, %d of them cut short a change (index flag off), %d mended and told at the next open, "
+                "%d left a row the count did not cover; the index on disk fit the table after each\n",
+                kills, cutShort, mendedAtOpen, uncovered);
+}
+
+TEST_F(Damage, TheTableToolLooksWithoutWriting) {
+    const QString tool = test::TempFolders::builtProgramDir() + "/dbftool";
+    QByteArray b = readAll(path);
+    b.chop(1 + kRecord / 2);  // half a last row
+    writeAll(path, b);
+    writeAll(tmp.path("t.cdx"), readAll(tmp.path("t.cdx")).left(700));
+    const TableBytes before = TableBytes::of(path);
+    QProcess p;
+    p.start(tool, {"dump", path});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString told = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(told.contains("only 4 whole rows") && told.contains("index file")) << told.toStdString();
+    EXPECT_EQ(p.readAllStandardOutput().count("\"deleted\""), 4);
+    EXPECT_TRUE(TableBytes::of(path) == before) << "dump changed the table's files";
 }

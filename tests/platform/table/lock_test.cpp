@@ -178,3 +178,29 @@ TEST_F(Locks, AnotherProcessAppendsAndRenamesThroughTheIndexFile) {
     for (again->goTop(); !again->eof(); again->skip()) seen << again->recno();
     EXPECT_EQ(seen, (QList<qint64>{5, 1, 2, 3, 4, 6, 7}));
 }
+
+TEST_F(Locks, TwoCopiesTakingTurnsNeverShareMemoSpace) {
+    // Each copy remembers where its last memo ended; the other's memos in between must
+    // move it on, or one would write over the other.
+    auto a = WorkArea::open(path, OpenMode::Shared);
+    auto b = WorkArea::open(path, OpenMode::Shared);
+    for (int i = 0; i < 40; ++i) {
+        WorkArea& w = i % 2 ? *b : *a;
+        w.appendBlank();
+        w.put("serialno", int(w.recno()));
+        w.put("notes", QString("memo of %1 ").arg(w.recno()).repeated(i % 7 + 1));
+        w.go(1 + i % 3);
+        w.put("notes", QString("changed %1 by %2 ").arg(w.recno()).arg(i % 2 ? "b" : "a").repeated(i % 5 + 1));
+    }
+    a.reset();
+    b.reset();
+    auto w = WorkArea::open(path, OpenMode::Exclusive);
+    for (qint64 r = 4; r <= w->recCount(); ++r) {
+        w->go(r);
+        EXPECT_TRUE(w->text("notes").startsWith(QString("memo of %1 ").arg(r))) << r << ": " << w->text("notes").left(30).toStdString();
+    }
+    for (qint64 r = 1; r <= 3; ++r) {
+        w->go(r);
+        EXPECT_TRUE(w->text("notes").startsWith(QString("changed %1 by ").arg(r))) << r;
+    }
+}

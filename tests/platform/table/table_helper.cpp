@@ -6,6 +6,7 @@
 //   table_helper append PATH COUNT                    append COUNT rows (shared)
 //   table_helper churn PATH                           append and replace until killed
 //   table_helper renameheld PATH SERIALNO NAME        rename an item (exclusive), say "ready", wait to be killed
+//   table_helper packloop PATH                        append rows with memos, mark some deleted, pack, until killed
 #include <QCoreApplication>
 #include <QThread>
 #include <cstdio>
@@ -60,11 +61,26 @@ int main(int argc, char** argv) {
             for (int i = 0;; ++i) {
                 w->appendBlank();
                 w->put("serialno", int(w->recno() % 999999));
-                w->put("name", QString("row %1 ").arg(w->recno()).repeated(3));
+                w->put("name", QString("row %1").arg(w->recno()));
                 w->put("notes", QString("memo of row %1 ").arg(w->recno()).repeated(i % 40 + 1));
                 w->go(1 + (i * 7919) % w->recCount());
                 w->put("name", QString("changed %1").arg(i));
                 w->put("notes", QString("changed memo %1").arg(i).repeated(i % 30 + 1));
+            }
+        } else if (cmd == "packloop") {
+            auto w = WorkArea::open(path, OpenMode::Exclusive);
+            std::printf("ready\n");
+            std::fflush(stdout);
+            for (int i = 0;; ++i) {
+                for (int k = 0; k < 20; ++k) {
+                    w->appendBlank();
+                    const int serial = 1000 + (i * 20 + k) % 900000;
+                    w->put("serialno", serial);
+                    w->put("name", QString("row %1").arg(serial));
+                    w->put("notes", QString("memo of %1 ").arg(serial).repeated(k % 9 + 1));
+                    if (k % 3 == 0) w->markDeleted();
+                }
+                w->pack();
             }
         } else {
             return 2;

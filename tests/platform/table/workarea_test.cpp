@@ -346,3 +346,30 @@ TEST(ForeignFields, NullableVarcharAndGeneralFieldsReadWithoutHarm) {
     EXPECT_THROW(w->put("code", QString("x")), TableError);
     EXPECT_EQ(w->count(), 2);
 }
+
+TEST_F(Fixture, MemosReadAgainAfterTheyAreRewrittenInPlace) {
+    // More memo space than the pieces of the memo file kept in memory, read, rewritten in
+    // place (exclusive use: each new text fits its old blocks), read again: every read gives
+    // what was written last.
+    auto w = WorkArea::open(path, OpenMode::Exclusive);
+    std::vector<QString> want(3001);
+    for (int r = 1; r <= 3000; ++r) {
+        w->appendBlank();
+        want[size_t(r)] = QString("row %1 round 0 ").arg(r).repeated(40 + r % 30);
+        w->put("notes", want[size_t(r)]);
+    }
+    for (int round = 1; round <= 3; ++round) {
+        for (int r = 1; r <= 3000; ++r) {
+            w->go(r);
+            ASSERT_EQ(w->text("notes"), want[size_t(r)]) << r << " in round " << round;
+            if (r % 7 == round) {
+                want[size_t(r)] = QString("row %1 round %2").arg(r).arg(round).repeated(20);
+                w->put("notes", want[size_t(r)]);
+                w->go(r > 1 ? r - 1 : r + 1);  // a read of a memo close by, then this one again
+                (void)w->text("notes");
+                w->go(r);
+                ASSERT_EQ(w->text("notes"), want[size_t(r)]) << r << " just rewritten in round " << round;
+            }
+        }
+    }
+}

@@ -1,5 +1,6 @@
 // dbftool: a table as JSON and back, for tests and for anyone inspecting a data folder.
-//   dbftool dump FILE        prints the structure and every record (deleted ones too)
+//   dbftool dump FILE        prints the structure and every record (deleted ones too); reads
+//                            only: damage is told on stderr, no file is written
 //   dbftool load JSON FILE   writes a new table FILE from JSON (JSON "-" reads stdin)
 // The JSON: {"fields": [{"name": "serialno", "type": "N", "width": 6, "dec": 0}, ...],
 //            "records": [{"deleted": false, "values": {"serialno": 12, ...}}, ...]}
@@ -18,22 +19,57 @@ using namespace hl;
 
 namespace {
 
-QByteArray jsonString(const QString& s) {
-    QByteArray out = "\"";
-    for (QChar c : s) {
-        const char16_t u = c.unicode();
-        switch (u) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (u < 0x20 || (u >= 0x7F && u < 0xA0)) out += QByteArray("\\u") + QByteArray::number(u, 16).rightJustified(4, '0');
-            else out += QString(c).toUtf8();
+// Appends `s` as a JSON string to `out`: the UTF-8 bytes copied in runs, escapes only
+// where JSON needs them (and for the C1 controls, which some viewers mangle).
+void appendJsonString(QByteArray& out, const QString& s) {
+    const QByteArray u = s.toUtf8();
+    out.reserve(out.size() + u.size() + 2);
+    out += '"';
+    const char* p = u.constData();
+    const char* end = p + u.size();
+    const char* run = p;
+    const auto flush = [&](const char* to) { out.append(run, to - run); };
+    static const char hex[] = "0123456789abcdef";
+    while (p < end) {
+        const unsigned char c = uchar(*p);
+        const char* esc = nullptr;
+        switch (c) {
+        case '"': esc = "\\\""; break;
+        case '\\': esc = "\\\\"; break;
+        case '\n': esc = "\\n"; break;
+        case '\r': esc = "\\r"; break;
+        case '\t': esc = "\\t"; break;
+        default: break;
+        }
+        int width = 1;
+        bool control = c < 0x20 || c == 0x7F;
+        if (c == 0xC2 && p + 1 < end && uchar(p[1]) >= 0x80 && uchar(p[1]) < 0xA0) {  // U+0080..U+009F
+            control = true;
+            width = 2;
+        }
+        if (esc || control) {
+            flush(p);
+            if (esc) {
+                out += esc;
+            } else {
+                const unsigned code = width == 2 ? uchar(p[1]) : c;
+                const char e[6] = {'\\', 'u', '0', '0', hex[code >> 4], hex[code & 15]};
+                out.append(e, 6);
+            }
+            p += width;
+            run = p;
+        } else {
+            ++p;
         }
     }
-    return out + '"';
+    flush(p);
+    out += '"';
+}
+
+QByteArray jsonString(const QString& s) {
+    QByteArray out;
+    appendJsonString(out, s);
+    return out;
 }
 
 // The stored digits of a number field as a JSON number: "  -.5" is -0.5; blanks are null.
@@ -90,7 +126,7 @@ QByteArray jsonValue(const WorkArea& w, int i) {
 }
 
 int dump(const QString& path) {
-    auto w = WorkArea::open(path, OpenMode::Shared);
+    auto w = WorkArea::openForReading(path);
     for (const QString& r : w->repairs()) std::fprintf(stderr, "%s\n", r.toUtf8().constData());
     QByteArray out = "{\"fields\": [";
     const auto& fields = w->fields();
@@ -103,19 +139,26 @@ int dump(const QString& path) {
         out += "}";
     }
     out += "],\n\"records\": [";
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    // Written in large pieces: one buffer, handed to stdout when it fills.
+    QList<QByteArray> keys;  // each field's name as a JSON key, made once
+    for (const FieldDef& f : fields) keys << jsonString(f.name) + ": ";
     const qint64 n = w->recCount();
     for (qint64 r = 1; r <= n; ++r) {
         w->go(r);
-        QByteArray line = r > 1 ? ",\n" : "\n";
-        line += QByteArray("{\"deleted\": ") + (w->isDeleted() ? "true" : "false") + ", \"values\": {";
+        out += r > 1 ? ",\n" : "\n";
+        out += QByteArray("{\"deleted\": ") + (w->isDeleted() ? "true" : "false") + ", \"values\": {";
         for (int i = 0; i < fields.size(); ++i) {
-            if (i) line += ", ";
-            line += jsonString(fields[i].name) + ": " + jsonValue(*w, i);
+            if (i) out += ", ";
+            out += keys[i];
+            out += jsonValue(*w, i);
         }
-        line += "}}";
-        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        out += "}}";
+        if (out.size() > (1 << 20)) {
+            std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+            out.clear();
+        }
     }
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     std::fputs("\n]}\n", stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -1,0 +1,138 @@
+// The engine's side of bench/compare-peers: one measure per run, on the item table in the
+// program's own layout, so that the script can time it beside cat, dbfread and grep.
+//   bench_peers generate DIR ROWS             writes DIR/vaultix.dbf, .fpt, .cdx
+//   bench_peers open DIR                      opens with the item tags, as the program does
+//   bench_peers scan DIR                      reads every field of every row, memos included
+//   bench_peers search DIR TEXT               counts the rows whose desc holds TEXT, any case
+//   bench_peers append DIR N shared|exclusive appends N whole items
+// Each prints "seconds peak-MiB [result]" for the work after the process started.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <random>
+#include <sys/resource.h>
+#include "platform/table/memtable.h"
+#include "platform/table/workarea.h"
+#include "tables/layouts.h"
+
+using namespace hl;
+
+namespace {
+
+double peakMiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+const QStringList kWords = {"Victorian", "oak", "silver", "Teapot", "Art Deco", "vase", "mahogany", "Georgian",
+                            "brass", "clock", "porcelain", "Figurine", "walnut", "glass", "Tiffany", "lamp"};
+
+QString words(std::mt19937& rng, int n) {
+    QStringList out;
+    for (int i = 0; i < n; ++i) out << kWords[int(rng() % kWords.size())];
+    return out.join(' ');
+}
+
+// One item as the item screen fills it: names and lookups, prices, long texts, pictures.
+void fill(MemTable& row, int serial, std::mt19937& rng) {
+    row.set("serialno", serial);
+    row.set("id", QString("ID-%1").arg(serial));
+    row.set("onlineid", serial);
+    row.set("name", words(rng, 3) + QString(" %1").arg(serial));
+    row.set("category", kWords[int(rng() % 8)]);
+    row.set("scategory", kWords[int(8 + rng() % 8)]);
+    row.set("manuf", QString("Maker %1").arg(rng() % 300));
+    row.set("location", QString("Shelf %1").arg(rng() % 50));
+    row.set("desc", words(rng, 8).left(80));
+    row.set("color", kWords[int(rng() % kWords.size())]);
+    row.set("quantity", 1);
+    row.set("acq_date", QDate(1995, 1, 1).addDays(qint64(rng() % 10000)));
+    row.set("cost", Money::fromCents(qint64(rng() % 500000)));
+    row.set("sellprice", Money::fromCents(qint64(rng() % 900000)));
+    row.set("dlrprice", Money::fromCents(qint64(rng() % 700000)));
+    row.set("memo1", words(rng, 40));
+    row.set("conditmemo", words(rng, 15));
+    row.set("provenance", words(rng, 10));
+    row.set("image1", QString("/home/dealer/Pictures/items/%1-front.jpg").arg(serial));
+    row.set("image2", QString("/home/dealer/Pictures/items/%1-back.jpg").arg(serial));
+}
+
+int run(const QStringList& a) {
+    const QString dir = a.value(2), path = dir + "/vaultix.dbf";
+    const TableLayout& layout = hl::layout("vaultix");
+    QElapsedTimer t;
+    t.start();
+    if (a[1] == "generate") {
+        TableLayout bare = layout;
+        bare.tags.clear();
+        WorkArea::create(path, bare);
+        {
+            auto w = WorkArea::open(path, OpenMode::Exclusive);
+            MemTable row(w->fields());
+            row.appendBlank();
+            std::mt19937 rng(1);
+            for (int i = 1; i <= a.value(3).toInt(); ++i) {
+                fill(row, i, rng);
+                w->appendFrom(row);
+            }
+        }
+        WorkArea::open(path, OpenMode::Exclusive, {}, layout.tags);
+        std::printf("%.3f %.1f\n", t.elapsed() / 1000.0, peakMiB());
+        return 0;
+    }
+    if (a[1] == "append") {
+        auto w = WorkArea::open(path, a.value(4) == "shared" ? OpenMode::Shared : OpenMode::Exclusive, {}, layout.tags);
+        MemTable row(w->fields());
+        row.appendBlank();
+        std::mt19937 rng(2);
+        const int n = a.value(3).toInt();
+        QElapsedTimer each;
+        each.start();
+        for (int i = 0; i < n; ++i) {
+            fill(row, 900000 + i, rng);
+            w->appendFrom(row);
+        }
+        w->flush();
+        std::printf("%.6f %.1f\n", each.elapsed() / 1000.0 / n, peakMiB());
+        return 0;
+    }
+    auto w = WorkArea::open(path, OpenMode::Shared, {}, layout.tags);
+    if (a[1] == "open") {
+        std::printf("%.4f %.1f %lld\n", t.elapsed() / 1000.0, peakMiB(), w->recCount());
+        return 0;
+    }
+    qint64 result = 0;
+    if (a[1] == "scan") {
+        const int n = int(w->fields().size());
+        for (w->goTop(); !w->eof(); w->skip()) {
+            for (int i = 0; i < n; ++i) result += w->value(i).isNull() ? 0 : 1;
+        }
+    } else if (a[1] == "search") {
+        const QString text = a.value(3);
+        const int desc = w->fieldIndex("desc");
+        for (w->goTop(); !w->eof(); w->skip())
+            if (w->value(desc).toText().contains(text, Qt::CaseInsensitive)) ++result;
+    } else {
+        return 2;
+    }
+    std::printf("%.3f %.1f %lld\n", t.elapsed() / 1000.0, peakMiB(), result);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() < 3) {
+        std::fputs("usage: bench_peers generate|open|scan|search|append DIR ...\n", stderr);
+        return 2;
+    }
+    try {
+        return run(a);
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+        return 1;
+    }
+}
