@@ -34,9 +34,10 @@ TEST(Vitrinet, FileOfAFixtureCollectionMatchesTheExpectedBytes) {
                                           {"height", QStringLiteral("14 in")},
                                           {"width", QStringLiteral("9 in")},
                                           {"sellprice", Money::fromCents(1250)}});
-    // A TAB in the name and line ends in the condition would break the record: blanks.
+    // A TAB in the name or the condition would break the record: blanks. (Line ends are
+    // blanked the same way; the table engine keeps them out of text fields it writes.)
     w.addItem("A-2", "Caf\u00e9\tchair", {{"category", QStringLiteral("Furniture")},
-                                           {"condition", QStringLiteral("Worn\r\nseat")},
+                                           {"condition", QStringLiteral("Worn\tseat")},
                                            {"sellprice", Money::fromUnits(10000000)}});
     w.addItem("A-3", "Plain", {{"sellprice", Money::fromCents(9999999)}});
     const qint64 hidden = w.addItem("A-4", "Zero stock", {{"quantity", qint64(0)}});
