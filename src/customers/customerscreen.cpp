@@ -1,4 +1,5 @@
 #include "customers/customerscreen.h"
+#include "platform/forms/controls.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -194,13 +195,10 @@ void CustomerScreen::build() {
     });
     lay->addWidget(m_bar);
 
-    auto* help = new QLabel(QStringLiteral("<a href=\"#\">Help me with this screen</a>"), this);
-    help->setObjectName(QStringLiteral("lblHelp"));
-    help->setCursor(Qt::PointingHandCursor);
-    connect(help, &QLabel::linkActivated, this, [this] {
+    auto* help = linkLabel(QStringLiteral("lblHelp"), QStringLiteral("Help me with this screen"), [this] {
         m_s.setHelpTopic(kHelpLinkTopic);
         m_s.openHelp(kHelpLinkTopic);
-    });
+    }, this);
     lay->addWidget(help, 0, Qt::AlignRight);
 }
 

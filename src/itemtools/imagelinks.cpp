@@ -1,4 +1,5 @@
 #include "itemtools/imagelinks.h"
+#include "platform/forms/controls.h"
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -73,12 +74,8 @@ ImageLinksDialog::ImageLinksDialog(ScreenServices& services, QWidget* parent)
     close->setObjectName(QStringLiteral("cmdClose"));
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    auto* help = new QLabel(QStringLiteral("<a href=\"help\">Help me with this screen</a>"), this);
-    help->setObjectName(QStringLiteral("lblHelp"));
-    help->setCursor(Qt::PointingHandCursor);
-    connect(help, &QLabel::linkActivated, this, [this] {
-        m_services.setHelpTopic(kHelpTopic);
-    });
+    auto* help = linkLabel(QStringLiteral("lblHelp"), QStringLiteral("Help me with this screen"),
+                           [this] { m_services.setHelpTopic(kHelpTopic); }, this);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(help);
     bottom->addStretch();

@@ -1,4 +1,5 @@
 #include "setup/setuppages.h"
+#include "platform/forms/controls.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -107,12 +108,8 @@ QLabel* setupCaption(QWidget* buddy, const QString& text, QWidget* parent) {
 }
 
 QLabel* helpLink(ScreenServices& services, int topic, QWidget* parent) {
-    auto* l = new QLabel(QStringLiteral("<a href=\"#\">Help me with this screen</a>"), parent);
-    l->setObjectName(QStringLiteral("lblHelp"));
-    l->setCursor(Qt::PointingHandCursor);
-    l->setAccessibleName(QStringLiteral("Help me with this screen"));
-    QObject::connect(l, &QLabel::linkActivated, l, [&services, topic] { services.openHelp(topic); });
-    return l;
+    return linkLabel(QStringLiteral("lblHelp"), QStringLiteral("Help me with this screen"),
+                     [&services, topic] { services.openHelp(topic); }, parent);
 }
 
 void addCompanyBoxes(QWidget* page, FormBinder& binder, bool companyScreen) {

@@ -12,6 +12,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include "platform/core/error.h"
+#include "platform/forms/controls.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "platform/desktop/help.h"
@@ -46,13 +47,11 @@ QPushButton* button(QWidget* parent, const char* objectName, const QString& capt
 }
 
 QLabel* helpLink(QWidget* parent, std::function<void(int)> openHelp) {
-    auto* l = new QLabel(QStringLiteral("<a href=\"help\">Help me with this screen</a>"), parent);
-    l->setObjectName(QStringLiteral("lblHelp"));
-    l->setAccessibleName(QStringLiteral("Help me with this screen"));
-    QObject::connect(l, &QLabel::linkActivated, parent, [openHelp = std::move(openHelp)] {
-        if (openHelp) openHelp(kHelpTopic);
-    });
-    return l;
+    return linkLabel(QStringLiteral("lblHelp"), QStringLiteral("Help me with this screen"),
+                     [openHelp = std::move(openHelp)] {
+                         if (openHelp) openHelp(kHelpTopic);
+                     },
+                     parent);
 }
 
 // A drop-down list of collections: the name alone, or the name and the description in two

@@ -73,6 +73,17 @@ QLabel* captionFor(QWidget* buddy, const QString& text, QWidget* parent) {
     return l;
 }
 
+QLabel* linkLabel(const QString& objectName, const QString& text, std::function<void()> open, QWidget* parent) {
+    auto* l = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(text.toHtmlEscaped()), parent);
+    l->setObjectName(objectName);
+    l->setCursor(Qt::PointingHandCursor);
+    l->setAccessibleName(text);
+    QObject::connect(l, &QLabel::linkActivated, l, [open = std::move(open)] {
+        if (open) open();
+    });
+    return l;
+}
+
 void onDoubleClick(QWidget* w, std::function<void()> action) {
     QWidget* target = w;
     if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) target = area->viewport();

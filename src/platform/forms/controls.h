@@ -23,6 +23,10 @@ QLabel* captionFor(QWidget* buddy, const QString& text, QWidget* parent = nullpt
 // Runs `action` on a double click of `w` (the click is not passed on; a text edit's
 // viewport is watched for it).
 void onDoubleClick(QWidget* w, std::function<void()> action);
+// A label drawn as a link ("Help me with this screen") that runs `open` when clicked; its
+// text is also its accessible name.
+QLabel* linkLabel(const QString& objectName, const QString& text, std::function<void()> open,
+                  QWidget* parent = nullptr);
 // Runs `action` whenever `w` loses the focus, except to its own drop-down list (after the
 // control's own handling).
 void onLeave(QWidget* w, std::function<void()> action);
