@@ -188,7 +188,13 @@ QList<TableLayout> makeOtherTables() {
                           {F::C("field_name", 10), F::C("field_type", 1), F::N("field_len", 3), F::N("field_dec", 3)},
                           {},
                           false};
-    return {errorlog, autocomp, network, transfer, folderchange, colstruct};
+    // The spell checker's word tables (the checker creates them when they are missing):
+    // the words the user added, the corrections "Change All" remembers, and the words
+    // "Ignore All" passes from then on.
+    TableLayout words1{"words1", {F::C("word", 50)}, {tag("word")}, false};
+    TableLayout words2{"words2", {F::C("word", 50), F::C("change", 50)}, {tag("word")}, false};
+    TableLayout words3{"words3", {F::C("word", 50)}, {tag("word")}, false};
+    return {errorlog, autocomp, network, transfer, folderchange, colstruct, words1, words2, words3};
 }
 
 } // namespace

@@ -22,8 +22,9 @@ const QList<TableLayout>& sharedTables();
 // Tables made where they are used, not shipped as templates: errorlog (the error trap
 // creates it), autocomp (the autocompleting text boxes keep it), network (the
 // multi-user switch creates it in the program folder), transfer (the header of a
-// transfer set), folderchange (the pictures a relink did not find) and colstruct (the
-// structure listing an upgrade check writes).
+// transfer set), folderchange (the pictures a relink did not find), colstruct (the
+// structure listing an upgrade check writes) and words1, words2, words3 (the spell
+// checker's word tables in the shared folder, which it creates).
 const QList<TableLayout>& otherTables();
 
 // Any table above by name (ignoring case). Throws hl::Error for an unknown name.
