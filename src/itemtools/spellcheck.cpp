@@ -177,6 +177,8 @@ bool SpellSession::next() {
         qsizetype a = i, b = end;
         while (a < b && !m_text[a].isLetterOrNumber()) ++a;
         while (b > a && !m_text[b - 1].isLetterOrNumber()) --b;
+        // A possessive is checked as its word ("Smith's" as "Smith").
+        if (b - a > 2 && (m_text[b - 2] == u'\'' || m_text[b - 2] == u'\u2019') && m_text[b - 1].toLower() == u's') b -= 2;
         const QString w = m_text.mid(a, b - a);
         bool hasDigit = false;
         for (QChar c : w) hasDigit = hasDigit || c.isDigit();
