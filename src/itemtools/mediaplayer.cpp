@@ -218,25 +218,13 @@ void MediaPlayerDialog::play() {
         m_play->setEnabled(true);
     }
     if (m_fileName.isEmpty()) return;
-    if (const QString why = unplayableMedia(m_fileName); !why.isEmpty()) {
-        showError(why);
+    if (const QString failed = openOn(*m_device, m_fileName, m_video); !failed.isEmpty()) {
+        showMode();
+        showError(failed);
         return;
     }
-    {
-        WaitCursor wait;
-        m_loading->show();
-        m_status->setText(QStringLiteral("Loading File..."));
-        const QString failed = m_device->open(m_fileName, m_video);
-        m_loading->hide();
-        if (!failed.isEmpty()) {
-            showMode();
-            showError(QStringLiteral("The media file %1 cannot be played: %2")
-                          .arg(QDir::toNativeSeparators(m_fileName), failed));
-            return;
-        }
-        setTransportDisabled(false);
-        if (!m_device->hasVideo()) m_nonVisual->show();
-    }
+    setTransportDisabled(false);
+    if (!m_device->hasVideo()) m_nonVisual->show();
     if (m_device->length() > 0 && m_device->position() >= m_device->length()) m_device->seek(0);
     if (const QString failed = m_device->play(); !failed.isEmpty()) {
         showError(failed);
@@ -244,6 +232,16 @@ void MediaPlayerDialog::play() {
     }
     m_timer.start(timerInterval);
     showMode();
+}
+
+QString MediaPlayerDialog::openOn(MediaDevice& device, const QString& path, QWidget* videoArea) {
+    if (const QString why = unplayableMedia(path); !why.isEmpty()) return why;
+    WaitCursor wait;
+    m_loading->show();
+    const QString failed = device.open(path, videoArea);
+    m_loading->hide();
+    if (failed.isEmpty()) return {};
+    return QStringLiteral("The media file %1 cannot be played: %2").arg(QDir::toNativeSeparators(path), failed);
 }
 
 void MediaPlayerDialog::pause() {
@@ -300,27 +298,19 @@ void MediaPlayerDialog::showMode() {
 void MediaPlayerDialog::attach() {
     if (!m_items) return;
     const QString picked = m_services.ui()
-                               .pickFile(QStringLiteral("Select media file to attach"), QFileInfo(m_attached).path(),
+                               .pickFile(QStringLiteral("Select media file to attach"),
+                                         m_attached.isEmpty() ? QString() : QFileInfo(m_attached).path(),
                                          {QStringLiteral("Media files (*.avi *.mov *.wav *.mid *.wmv)"),
                                           QStringLiteral("All files (*)")})
                                .trimmed();
     if (picked.isEmpty()) return;
     // Only a file this player can open is attached; otherwise `video` stays as it was.
-    if (const QString why = unplayableMedia(picked); !why.isEmpty()) {
-        showError(why);
+    std::unique_ptr<MediaDevice> probe = makeMediaDevice();
+    const QString failed = openOn(*probe, picked, nullptr);
+    probe->close();
+    if (!failed.isEmpty()) {
+        showError(failed);
         return;
-    }
-    {
-        WaitCursor wait;
-        m_loading->show();
-        std::unique_ptr<MediaDevice> probe = makeMediaDevice();
-        const QString failed = probe->open(picked, nullptr);
-        probe->close();
-        m_loading->hide();
-        if (!failed.isEmpty()) {
-            showError(QStringLiteral("The media file %1 cannot be played: %2").arg(QDir::toNativeSeparators(picked), failed));
-            return;
-        }
     }
     try {
         m_items->put(QStringLiteral("video"), Value(picked));

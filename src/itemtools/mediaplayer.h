@@ -51,6 +51,8 @@ private:
     void showAttached();
     void setTransportDisabled(bool disabled);
     void showError(const QString& text);
+    // Opens `path` on `device` while "Loading File..." shows: empty, or why it cannot play.
+    QString openOn(MediaDevice& device, const QString& path, QWidget* videoArea);
     void play();
     void pause();
     void stop();

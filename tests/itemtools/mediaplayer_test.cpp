@@ -36,6 +36,15 @@ QString writeBytes(const QString& path, const QByteArray& bytes) {
     return path;
 }
 
+// An item table with one item, the user's scripted answers and the screen services.
+struct Fixture {
+    hl::test::ItemToolsTables t;
+    hl::ScriptedUi ui;
+    hl::test::FakeScreenServices services{t.ws, t.state, ui};
+    hl::WorkArea& v = t["vaultix"];
+    QString wav(const QString& name, int ms) { return writeWav(t.folders.path("media/" + name), ms); }
+};
+
 const QString kNoFile = "No Media File Attached to this Item-Click the Attach Media button to Attach a media file";
 } // namespace
 
@@ -91,12 +100,10 @@ private slots:
     // pauses, Pause again plays afresh; Stop closes the device and leaves the transport
     // on but Pause; closing the dialog releases the device.
     void playPauseStop() {
-        hl::test::ItemToolsTables t;
-        auto& v = t["vaultix"];
-        const QString wav = writeWav(t.folders.path("media/tone.wav"), 3000);
+        Fixture f;
+        auto [t, ui, services, v] = std::tie(f.t, f.ui, f.services, f.v);
+        const QString wav = f.wav("tone.wav", 3000);
         v.put("video", wav);
-        hl::ScriptedUi ui;
-        hl::test::FakeScreenServices services(t.ws, t.state, ui);
         hl::MediaPlayerDialog d(services, v);
         d.show();
         QCOMPARE(status(&d), QString("No media open"));
@@ -207,13 +214,11 @@ private slots:
 
     // Detach Media empties `video` with its note; the file stays on disk.
     void detach() {
-        hl::test::ItemToolsTables t;
-        auto& v = t["vaultix"];
-        const QString wav = writeWav(t.folders.path("media/tone.wav"), 300);
+        Fixture f;
+        auto [ui, v] = std::tie(f.ui, f.v);
+        const QString wav = f.wav("tone.wav", 300);
         v.put("video", wav);
-        hl::ScriptedUi ui;
-        hl::test::FakeScreenServices services(t.ws, t.state, ui);
-        hl::MediaPlayerDialog d(services, v);
+        hl::MediaPlayerDialog d(f.services, v);
         QTest::mouseClick(button(&d, "cmdDetach"), Qt::LeftButton);
         QCOMPARE(v.trimmed("video"), QString());
         QCOMPARE(ui.texts(), QStringList{"Media file being removed from this item...One Moment Please"});
