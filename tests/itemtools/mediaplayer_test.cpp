@@ -65,8 +65,25 @@ class MediaPlayerTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        if (!hl::mediaPlaybackBuiltIn()) QSKIP("this build has no Qt Multimedia");
+    void init() {
+        const bool here = QByteArray(QTest::currentTestFunction()) == "withoutMultimedia";
+        if (here == hl::mediaPlaybackBuiltIn()) QSKIP(here ? "this build has Qt Multimedia" : "this build has no Qt Multimedia");
+    }
+
+    // A build without Qt Multimedia still opens the player; Play and Attach Media say
+    // what is missing and leave `video` as it was.
+    void withoutMultimedia() {
+        Fixture f;
+        const QString wav = f.wav("tone.wav", 300);
+        f.v.put("video", wav);
+        hl::MediaPlayerDialog d(f.services, f.v);
+        QTest::mouseClick(button(&d, "cmdPlay"), Qt::LeftButton);
+        f.ui.answer(f.wav("other.wav", 300));
+        QTest::mouseClick(button(&d, "cmdAttach"), Qt::LeftButton);
+        QCOMPARE(f.ui.shown().size(), 3);
+        QVERIFY2(f.ui.shown()[0].text.contains("qt6-multimedia-dev"), qPrintable(f.ui.shown()[0].text));
+        QVERIFY(f.ui.shown()[2].text.contains("qt6-multimedia-dev"));
+        QCOMPARE(f.v.trimmed("video"), wav);
     }
 
     // Opening: the title names the item as stored; with a file Play and Detach wait, the
