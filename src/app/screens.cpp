@@ -7,6 +7,7 @@
 #include "items/itemscreen.h"
 #include "items/showpict.h"
 #include "itemtools/editmenu.h"
+#include "itemtools/spelldialog.h"
 #include "sales/selltab.h"
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
@@ -112,6 +113,8 @@ void AppScreens::setHelpTopic(int topic) {
 }
 
 ScreenServices::EditMenu AppScreens::editMenu() { return editMenuOf(*this); }
+
+ScreenServices::SpellCheck AppScreens::spellChecker() { return spellCheckerOf(*this); }
 
 bool AppScreens::openUrl(const QUrl& url) { return m_s.desktop.openUrl(url); }
 

@@ -67,6 +67,7 @@ public:
     bool editLongText(QString* text, const QString& caption, QWidget* parent) override;
     void showPicture(const QString& path, QWidget* parent) override;
     EditMenu editMenu() override;
+    SpellCheck spellChecker() override;
 
 private:
     void openMainWindow();

@@ -198,7 +198,14 @@ QList<TableLayout> makeOtherTables() {
                           {F::AutoI("recid"), F::I("set_fk"), F::N("item", 20), F::N("quantity", 10), F::T("date")},
                           {tag("set_fk")},
                           false};
-    return {errorlog, autocomp, network, transfer, folderchange, colstruct, inventorysets, inventory};
+    // The spell checker's word tables (the checker creates them when they are missing):
+    // the words the user added, the corrections "Change All" remembers, and the words
+    // "Ignore All" passes from then on.
+    TableLayout words1{"words1", {F::C("word", 50)}, {tag("word")}, false};
+    TableLayout words2{"words2", {F::C("word", 50), F::C("change", 50)}, {tag("word")}, false};
+    TableLayout words3{"words3", {F::C("word", 50)}, {tag("word")}, false};
+    return {errorlog, autocomp, network, transfer, folderchange, colstruct, inventorysets, inventory,
+            words1, words2, words3};
 }
 
 } // namespace

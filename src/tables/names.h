@@ -31,5 +31,10 @@ inline const QString tipsm = QStringLiteral("tipsm");
 inline const QString errorlog = QStringLiteral("errorlog");
 inline const QString autocomp = QStringLiteral("autocomp");
 inline const QString network = QStringLiteral("network");
+// The spell checker's word tables in the shared folder: the user's own words, the
+// corrections "Change All" remembers, the words "Ignore All" passes.
+inline const QString words1 = QStringLiteral("words1");
+inline const QString words2 = QStringLiteral("words2");
+inline const QString words3 = QStringLiteral("words3");
 
 } // namespace hl::tables
