@@ -633,6 +633,7 @@ QWidget* SoldItemsScreen::buildSalePage() {
         m_binder->bindText(caption, tables::sold, amount + QStringLiteral("d"), oc);
         caption->setFocusPolicy(Qt::NoFocus);
         caption->setFrame(false);
+        caption->setStyleSheet(QStringLiteral("background: transparent;"));
         QLineEdit* e = textBox(QStringLiteral("txt") + amount, 0, QString(), page);
         m_controls.insert(e->objectName(), e);
         BindOptions o;
@@ -837,9 +838,10 @@ void SoldItemsScreen::save() {
 void SoldItemsScreen::edit() {
     setEditing(true);
     computeTotals();
-    m_binder->refresh();
-    m_pages->setCurrentIndex(0);
-    if (QLineEdit* n = box(QStringLiteral("txtname"))) n->setFocus();
+    m_binder->refresh(false);
+    // The name box of the sale page when it is open, else that of the first page.
+    if (m_pages->currentIndex() != 4) m_pages->setCurrentIndex(0);
+    if (QLineEdit* n = box(m_pages->currentIndex() == 4 ? QStringLiteral("txtname5") : QStringLiteral("txtname"))) n->setFocus();
 }
 
 void SoldItemsScreen::deleteRow() {
