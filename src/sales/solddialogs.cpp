@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include "items/icons.h"
+#include "itemtools/searchdialog.h"
 #include "items/screenservices.h"
 #include "platform/core/dates.h"
 #include "platform/core/guard.h"
@@ -37,54 +38,22 @@ SoldSearchDialog::SoldSearchDialog(ScreenServices& services, QWidget* parent)
     setModal(true);
     setSizeGripEnabled(true);
 
-    auto* intro = new QLabel(QStringLiteral(
-        "Using this screen you can search for items.  Enter a word or phrase in the search field fo the left.  Click the "
-        "Search button and every field of every item in this collection will be searched."), this);
-    intro->setWordWrap(true);
-    auto* ask = new QLabel(QStringLiteral("Enter word or phrase to search for (up to 50 characters)"), this);
-    ask->setWordWrap(true);
-    m_box = new QLineEdit(this);
-    m_box->setObjectName(QStringLiteral("txtSearchText"));
+    // The item search's parts; no remembered text, no count, no focus colours.
+    const SearchParts parts = searchParts(this);
+    m_hint = parts.hint;
+    m_grid = parts.grid;
+    m_box = parts.box;
     m_box->setMaxLength(50);
-    m_box->setAccessibleName(ask->text());
     selectOnEntry(m_box);
-    ask->setBuddy(m_box);
-    auto* searchButton = new QPushButton(QStringLiteral("Search"), this);
-    searchButton->setObjectName(QStringLiteral("cmdSearch"));
-    searchButton->setDefault(true);
-    auto* closeButton = new QPushButton(QStringLiteral("Close"), this);
-    closeButton->setObjectName(QStringLiteral("cmdClose"));
-    closeButton->setAutoDefault(false);
-    m_hint = new QLabel(QStringLiteral("To display a \"found\" item in the Item screen click once on that item in the search "
-                                       "results and click the close button."), this);
-    m_hint->setObjectName(QStringLiteral("lblHint"));
-    m_hint->setWordWrap(true);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("grdResults"));
-    m_grid->setAccessibleName(QStringLiteral("Search results"));
+    parts.close->setAutoDefault(false);
     m_model = new QStandardItemModel(this);
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);  // `results` is read-only
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->horizontalHeader()->setDefaultSectionSize(140);
-    m_grid->verticalHeader()->setDefaultSectionSize(22);
     m_grid->setVisible(false);
+    layOutSearch(this, parts);
 
-    auto* top = new QGridLayout;
-    top->addWidget(ask, 0, 0);
-    top->addWidget(m_box, 1, 0);
-    top->addWidget(searchButton, 1, 1);
-    top->addWidget(closeButton, 1, 2);
-    top->setColumnStretch(0, 1);
-    auto* lay = new QVBoxLayout(this);
-    lay->addWidget(intro);
-    lay->addLayout(top);
-    lay->addWidget(m_hint);
-    lay->addWidget(m_grid, 1);
-
-    connect(searchButton, &QPushButton::clicked, this, guarded(QStringLiteral("searchdisposed.cmdSearch"), [this](bool) { search(); }));
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(parts.search, &QPushButton::clicked, this, guarded(QStringLiteral("searchdisposed.cmdSearch"), [this](bool) { search(); }));
+    connect(parts.close, &QPushButton::clicked, this, &QDialog::accept);
     resize(900, 560);
 }
 
@@ -145,29 +114,6 @@ void SoldSearchDialog::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QDialog::keyPressEvent(e);
-}
-
-SoldDeleteConfirm::SoldDeleteConfirm(SoldRecords& records, QWidget* parent) : QDialog(parent), m_records(records) {
-    setObjectName(QStringLiteral("delconfirmdisposed"));
-    setWindowTitle(QStringLiteral("Delete Item Confirmation"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setModal(true);
-    auto* text = new QLabel(QStringLiteral("Are you sure you want to delete this item?"), this);
-    text->setObjectName(QStringLiteral("lblQuestion"));
-    auto* yes = new QPushButton(QStringLiteral("Yes-Delete It"), this);
-    yes->setObjectName(QStringLiteral("cmdYes"));
-    auto* no = new QPushButton(QStringLiteral("No"), this);
-    no->setObjectName(QStringLiteral("cmdNo"));
-    no->setDefault(true);
-    auto* lay = new QVBoxLayout(this);
-    lay->addLayout(iconHeading(this, QStyle::SP_MessageBoxWarning, text));
-    lay->addSpacing(12);
-    lay->addLayout(buttonRow({yes, no}));
-    connect(yes, &QPushButton::clicked, this, guarded(QStringLiteral("delconfirmdisposed"), [this](auto&&...) {
-        m_deleted = m_records.deleteCurrent();
-        accept();
-    }));
-    connect(no, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 DeleteRangeDialog::DeleteRangeDialog(ScreenServices& services, QWidget* parent)

@@ -11,7 +11,6 @@ class QTableView;
 namespace hl {
 
 class ScreenServices;
-class SoldRecords;
 
 // `searchdisposed` ("Search"): a word or phrase looked for in the described fields of every
 // sold row of the collection (no limit of the sale history applies), its hits listed in a
@@ -43,18 +42,6 @@ private:
     QStandardItemModel* m_model;
     QList<qint64> m_hits;
     int m_serialColumn = -1;
-};
-
-// `delconfirmdisposed` ("Delete Item Confirmation"): Yes deletes the current sold row.
-class SoldDeleteConfirm : public QDialog {
-    Q_OBJECT
-public:
-    SoldDeleteConfirm(SoldRecords& records, QWidget* parent = nullptr);
-    bool deleted() const { return m_deleted; }
-
-private:
-    SoldRecords& m_records;
-    bool m_deleted = false;
 };
 
 // `del_range` (form `frmDelRange`, "Delete Disposed Items"): every sold row whose sale date

@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include "customers/screenparts.h"
+#include "items/delconfirm.h"
 #include "items/picturebox.h"
 #include "items/screenservices.h"
 #include "itemtools/browsewindow.h"
@@ -43,6 +44,17 @@ constexpr int kScreenHelp = 1000;
 constexpr int kHelpTopic = 4000;
 constexpr int kImagesHelp = 4500;
 const QString kPrintLayout = QStringLiteral("rep001singleitemwithimages");
+using K = FormBinder::Kind;
+
+// A box of a page at its place in the page's grid: the field, its caption, how many
+// characters may be typed (0: the field's width), its kind, its row and column.
+struct GridBox {
+    const char* field;
+    QString caption;
+    int max;
+    K kind;
+    int row, col;
+};
 
 // The command bar: object name, caption, tooltip.
 struct BarButton {
@@ -135,106 +147,151 @@ static QWidget* scrolled(QWidget* page) {
     return area;
 }
 
-QWidget* SoldItemsScreen::buildItemPage() {
-    Workspace& ws = m_services.workspace();
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("pgItemInfo"));
-    auto* grid = new QGridLayout(page);
-    int row = 0;
-    auto text = [&](const QString& field, const QString& caption, int max, int col = 0) {
-        QLineEdit* e = textBox(QStringLiteral("txt") + field, 0, QString(), page);
-        m_controls.insert(e->objectName(), e);
-        BindOptions o;
-        m_binder->bindText(e, tables::sold, field, o);
-        if (max > 0) limitTyping(e, max);
-        grid->addWidget(captionFor(e, caption, page), row, col);
-        grid->addWidget(e, row, col + 1);
-        return e;
-    };
-    auto cap = [&](const QString& labelField, const QString& fallback) { return captions::caption(ws, labelField, fallback); };
+void SoldItemsScreen::place(QGridLayout* grid, QWidget* control, const QString& caption, int row, int col) {
+    grid->addWidget(captionFor(control, caption, control->parentWidget()), row, col);
+    grid->addWidget(control, row, col + 1);
+}
 
-    QLineEdit* name = text(QStringLiteral("name"), QStringLiteral("Name"), 25);
-    name->setWhatsThis(QString::number(kScreenHelp));
-    ++row;
-    text(QStringLiteral("id"), cap(QStringLiteral("id"), QStringLiteral("ID#")), 10);
-    ++row;
-    text(QStringLiteral("desc"), QStringLiteral("Description"), 60);
-    ++row;
-    text(QStringLiteral("category"), cap(QStringLiteral("category"), QStringLiteral("Category")), 0);
-    text(QStringLiteral("scategory"), cap(QStringLiteral("subcat"), QStringLiteral("SubCategory")), 0, 2);
-    ++row;
-    text(QStringLiteral("manuf"), cap(QStringLiteral("manufactur"), QStringLiteral("Manufacturer")), 0);
-    text(QStringLiteral("pattern"), cap(QStringLiteral("pattern"), QStringLiteral("Pattern")), 0, 2);
-    ++row;
-    text(QStringLiteral("location"), cap(QStringLiteral("location"), QStringLiteral("Location")), 0);
-    text(QStringLiteral("color"), cap(QStringLiteral("color"), QStringLiteral("Color")), 20, 2);
-    ++row;
-    text(QStringLiteral("condition"), cap(QStringLiteral("condition"), QStringLiteral("Condition")), 25);
-    text(QStringLiteral("material"), QStringLiteral("Material"), 30, 2);
-    ++row;
-    text(QStringLiteral("weight"), QStringLiteral("Weight"), 8);
-    text(QStringLiteral("dimension"), cap(QStringLiteral("dimensions"), QStringLiteral("Dimensions")), 20, 2);
-    ++row;
-    text(QStringLiteral("circa"), QStringLiteral("Circa"), 15);
-    ++row;
-    auto number = [&](const QString& field, const QString& caption, int col) {
-        QLineEdit* e = textBox(QStringLiteral("txt") + field, 0, QString(), page);
-        m_controls.insert(e->objectName(), e);
-        BindOptions o;
+QLineEdit* SoldItemsScreen::addBox(QWidget* page, const QString& name, FormBinder::Kind kind, const QString& field,
+                                   int max, bool recompute) {
+    QLineEdit* e = textBox(name, 0, QString(), page);
+    m_controls.insert(name, e);
+    BindOptions o;
+    if (recompute) o.afterWrite = [this] { computeTotals(); };
+    switch (kind) {
+    case FormBinder::Kind::Money:
+        o.selectAllOnEntry = true;
+        o.currency = currencySymbol();
+        m_binder->bindMoney(e, tables::sold, field, o);
+        break;
+    case FormBinder::Kind::Number:
         o.digits = 4;
         m_binder->bindNumber(e, tables::sold, field, o);
-        grid->addWidget(captionFor(e, caption, page), row, col);
-        grid->addWidget(e, row, col + 1);
-    };
-    number(QStringLiteral("number"), QStringLiteral("Number"), 0);
-    number(QStringLiteral("of"), QStringLiteral("Of"), 2);
-    ++row;
-    auto date = [&](const QString& field, const QString& caption, int col) {
-        QLineEdit* e = textBox(QStringLiteral("txt") + field, 0, QString(), page);
-        m_controls.insert(e->objectName(), e);
-        BindOptions o;
+        break;
+    case FormBinder::Kind::Date:
         o.selectAllOnEntry = true;
         m_binder->bindDate(e, tables::sold, field, o);
-        grid->addWidget(captionFor(e, caption, page), row, col);
-        grid->addWidget(e, row, col + 1);
-        return e;
-    };
-    date(QStringLiteral("issuedate"), QStringLiteral("Issue Date"), 0);
-    ++row;
-    auto yesNo = [&](const QString& field, const QString& caption, int col) {
-        auto* l = new QComboBox(page);
-        l->setObjectName(QStringLiteral("cbo") + field);
-        l->addItems({QStringLiteral("N"), QStringLiteral("Y")});
-        m_controls.insert(l->objectName(), l);
-        m_binder->bindList(l, tables::sold, field);
-        grid->addWidget(captionFor(l, caption, page), row, col);
-        grid->addWidget(l, row, col + 1);
-    };
-    yesNo(QStringLiteral("repknown"), QStringLiteral("Repro Known (Y/N)?"), 0);
-    yesNo(QStringLiteral("limedition"), QStringLiteral("Limited Edition (Y/N)?"), 2);
-    ++row;
-    date(QStringLiteral("acq_date"), cap(QStringLiteral("acqdate"), QStringLiteral("Acquisition Date")), 0);
+        break;
+    case FormBinder::Kind::DateTime:
+        // The time the sale was recorded: shown, never typed over.
+        o.readOnly = true;
+        m_binder->bindDateTime(e, tables::sold, field, o);
+        e->setFocusPolicy(Qt::NoFocus);
+        break;
+    default:
+        m_binder->bindText(e, tables::sold, field, o);
+        if (max > 0) limitTyping(e, max);
+        break;
+    }
+    return e;
+}
+
+QLineEdit* SoldItemsScreen::addReadOnly(QWidget* page, const QString& name, const QString& field) {
+    QLineEdit* e = textBox(name, 0, QString(), page);
+    m_controls.insert(name, e);
+    BindOptions o;
+    o.readOnly = true;
+    o.focusColors = false;
+    m_binder->bindText(e, tables::sold, field, o);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+QString SoldItemsScreen::caption(const QString& labelField, const QString& fallback) const {
+    return captions::caption(m_services.workspace(), labelField, fallback);
+}
+
+QGridLayout* SoldItemsScreen::newPage(QWidget* page, const QString& objectName) {
+    page->setObjectName(objectName);
+    return new QGridLayout(page);
+}
+
+void SoldItemsScreen::addMemoRow(QGridLayout* grid, QWidget* page, const QString& field, const QString& caption, int row,
+                                 int span) {
+    QPlainTextEdit* m = addMemo(page, field, caption);
+    grid->addWidget(captionFor(m, caption, page), row, 0, Qt::AlignTop);
+    grid->addWidget(m, row, 1, 1, span);
+}
+
+QPlainTextEdit* SoldItemsScreen::addMemo(QWidget* page, const QString& field, const QString& caption) {
+    auto* m = new QPlainTextEdit(page);
+    m->setObjectName(QStringLiteral("edt") + field);
+    m->setTabChangesFocus(true);
+    m_controls.insert(m->objectName(), m);
+    m_binder->bindMemo(m, tables::sold, field);
+    // A double click opens the same memo of the sold row in the larger window.
+    onDoubleClick(m, [this, m, field, caption] {
+        run(m->objectName() + QStringLiteral(".DblClick"), [this, m, field, caption] {
+            m_binder->commit(m);
+            WorkArea& d = m_records.disposed();
+            if (d.eof()) return;
+            QString t = d.value(field).toText();
+            if (m_services.editLongText(&t, caption, this)) d.put(field, t);
+        });
+    });
+    return m;
+}
+
+Stepper* SoldItemsScreen::addDaySpinner(QWidget* page, const QString& name) {
     auto* spinner = new Stepper(page);
-    spinner->setObjectName(QStringLiteral("Spinner1"));
+    spinner->setObjectName(name);
     spinner->setToolTip(QStringLiteral("Click the up arrow to increment the date, down arrow to decrement the date"));
     spinner->setAccessibleName(QStringLiteral("Change the acquisition date"));
     spinner->setFixedWidth(style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
-    connect(spinner, &Stepper::up, this, [this] { run("Spinner1.UpClick", [this] { m_records.shiftAcqDate(1); }); });
-    connect(spinner, &Stepper::down, this, [this] { run("Spinner1.DownClick", [this] { m_records.shiftAcqDate(-1); }); });
-    grid->addWidget(spinner, row, 2, Qt::AlignLeft);
-    ++row;
-    date(QStringLiteral("dispdate"), QStringLiteral("Date Sold"), 0);
-    {
-        QLineEdit* e = textBox(QStringLiteral("txtsaledate"), 0, QString(), page);
-        m_controls.insert(e->objectName(), e);
-        BindOptions o;
-        o.readOnly = true;
-        m_binder->bindDateTime(e, tables::sold, QStringLiteral("saledate"), o);
-        e->setFocusPolicy(Qt::NoFocus);
-        grid->addWidget(captionFor(e, QStringLiteral("Date Sale Recorded"), page), row, 2);
-        grid->addWidget(e, row, 3);
+    connect(spinner, &Stepper::up, this, [this, name] { run(name + QStringLiteral(".UpClick"), [this] { m_records.shiftAcqDate(1); }); });
+    connect(spinner, &Stepper::down, this, [this, name] { run(name + QStringLiteral(".DownClick"), [this] { m_records.shiftAcqDate(-1); }); });
+    return spinner;
+}
+
+ItemHeader* SoldItemsScreen::addHeader(QWidget* page, int n) {
+    auto* header = new ItemHeader(QStringLiteral("txtName%1").arg(n), QStringLiteral("txtID%1").arg(n), QStringLiteral("Name"), page);
+    m_headers << header;
+    return header;
+}
+
+QWidget* SoldItemsScreen::buildItemPage() {
+    auto* page = new QWidget;
+    QGridLayout* grid = newPage(page, QStringLiteral("pgItemInfo"));
+    auto cap = [this](const QString& labelField, const QString& fallback) { return caption(labelField, fallback); };
+    const GridBox boxes[] = {
+        {"name", QStringLiteral("Name"), 25, K::Text, 0, 0},
+        {"id", cap(QStringLiteral("id"), QStringLiteral("ID#")), 10, K::Text, 1, 0},
+        {"desc", QStringLiteral("Description"), 60, K::Text, 2, 0},
+        {"category", cap(QStringLiteral("category"), QStringLiteral("Category")), 0, K::Text, 3, 0},
+        {"scategory", cap(QStringLiteral("subcat"), QStringLiteral("SubCategory")), 0, K::Text, 3, 2},
+        {"manuf", cap(QStringLiteral("manufactur"), QStringLiteral("Manufacturer")), 0, K::Text, 4, 0},
+        {"pattern", cap(QStringLiteral("pattern"), QStringLiteral("Pattern")), 0, K::Text, 4, 2},
+        {"location", cap(QStringLiteral("location"), QStringLiteral("Location")), 0, K::Text, 5, 0},
+        {"color", cap(QStringLiteral("color"), QStringLiteral("Color")), 20, K::Text, 5, 2},
+        {"condition", cap(QStringLiteral("condition"), QStringLiteral("Condition")), 25, K::Text, 6, 0},
+        {"material", QStringLiteral("Material"), 30, K::Text, 6, 2},
+        {"weight", QStringLiteral("Weight"), 8, K::Text, 7, 0},
+        {"dimension", cap(QStringLiteral("dimensions"), QStringLiteral("Dimensions")), 20, K::Text, 7, 2},
+        {"circa", QStringLiteral("Circa"), 15, K::Text, 8, 0},
+        {"number", QStringLiteral("Number"), 0, K::Number, 9, 0},
+        {"of", QStringLiteral("Of"), 0, K::Number, 9, 2},
+        {"issuedate", QStringLiteral("Issue Date"), 0, K::Date, 10, 0},
+        {"acq_date", cap(QStringLiteral("acqdate"), QStringLiteral("Acquisition Date")), 0, K::Date, 12, 0},
+        {"dispdate", QStringLiteral("Date Sold"), 0, K::Date, 13, 0},
+        {"saledate", QStringLiteral("Date Sale Recorded"), 0, K::DateTime, 13, 2},
+    };
+    for (const GridBox& b : boxes) {
+        const QString field = QString::fromLatin1(b.field);
+        place(grid, addBox(page, QStringLiteral("txt") + field, b.kind, field, b.max), b.caption, b.row, b.col);
     }
-    ++row;
+    box(QStringLiteral("txtname"))->setWhatsThis(QString::number(kScreenHelp));
+    int col = 0;
+    for (const auto& [field, caption] : {std::pair{"repknown", "Repro Known (Y/N)?"}, std::pair{"limedition", "Limited Edition (Y/N)?"}}) {
+        auto* l = new QComboBox(page);
+        l->setObjectName(QStringLiteral("cbo") + QLatin1String(field));
+        l->addItems({QStringLiteral("N"), QStringLiteral("Y")});
+        m_controls.insert(l->objectName(), l);
+        m_binder->bindList(l, tables::sold, QString::fromLatin1(field));
+        place(grid, l, QString::fromLatin1(caption), 11, col);
+        col += 2;
+    }
+    grid->addWidget(addDaySpinner(page, QStringLiteral("Spinner1")), 12, 2, Qt::AlignLeft);
+    int row = 14;
 
     // The picture of slot 1 and the page's tools.
     m_picture = new PictureBox(&m_cache, page);
@@ -246,23 +303,25 @@ QWidget* SoldItemsScreen::buildItemPage() {
     });
     auto* tools = new QVBoxLayout;
     tools->addWidget(m_picture, 1);
-    auto button = [&](const QString& name, const QString& caption, const QString& tip, std::function<void()> action) {
-        auto* b = new QPushButton(caption, page);
-        b->setObjectName(name);
-        if (!tip.isEmpty()) b->setToolTip(tip);
-        m_controls.insert(name, b);
-        connect(b, &QPushButton::clicked, this, [this, name, action] { run(name + QStringLiteral(".Click"), action); });
-        tools->addWidget(b);
-        return b;
+    const struct {
+        const char *name, *caption, *tip;
+        void (SoldItemsScreen::*action)();
+    } buttons[] = {
+        {"cmdMultimedia", "Multimedia", "Click here to play this object's media file", &SoldItemsScreen::playMedia},
+        {"cmdSearch", "Search", "Click here to search for objects ", &SoldItemsScreen::search},
+        {"cmdPrint", "Print Item", "Click here to print this object", &SoldItemsScreen::printItem},
+        {"cmdGoTo", "Go To", "Click here to go quickly to another object", &SoldItemsScreen::goTo},
     };
-    button(QStringLiteral("cmdMultimedia"), QStringLiteral("Multimedia"), QStringLiteral("Click here to play this object's media file"),
-           [this] { playMedia(); });
-    button(QStringLiteral("cmdSearch"), QStringLiteral("Search"), QStringLiteral("Click here to search for objects "),
-           [this] { search(); });
-    button(QStringLiteral("cmdPrint"), QStringLiteral("Print Item"), QStringLiteral("Click here to print this object"),
-           [this] { printItem(); });
-    button(QStringLiteral("cmdGoTo"), QStringLiteral("Go To"), QStringLiteral("Click here to go quickly to another object"),
-           [this] { goTo(); });
+    for (const auto& b : buttons) {
+        auto* btn = new QPushButton(QString::fromLatin1(b.caption), page);
+        const QString name = QString::fromLatin1(b.name);
+        btn->setObjectName(name);
+        btn->setToolTip(QString::fromLatin1(b.tip));
+        m_controls.insert(name, btn);
+        const auto action = b.action;
+        connect(btn, &QPushButton::clicked, this, [this, name, action] { run(name + QStringLiteral(".Click"), [this, action] { (this->*action)(); }); });
+        tools->addWidget(btn);
+    }
     auto* help = new QLabel(QStringLiteral("<a href=\"help\">Help me with this screen</a>"), page);
     help->setObjectName(QStringLiteral("lblHelp"));
     help->setCursor(Qt::PointingHandCursor);
@@ -289,125 +348,49 @@ QWidget* SoldItemsScreen::buildItemPage() {
 }
 
 QWidget* SoldItemsScreen::buildMorePage() {
-    Workspace& ws = m_services.workspace();
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("pgMore"));
-    auto* grid = new QGridLayout(page);
-    int row = 0;
-    auto header = new ItemHeader(QStringLiteral("txtName2"), QStringLiteral("txtID2"), QStringLiteral("Name"), page);
-    m_headerNames << header->nameBox();
-    m_headerIds << header->idBox();
-    grid->addWidget(header, row++, 0, 1, 4);
-    auto totals = [this] { computeTotals(); };
-    auto money = [&](const QString& field, const QString& caption, bool recompute, int col = 0) {
-        QLineEdit* e = textBox(QStringLiteral("txt") + field + QStringLiteral("2"), 0, QString(), page);
-        m_controls.insert(e->objectName(), e);
-        BindOptions o;
-        o.selectAllOnEntry = true;
-        o.currency = currencySymbol();
-        if (recompute) o.afterWrite = totals;
-        m_binder->bindMoney(e, tables::sold, field, o);
-        grid->addWidget(captionFor(e, caption, page), row, col);
-        grid->addWidget(e, row, col + 1);
-        return e;
+    QGridLayout* grid = newPage(page, QStringLiteral("pgMore"));
+    grid->addWidget(addHeader(page, 2), 0, 0, 1, 4);
+    // The costs recompute the totals.
+    const GridBox boxes[] = {
+        {"acq_date", caption(QStringLiteral("acqdate"), QStringLiteral("Acquisition Date")), 0, K::Date, 1, 0},
+        {"where_acq", caption(QStringLiteral("where"), QStringLiteral("Where Acquired")), 25, K::Text, 2, 0},
+        {"value", QStringLiteral("Value"), 0, K::Money, 3, 0},
+        {"valsource", QStringLiteral("Value Source"), 10, K::Text, 4, 0},
+        {"namesource", QStringLiteral("Value Source Name"), 25, K::Text, 4, 2},
+        {"cost", QStringLiteral("Cost Each"), 0, K::Money, 5, 0},
+        {"shipcost", QStringLiteral("Shipping Cost"), 0, K::Money, 5, 2},
+        {"dlrprice", QStringLiteral("Dealer Price"), 0, K::Money, 8, 0},
+        {"sellprice", QStringLiteral("Sell Price"), 0, K::Money, 8, 2},
+        {"restcost", QStringLiteral("Restoration Cost"), 0, K::Money, 9, 0},
+        {"restdate", QStringLiteral("Restoration Date"), 0, K::Date, 9, 2},
+        {"restsource", QStringLiteral("Restoration Source"), 25, K::Text, 10, 0},
     };
-    auto text = [&](const QString& field, const QString& caption, int max, int col = 0) {
-        QLineEdit* e = textBox(QStringLiteral("txt") + field, 0, QString(), page);
-        m_controls.insert(e->objectName(), e);
-        m_binder->bindText(e, tables::sold, field);
-        if (max > 0) limitTyping(e, max);
-        grid->addWidget(captionFor(e, caption, page), row, col);
-        grid->addWidget(e, row, col + 1);
-        return e;
-    };
-    {
-        QLineEdit* e = textBox(QStringLiteral("txtacq_date2"), 0, QString(), page);
-        m_controls.insert(e->objectName(), e);
-        BindOptions o;
-        o.selectAllOnEntry = true;
-        m_binder->bindDate(e, tables::sold, QStringLiteral("acq_date"), o);
-        grid->addWidget(captionFor(e, captions::caption(ws, QStringLiteral("acqdate"), QStringLiteral("Acquisition Date")), page), row, 0);
-        grid->addWidget(e, row, 1);
-        auto* spinner = new Stepper(page);
-        spinner->setObjectName(QStringLiteral("Spinner2"));
-        spinner->setToolTip(QStringLiteral("Click the up arrow to increment the date, down arrow to decrement the date"));
-        spinner->setAccessibleName(QStringLiteral("Change the acquisition date"));
-        spinner->setFixedWidth(style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
-        connect(spinner, &Stepper::up, this, [this] { run("Spinner2.UpClick", [this] { m_records.shiftAcqDate(1); }); });
-        connect(spinner, &Stepper::down, this, [this] { run("Spinner2.DownClick", [this] { m_records.shiftAcqDate(-1); }); });
-        grid->addWidget(spinner, row, 2, Qt::AlignLeft);
+    const QStringList costs = {"cost", "shipcost", "restcost"};
+    for (const GridBox& b : boxes) {
+        const QString field = QString::fromLatin1(b.field);
+        place(grid, addBox(page, QStringLiteral("txt") + field + QStringLiteral("2"), b.kind, field, b.max, costs.contains(field)),
+              b.caption, b.row, b.col);
     }
-    ++row;
-    text(QStringLiteral("where_acq"), captions::caption(ws, QStringLiteral("where"), QStringLiteral("Where Acquired")), 25);
-    ++row;
-    money(QStringLiteral("value"), QStringLiteral("Value"), false);
-    ++row;
-    text(QStringLiteral("valsource"), QStringLiteral("Value Source"), 10);
-    text(QStringLiteral("namesource"), QStringLiteral("Value Source Name"), 25, 2);
-    ++row;
-    money(QStringLiteral("cost"), QStringLiteral("Cost Each"), true);
-    money(QStringLiteral("shipcost"), QStringLiteral("Shipping Cost"), true, 2);
-    ++row;
-    auto other = [&](const QString& amount, const QString& desc) {
-        QLineEdit* a = textBox(QStringLiteral("txt") + amount + QStringLiteral("2"), 0, QString(), page);
-        m_controls.insert(a->objectName(), a);
-        BindOptions o;
-        o.selectAllOnEntry = true;
-        o.currency = currencySymbol();
-        o.afterWrite = totals;
-        m_binder->bindMoney(a, tables::sold, amount, o);
-        a->setAccessibleName(QStringLiteral("Other cost"));
+    grid->addWidget(addDaySpinner(page, QStringLiteral("Spinner2")), 1, 2, Qt::AlignLeft);
+    // The two other costs: their descriptions beside their amounts.
+    for (int n = 1; n <= 2; ++n) {
+        const QString amount = QStringLiteral("othcost%1").arg(n);
+        QLineEdit* a = addBox(page, QStringLiteral("txt") + amount + QStringLiteral("2"), K::Money, amount, 0, true);
+        a->setAccessibleName(QStringLiteral("Other cost %1").arg(n));
+        QLineEdit* d = addBox(page, QStringLiteral("txt") + amount + QStringLiteral("d"), K::Text, amount + QStringLiteral("d"), 20);
+        d->setToolTip(QStringLiteral("Enter the other cost description"));
+        d->setAccessibleName(QStringLiteral("Other cost %1 description").arg(n));
         withEditMenu(a, m_services);
-        QLineEdit* d = textBox(QStringLiteral("txt") + desc, 0, QStringLiteral("Enter the other cost description"), page);
-        m_controls.insert(d->objectName(), d);
-        BindOptions od;
-        od.maxLength = 20;
-        m_binder->bindText(d, tables::sold, desc, od);
-        d->setAccessibleName(QStringLiteral("Other cost description"));
         withEditMenu(d, m_services);
-        grid->addWidget(d, row, 0);
-        grid->addWidget(a, row, 1);
-        ++row;
-    };
-    other(QStringLiteral("othcost1"), QStringLiteral("othcost1d"));
-    other(QStringLiteral("othcost2"), QStringLiteral("othcost2d"));
-    money(QStringLiteral("dlrprice"), QStringLiteral("Dealer Price"), false);
-    money(QStringLiteral("sellprice"), QStringLiteral("Sell Price"), false, 2);
-    ++row;
-    money(QStringLiteral("restcost"), QStringLiteral("Restoration Cost"), true);
-    {
-        QLineEdit* e = textBox(QStringLiteral("txtrestdate"), 0, QString(), page);
-        m_controls.insert(e->objectName(), e);
-        m_binder->bindDate(e, tables::sold, QStringLiteral("restdate"));
-        grid->addWidget(captionFor(e, QStringLiteral("Restoration Date"), page), row, 2);
-        grid->addWidget(e, row, 3);
+        grid->addWidget(d, 5 + n, 0);
+        grid->addWidget(a, 5 + n, 1);
     }
-    ++row;
-    text(QStringLiteral("restsource"), QStringLiteral("Restoration Source"), 25);
-    ++row;
-    auto longText = [&](const QString& field, const QString& caption) {
-        auto* m = new QPlainTextEdit(page);
-        m->setObjectName(QStringLiteral("edt") + field);
-        m->setTabChangesFocus(true);
-        m_controls.insert(m->objectName(), m);
-        m_binder->bindMemo(m, tables::sold, field);
-        onDoubleClick(m, [this, m, field, caption] {
-            run(m->objectName() + QStringLiteral(".DblClick"), [this, m, field, caption] {
-                m_binder->commit(m);
-                WorkArea& d = m_records.disposed();
-                if (d.eof()) return;
-                QString t = d.value(field).toText();
-                if (m_services.editLongText(&t, caption, this)) d.put(field, t);
-            });
-        });
-        grid->addWidget(captionFor(m, caption, page), row, 0, Qt::AlignTop);
-        grid->addWidget(m, row, 1, 1, 3);
-        ++row;
-    };
-    longText(QStringLiteral("restormemo"), QStringLiteral("Restoration Memo"));
-    longText(QStringLiteral("memo1"), QStringLiteral("Long Description"));
-    longText(QStringLiteral("conditmemo"), QStringLiteral("Condition"));
-    longText(QStringLiteral("provenance"), QStringLiteral("Provenance"));
+    int row = 11;
+    for (const auto& [field, caption] : {std::pair{"restormemo", "Restoration Memo"}, std::pair{"memo1", "Long Description"},
+                                         std::pair{"conditmemo", "Condition"}, std::pair{"provenance", "Provenance"}}) {
+        addMemoRow(grid, page, QString::fromLatin1(field), QString::fromLatin1(caption), row++, 3);
+    }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     return scrolled(page);
@@ -417,10 +400,7 @@ QWidget* SoldItemsScreen::buildImagesPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("pgImages"));
     auto* lay = new QVBoxLayout(page);
-    auto* header = new ItemHeader(QStringLiteral("txtName3"), QStringLiteral("txtID3"), QStringLiteral("Name"), page);
-    m_headerNames << header->nameBox();
-    m_headerIds << header->idBox();
-    lay->addWidget(header);
+    lay->addWidget(addHeader(page, 3));
     auto* note = new QLabel(QStringLiteral("Single left click on picture to view larger image"), page);
     lay->addWidget(note);
     auto* slotGrid = new QGridLayout;
@@ -474,217 +454,118 @@ QWidget* SoldItemsScreen::buildImagesPage() {
 
 QWidget* SoldItemsScreen::buildAppraisalPage() {
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("pgAppraisal"));
-    auto* grid = new QGridLayout(page);
-    int row = 0;
-    auto* header = new ItemHeader(QStringLiteral("txtName4"), QStringLiteral("txtID4"), QStringLiteral("Name"), page);
-    m_headerNames << header->nameBox();
-    m_headerIds << header->idBox();
-    grid->addWidget(header, row++, 0, 1, 2);
-    auto text = [&](const QString& field, const QString& caption, int max) {
-        QLineEdit* e = textBox(QStringLiteral("txt") + field, 0, QString(), page);
-        m_controls.insert(e->objectName(), e);
-        m_binder->bindText(e, tables::sold, field);
-        if (max > 0) limitTyping(e, max);
-        grid->addWidget(captionFor(e, caption, page), row, 0);
-        grid->addWidget(e, row++, 1);
-        return e;
+    QGridLayout* grid = newPage(page, QStringLiteral("pgAppraisal"));
+    grid->addWidget(addHeader(page, 4), 0, 0, 1, 2);
+    const struct {
+        const char *field, *caption;
+        int max;
+        K kind;
+    } boxes[] = {
+        {"appdate", "Apprisal Date", 0, K::Date},  {"appsource", "Appraised By", 25, K::Text},
+        {"appaddr1", "Address", 20, K::Text},      {"appcity", "City", 15, K::Text},
+        {"appstate", "State", 2, K::Text},         {"appzip", "Zip", 0, K::Text},
+        {"appphone", "Phone", 0, K::Text},         {"appamt", "Appraised Amount", 0, K::Money},
     };
-    {
-        QLineEdit* e = textBox(QStringLiteral("txtappdate"), 0, QString(), page);
-        m_controls.insert(e->objectName(), e);
-        m_binder->bindDate(e, tables::sold, QStringLiteral("appdate"));
-        grid->addWidget(captionFor(e, QStringLiteral("Apprisal Date"), page), row, 0);
-        grid->addWidget(e, row++, 1);
+    int row = 1;
+    for (const auto& b : boxes) {
+        const QString field = QString::fromLatin1(b.field);
+        place(grid, addBox(page, QStringLiteral("txt") + field, b.kind, field, b.max), QString::fromLatin1(b.caption), row++, 0);
     }
-    text(QStringLiteral("appsource"), QStringLiteral("Appraised By"), 25);
-    text(QStringLiteral("appaddr1"), QStringLiteral("Address"), 20);
-    text(QStringLiteral("appcity"), QStringLiteral("City"), 15);
-    text(QStringLiteral("appstate"), QStringLiteral("State"), 2);
-    text(QStringLiteral("appzip"), QStringLiteral("Zip"), 0);
-    QLineEdit* phone = text(QStringLiteral("appphone"), QStringLiteral("Phone"), 0);
-    phone->setInputMask(QStringLiteral("(XXX) XXX-XXXX;_"));
-    {
-        QLineEdit* e = textBox(QStringLiteral("txtappamt"), 0, QString(), page);
-        m_controls.insert(e->objectName(), e);
-        BindOptions o;
-        o.selectAllOnEntry = true;
-        o.currency = currencySymbol();
-        m_binder->bindMoney(e, tables::sold, QStringLiteral("appamt"), o);
-        grid->addWidget(captionFor(e, QStringLiteral("Appraised Amount"), page), row, 0);
-        grid->addWidget(e, row++, 1);
-    }
-    auto* m = new QPlainTextEdit(page);
-    m->setObjectName(QStringLiteral("edtapprasmemo"));
-    m->setTabChangesFocus(true);
-    m_controls.insert(m->objectName(), m);
-    m_binder->bindMemo(m, tables::sold, QStringLiteral("apprasmemo"));
-    onDoubleClick(m, [this, m] {
-        run("edtapprasmemo.DblClick", [this, m] {
-            m_binder->commit(m);
-            WorkArea& d = m_records.disposed();
-            if (d.eof()) return;
-            QString t = d.value(QStringLiteral("apprasmemo")).toText();
-            if (m_services.editLongText(&t, QStringLiteral("Appraisal Memo"), this)) d.put(QStringLiteral("apprasmemo"), t);
-        });
-    });
-    grid->addWidget(captionFor(m, QStringLiteral("Appraisal Memo"), page), row, 0, Qt::AlignTop);
-    grid->addWidget(m, row++, 1);
+    box(QStringLiteral("txtappphone"))->setInputMask(QStringLiteral("(XXX) XXX-XXXX;_"));
+    addMemoRow(grid, page, QStringLiteral("apprasmemo"), QStringLiteral("Appraisal Memo"), row++, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(row, 1);
     return scrolled(page);
 }
 
 QWidget* SoldItemsScreen::buildSalePage() {
-    Workspace& ws = m_services.workspace();
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("pgSale"));
-    auto* grid = new QGridLayout(page);
-    int row = 0, col = 0;
-    auto place = [&](QWidget* e, const QString& caption) {
-        grid->addWidget(captionFor(e, caption, page), row, col);
-        grid->addWidget(e, row, col + 1);
-        ++row;
+    QGridLayout* grid = newPage(page, QStringLiteral("pgSale"));
+    // The left column: who bought it, where and when; the right: the amounts and totals.
+    // Object name, field, caption, typed characters, kind; the amounts recompute the totals.
+    struct Box {
+        const char *name, *field;
+        QString caption;
+        int max;
+        K kind;
+        bool recompute;
     };
-    auto totals = [this] { computeTotals(); };
-    auto text = [&](const QString& field, const QString& caption, int max, const QString& name = QString()) {
-        QLineEdit* e = textBox(name.isEmpty() ? QStringLiteral("txt") + field : name, 0, QString(), page);
-        m_controls.insert(e->objectName(), e);
-        m_binder->bindText(e, tables::sold, field);
-        if (max > 0) limitTyping(e, max);
-        place(e, caption);
-        return e;
+    const Box left[] = {
+        {"txtname5", "name", QStringLiteral("Name"), 25, K::Text, false},
+        {"txtdispdate5", "dispdate", QStringLiteral("Date Sold"), 0, K::Date, false},
+        {"txtsaledate5", "saledate", QStringLiteral("Date Sale Recorded"), 0, K::DateTime, false},
+        {"txthowdisp", "howdisp", QStringLiteral("How Sold"), 10, K::Text, false},
+        {"txtsalecode", "salecode", QStringLiteral("Sale Code"), 3, K::Text, false},
+        {"txtwheredisp", "wheredisp", QStringLiteral("Where Sold"), 20, K::Text, false},
+        {"txtsoldcomp", "soldcomp", QStringLiteral("Sold To Company"), 30, K::Text, false},
+        {"txtsoldname", "soldname", QStringLiteral("Sold To Name"), 36, K::Text, false},
+        {"txtsoldaddr", "soldaddr", QStringLiteral("Address"), 30, K::Text, false},
+        {"txtsoldaddr1", "soldaddr1", QStringLiteral("Address 2"), 30, K::Text, false},
+        {"txtsoldcity", "soldcity", QStringLiteral("City"), 30, K::Text, false},
+        {"txtsoldstate", "soldstate", QStringLiteral("State"), 30, K::Text, false},
+        {"txtsoldzip", "soldzip", QStringLiteral("Postal Code"), 10, K::Text, false},
+        {"txtctaxcode", "ctaxcode", QStringLiteral("Tax Code"), 3, K::Text, false},
+        {"txttax_collec", "tax_collec", QStringLiteral("Tax"), 0, K::Money, false},
     };
-    auto money = [&](const QString& field, const QString& caption, bool recompute) {
-        QLineEdit* e = textBox(QStringLiteral("txt") + field, 0, QString(), page);
-        m_controls.insert(e->objectName(), e);
-        BindOptions o;
-        o.selectAllOnEntry = true;
-        o.currency = currencySymbol();
-        if (recompute) o.afterWrite = totals;
-        m_binder->bindMoney(e, tables::sold, field, o);
-        place(e, caption);
-        return e;
+    const Box right[] = {
+        {"txtqty_sold", "qty_sold", QStringLiteral("Qty Sold"), 0, K::Number, true},
+        {"txtsoldfor", "soldfor", QStringLiteral("Sold For Price Each"), 0, K::Money, true},
+        {"txtcost", "cost", QStringLiteral("Cost Each"), 0, K::Money, true},
+        {"txtshipcost", "shipcost", QStringLiteral("Inbound Shipping Each"), 0, K::Money, true},
+        {"txtrestcost", "restcost", QStringLiteral("Restoration Cost Each"), 0, K::Money, true},
+        {"txtbprem", "bprem", QStringLiteral("Buyers Premium Each"), 0, K::Money, true},
+        {"txtsprem", "sprem", QStringLiteral("Sellers Premium Each"), 0, K::Money, true},
+        {"txtothcost1", "othcost1", QString(), 0, K::Money, true},
+        {"txtothcost2", "othcost2", QString(), 0, K::Money, true},
+        {"txtshipping", "shipping", QStringLiteral("Outbound Shipping Cost"), 0, K::Money, true},
+        {"txtshiptype", "shiptype", QStringLiteral("Shipped Via"), 20, K::Text, false},
+        {"txttracking", "tracking", QStringLiteral("Tracking #"), 40, K::Text, false},
     };
-    auto date = [&](const QString& field, const QString& caption, bool stamp) {
-        QLineEdit* e = textBox(QStringLiteral("txt") + field + QStringLiteral("5"), 0, QString(), page);
-        m_controls.insert(e->objectName(), e);
-        BindOptions o;
-        o.readOnly = stamp;
-        if (stamp) {
-            m_binder->bindDateTime(e, tables::sold, field, o);
-            e->setFocusPolicy(Qt::NoFocus);
-        } else {
-            m_binder->bindDate(e, tables::sold, field, o);
+    int row = 0;
+    for (const Box& b : left) {
+        place(grid, addBox(page, QString::fromLatin1(b.name), b.kind, QString::fromLatin1(b.field), b.max, b.recompute), b.caption,
+              row++, 0);
+        if (row == 1) {
+            // The ID under the name, read-only here.
+            place(grid, addReadOnly(page, QStringLiteral("txtid5"), QStringLiteral("id")),
+                  caption(QStringLiteral("id"), QStringLiteral("ID#")), row++, 0);
         }
-        place(e, caption);
-    };
-    text(QStringLiteral("name"), QStringLiteral("Name"), 25, QStringLiteral("txtname5"));
-    {
-        QLineEdit* id = textBox(QStringLiteral("txtid5"), 0, QString(), page);
-        m_controls.insert(id->objectName(), id);
-        BindOptions o;
-        o.readOnly = true;
-        m_binder->bindText(id, tables::sold, QStringLiteral("id"), o);
-        id->setFocusPolicy(Qt::NoFocus);
-        place(id, captions::caption(ws, QStringLiteral("id"), QStringLiteral("ID#")));
     }
-    date(QStringLiteral("dispdate"), QStringLiteral("Date Sold"), false);
-    date(QStringLiteral("saledate"), QStringLiteral("Date Sale Recorded"), true);
-    text(QStringLiteral("howdisp"), QStringLiteral("How Sold"), 10);
-    text(QStringLiteral("salecode"), QStringLiteral("Sale Code"), 3);
-    text(QStringLiteral("wheredisp"), QStringLiteral("Where Sold"), 20);
-    text(QStringLiteral("soldcomp"), QStringLiteral("Sold To Company"), 30);
-    text(QStringLiteral("soldname"), QStringLiteral("Sold To Name"), 36);
-    text(QStringLiteral("soldaddr"), QStringLiteral("Address"), 30);
-    text(QStringLiteral("soldaddr1"), QStringLiteral("Address 2"), 30);
-    text(QStringLiteral("soldcity"), QStringLiteral("City"), 30);
-    text(QStringLiteral("soldstate"), QStringLiteral("State"), 30);
-    text(QStringLiteral("soldzip"), QStringLiteral("Postal Code"), 10);
-    text(QStringLiteral("ctaxcode"), QStringLiteral("Tax Code"), 3);
-    money(QStringLiteral("tax_collec"), QStringLiteral("Tax"), false);
-    const int rightTop = 0;
     const int leftRows = row;
-    row = rightTop;
-    col = 2;
-    {
-        QLineEdit* q = textBox(QStringLiteral("txtqty_sold"), 0, QString(), page);
-        m_controls.insert(q->objectName(), q);
-        BindOptions o;
-        o.digits = 4;
-        o.afterWrite = totals;
-        m_binder->bindNumber(q, tables::sold, QStringLiteral("qty_sold"), o);
-        place(q, QStringLiteral("Qty Sold"));
+    row = 0;
+    for (const Box& b : right) {
+        const QString field = QString::fromLatin1(b.field);
+        QLineEdit* e = addBox(page, QString::fromLatin1(b.name), b.kind, field, b.max, b.recompute);
+        if (b.caption.isEmpty()) {
+            // An other cost, captioned by its own description.
+            QLineEdit* caption = addReadOnly(page, QString::fromLatin1(b.name) + QStringLiteral("d5"), field + QStringLiteral("d"));
+            caption->setFrame(false);
+            caption->setStyleSheet(QStringLiteral("background: transparent;"));
+            e->setAccessibleName(field);
+            grid->addWidget(caption, row, 2);
+            grid->addWidget(e, row++, 3);
+            continue;
+        }
+        place(grid, e, b.caption, row++, 2);
     }
-    money(QStringLiteral("soldfor"), QStringLiteral("Sold For Price Each"), true);
-    money(QStringLiteral("cost"), QStringLiteral("Cost Each"), true);
-    money(QStringLiteral("shipcost"), QStringLiteral("Inbound Shipping Each"), true);
-    money(QStringLiteral("restcost"), QStringLiteral("Restoration Cost Each"), true);
-    money(QStringLiteral("bprem"), QStringLiteral("Buyers Premium Each"), true);
-    money(QStringLiteral("sprem"), QStringLiteral("Sellers Premium Each"), true);
-    // The two other costs, captioned by their descriptions.
-    for (const char* n : {"1", "2"}) {
-        const QString amount = QStringLiteral("othcost") + QLatin1String(n);
-        QLineEdit* caption = textBox(QStringLiteral("txt") + amount + QStringLiteral("d5"), 0, QString(), page);
-        m_controls.insert(caption->objectName(), caption);
-        BindOptions oc;
-        oc.readOnly = true;
-        oc.focusColors = false;
-        m_binder->bindText(caption, tables::sold, amount + QStringLiteral("d"), oc);
-        caption->setFocusPolicy(Qt::NoFocus);
-        caption->setFrame(false);
-        caption->setStyleSheet(QStringLiteral("background: transparent;"));
-        QLineEdit* e = textBox(QStringLiteral("txt") + amount, 0, QString(), page);
+    for (const QString& n : {QStringLiteral("txtshiptype"), QStringLiteral("txttracking")}) {
+        box(n)->setWhatsThis(QStringLiteral("1006"));
+        withEditMenu(box(n), m_services);
+    }
+    for (const auto& [name, caption] : {std::pair{"txtTotSell", "Total Sell"}, std::pair{"txtTotCost", "Total Cost"},
+                                        std::pair{"txtTotProfit", "Total Profit/Loss"}}) {
+        QLineEdit* e = textBox(QString::fromLatin1(name), 0, QString(), page);
         m_controls.insert(e->objectName(), e);
-        BindOptions o;
-        o.selectAllOnEntry = true;
-        o.currency = currencySymbol();
-        o.afterWrite = totals;
-        m_binder->bindMoney(e, tables::sold, amount, o);
-        e->setAccessibleName(QStringLiteral("Other cost ") + QLatin1String(n));
-        grid->addWidget(caption, row, col);
-        grid->addWidget(e, row, col + 1);
-        ++row;
-    }
-    money(QStringLiteral("shipping"), QStringLiteral("Outbound Shipping Cost"), true);
-    QLineEdit* via = text(QStringLiteral("shiptype"), QStringLiteral("Shipped Via"), 20);
-    via->setWhatsThis(QStringLiteral("1006"));
-    withEditMenu(via, m_services);
-    QLineEdit* tracking = text(QStringLiteral("tracking"), QStringLiteral("Tracking #"), 40);
-    tracking->setWhatsThis(QStringLiteral("1006"));
-    withEditMenu(tracking, m_services);
-    auto total = [&](const QString& name, const QString& caption) {
-        QLineEdit* e = textBox(name, 0, QString(), page);
-        m_controls.insert(name, e);
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
         e->setAlignment(Qt::AlignRight);
         QFont f = e->font();
         f.setBold(true);
         e->setFont(f);
-        place(e, caption);
-    };
-    total(QStringLiteral("txtTotSell"), QStringLiteral("Total Sell"));
-    total(QStringLiteral("txtTotCost"), QStringLiteral("Total Cost"));
-    total(QStringLiteral("txtTotProfit"), QStringLiteral("Total Profit/Loss"));
+        place(grid, e, QString::fromLatin1(caption), row++, 2);
+    }
     row = qMax(row, leftRows);
-    col = 0;
-    auto* m = new QPlainTextEdit(page);
-    m->setObjectName(QStringLiteral("edtdisposmemo"));
-    m->setTabChangesFocus(true);
-    m_controls.insert(m->objectName(), m);
-    m_binder->bindMemo(m, tables::sold, QStringLiteral("disposmemo"));
-    onDoubleClick(m, [this, m] {
-        run("edtdisposmemo.DblClick", [this, m] {
-            m_binder->commit(m);
-            WorkArea& d = m_records.disposed();
-            if (d.eof()) return;
-            QString t = d.value(QStringLiteral("disposmemo")).toText();
-            if (m_services.editLongText(&t, QStringLiteral("Disposal Memo"), this)) d.put(QStringLiteral("disposmemo"), t);
-        });
-    });
-    grid->addWidget(captionFor(m, QStringLiteral("Disposal Memo"), page), row, 0, Qt::AlignTop);
-    grid->addWidget(m, row, 1, 1, 3);
+    addMemoRow(grid, page, QStringLiteral("disposmemo"), QStringLiteral("Disposal Memo"), row, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     return scrolled(page);
@@ -695,8 +576,9 @@ QWidget* SoldItemsScreen::buildBar() {
     bar->setObjectName(QStringLiteral("cmdgDisposed"));
     auto* lay = new QVBoxLayout(bar);
     lay->setContentsMargins(0, 0, 0, 0);
-    const std::function<void()> actions[] = {[this] { first(); },   [this] { last(); },   [this] { next(); },
-                                             [this] { previous(); }, [this] { addNew(); }, [this] { save(); },
+    const std::function<void()> actions[] = {[this] { move(&SoldRecords::first); },    [this] { move(&SoldRecords::last); },
+                                             [this] { move(&SoldRecords::next); },     [this] { move(&SoldRecords::previous); },
+                                             [this] { addNew(); }, [this] { save(); },
                                              [this] { edit(); },    [this] { deleteRow(); }, [this] { browse(); },
                                              [this] { closeScreen(); }};
     int i = 0;
@@ -757,9 +639,8 @@ void SoldItemsScreen::showRow() {
     WorkArea& d = m_records.disposed();
     const bool any = !d.eof();
     const QString id = captions::caption(m_services.workspace(), QStringLiteral("id"), QStringLiteral("ID#"));
-    Q_UNUSED(id);
-    for (QLineEdit* n : m_headerNames) n->setText(any ? d.trimmed(QStringLiteral("name")).left(25) : QString());
-    for (QLineEdit* i : m_headerIds) i->setText(any ? d.trimmed(QStringLiteral("id")) : QString());
+    for (ItemHeader* h : m_headers)
+        h->show(any ? d.trimmed(QStringLiteral("name")) : QString(), any ? d.trimmed(QStringLiteral("id")) : QString(), id);
     if (m_sortNote) m_sortNote->setText(m_services.state().settings.soldSortNote);
     update();
 }
@@ -800,23 +681,8 @@ void SoldItemsScreen::computeTotals() {
     if (QLineEdit* e = box(QStringLiteral("txtTotProfit"))) e->setText(m_totals.profit.toDisplay(sym));
 }
 
-void SoldItemsScreen::first() {
-    m_records.first();
-    showRow();
-}
-
-void SoldItemsScreen::last() {
-    m_records.last();
-    showRow();
-}
-
-void SoldItemsScreen::next() {
-    m_records.next();
-    showRow();
-}
-
-void SoldItemsScreen::previous() {
-    m_records.previous();
+void SoldItemsScreen::move(void (SoldRecords::*step)()) {
+    (m_records.*step)();
     showRow();
 }
 
@@ -846,7 +712,8 @@ void SoldItemsScreen::edit() {
 
 void SoldItemsScreen::deleteRow() {
     m_services.workspace().select(tables::sold);
-    SoldDeleteConfirm dlg(m_records, this);
+    DelConfirm dlg([this] { return m_records.deleteCurrent(); }, this);
+    dlg.setObjectName(QStringLiteral("delconfirmdisposed"));
     dlg.exec();
     showRow();
 }

@@ -5,8 +5,10 @@
 #include <functional>
 #include <memory>
 #include "items/pictures.h"
+#include "platform/forms/binding.h"
 #include "sales/soldrecords.h"
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -14,8 +16,9 @@ class QPushButton;
 
 namespace hl {
 
-class FormBinder;
+class ItemHeader;
 class PictureBox;
+class Stepper;
 class PictureSlot;
 class ScreenServices;
 class TabFrame;
@@ -59,10 +62,8 @@ public:
     void setPreferencesOpener(std::function<void(QWidget*)> opener) { m_preferences = std::move(opener); }
 
     // The commands of the bar and of page 1.
-    void first();
-    void last();
-    void next();
-    void previous();
+    // First, Last, Next and Previous: the step, then the row shown.
+    void move(void (SoldRecords::*step)());
     void addNew();
     void save();
     void edit();
@@ -95,6 +96,19 @@ protected:
 
 private:
     void build();
+    // The bound controls of the pages, each a box of the current sold row.
+    static void place(QGridLayout* grid, QWidget* control, const QString& caption, int row, int col);
+    QLineEdit* addBox(QWidget* page, const QString& name, FormBinder::Kind kind, const QString& field, int max = 0,
+                      bool recompute = false);
+    QLineEdit* addReadOnly(QWidget* page, const QString& name, const QString& field);
+    QPlainTextEdit* addMemo(QWidget* page, const QString& field, const QString& caption);
+    // A memo box with its caption in the first column of `row`, `span` columns wide.
+    void addMemoRow(QGridLayout* grid, QWidget* page, const QString& field, const QString& caption, int row, int span);
+    static QGridLayout* newPage(QWidget* page, const QString& objectName);
+    // The user's caption of a field (`label`), else `fallback`.
+    QString caption(const QString& labelField, const QString& fallback) const;
+    Stepper* addDaySpinner(QWidget* page, const QString& name);
+    ItemHeader* addHeader(QWidget* page, int n);
     QWidget* buildItemPage();
     QWidget* buildMorePage();
     QWidget* buildImagesPage();
@@ -121,7 +135,7 @@ private:
     QList<PictureSlot*> m_slots;
     PictureBox* m_picture = nullptr;
     QLineEdit* m_sortNote = nullptr;
-    QList<QLineEdit*> m_headerNames, m_headerIds;
+    QList<ItemHeader*> m_headers;
     SoldMediaPlayer m_media;
     pictures::UrlOpener m_urlOpener;
     std::function<void(QWidget*)> m_preferences;
