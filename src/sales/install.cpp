@@ -15,9 +15,18 @@
 namespace hl {
 
 namespace {
-void connectScreen(SoldItemsScreen* s, ScreenServices& services, const SalesHooks& hooks) {
+// `config` moves the items to their first row when the screen opens and when the
+// preferences close: the main window shows that item again, pictures and all.
+void showMainWindowItem(FeatureHost& host) {
+    if (ItemScreen* main = host.mainWindow()) main->showItem();
+}
+
+void connectScreen(SoldItemsScreen* s, FeatureHost& host, const SalesHooks& hooks) {
     if (hooks.playSoldMedia) s->setMediaPlayer(hooks.playSoldMedia);
-    s->setPreferencesOpener([&services](QWidget* parent) { openSetupDialog(services, parent); });
+    s->setPreferencesOpener([&host](QWidget* parent) {
+        openSetupDialog(host.services, parent);
+        showMainWindowItem(host);
+    });
 }
 } // namespace
 
@@ -49,8 +58,9 @@ void installSales(FeatureHost& host, SalesHooks hooks) {
     });
     host.commands().setHandler(QStringLiteral("disposed1"), [&host, hooks] {
         auto* s = new SoldItemsScreen(host.services);
-        connectScreen(s, host.services, hooks);
+        connectScreen(s, host, hooks);
         showInClientArea(host, s);
+        showMainWindowItem(host);
     });
     host.commands().setHandler(QStringLiteral("salehistory"), [&host, hooks] {
         openSaleHistory(host.services, hooks, host.shell.window());

@@ -134,7 +134,7 @@ void SoldItemsScreen::build() {
     lay->setContentsMargins(4, 4, 4, 4);
     lay->addWidget(m_pages, 1);
     lay->addWidget(buildBar());
-    resize(1180, 760);
+    resize(1120, 720);
 }
 
 // A grid page with a scroll area around it, for small screens.
@@ -420,7 +420,8 @@ QWidget* SoldItemsScreen::buildImagesPage() {
             if (!path.isEmpty()) m_services.showPicture(path, this);
         });
         m_slots << s;
-        slotGrid->addWidget(s, (n - 1) / 4, (n - 1) % 4);
+        slotGrid->addWidget(s, (n - 1) / 2, (n - 1) % 2);  // two a row: the slots keep their captions
+        s->picture()->setMinimumHeight(180);
     }
     lay->addLayout(slotGrid, 1);
     auto* buttons = new QHBoxLayout;
@@ -449,7 +450,7 @@ QWidget* SoldItemsScreen::buildImagesPage() {
                             page);
     texts->setWordWrap(true);
     lay->addWidget(texts);
-    return page;
+    return scrolled(page);
 }
 
 QWidget* SoldItemsScreen::buildAppraisalPage() {

@@ -41,6 +41,9 @@ public:
     SoldItemsScreen(ScreenServices& services, qint64 serial, QWidget* parent = nullptr);
     ~SoldItemsScreen() override;
 
+    // The pages scroll, so the screen opens at a size that shows a page whole.
+    QSize sizeHint() const override { return {1120, 720}; }
+
     bool isHistory() const { return m_history; }
     SoldRecords& records() { return m_records; }
     TabFrame* pages() const { return m_pages; }
