@@ -846,9 +846,10 @@ void SoldItemsScreen::finish() {
 }
 
 void SoldItemsScreen::closeEvent(QCloseEvent* e) {
-    // The full screen closes only through its Close button (it has no close box); the
-    // sale history's close box closes it like Close, without writing to disk first.
-    if (!m_history && m_editing) {
+    // The full screen closes only through its Close button (it has no close box), which
+    // Editing disables; a screen reset closes it whatever its state. The sale history's
+    // close box closes it like Close, without writing to disk first.
+    if (!m_history && m_editing && e->spontaneous()) {
         e->ignore();
         return;
     }

@@ -4,6 +4,7 @@
 #include <QTableView>
 #include "items/picturebox.h"
 #include <QtTest>
+#include "itemtools/imagelinks.h"
 #include "itemtools/imagestab.h"
 #include "platform/core/dates.h"
 #include "platform/forms/tabframe.h"
@@ -196,6 +197,16 @@ private slots:
         QTest::mouseClick(s.pictureSlot(1)->addButton(), Qt::LeftButton);
         QCOMPARE(w->ui.last().text, QStringLiteral("Image Add Cancelled...."));
         QCOMPARE(w->items().trimmed("image1"), QStringLiteral("/pictures/item1.jpg"));
+
+        // The picture-link check over the sold row: its paths and their states.
+        w->sold().put("image5", QStringLiteral("/pictures/gone5.jpg"));
+        ImageLinksDialog links(*services, nullptr, QStringLiteral("disposed"));
+        QCOMPARE(links.pathBox(5)->text(), QStringLiteral("/pictures/gone5.jpg"));
+        QCOMPARE(links.status(5), LinkStatus::FileNotFound);
+        QCOMPARE(links.status(1), LinkStatus::Hidden);
+        // `disp_stoimage`: the sold row's paths into the item picture values.
+        s.records().copyPicturesToItemValues();
+        QCOMPARE(w->state.itemPictures[4], QStringLiteral("/pictures/gone5.jpg"));
     }
 
     void deleteByDateRefusesEmptyDatesAndTakesTheRange() {
