@@ -111,7 +111,7 @@ void SoldItemsScreen::build() {
     setAccessibleName(m_history ? QStringLiteral("frmSaleHistory") : QStringLiteral("frmDisposedItems"));
     setWindowTitle(m_history ? QStringLiteral("Sold Item Information")
                              : QStringLiteral("Sold Item Information for collection - ") + st.global);
-    setWhatsThis(QString::number(kScreenHelp));
+    setProperty("helpContextId", kScreenHelp);
     m_binder = std::make_unique<FormBinder>(m_services.workspace(), m_services.ui());
     m_binder->setFocusColors(st.bcget, st.bclost);
 
@@ -279,7 +279,7 @@ QWidget* SoldItemsScreen::buildItemPage() {
         const QString field = QString::fromLatin1(b.field);
         place(grid, addBox(page, QStringLiteral("txt") + field, b.kind, field, b.max), b.caption, b.row, b.col);
     }
-    box(QStringLiteral("txtname"))->setWhatsThis(QString::number(kScreenHelp));
+    box(QStringLiteral("txtname"))->setProperty("helpContextId", kScreenHelp);
     int col = 0;
     for (const auto& [field, caption] : {std::pair{"repknown", "Repro Known (Y/N)?"}, std::pair{"limedition", "Limited Edition (Y/N)?"}}) {
         auto* l = new QComboBox(page);
@@ -550,7 +550,7 @@ QWidget* SoldItemsScreen::buildSalePage() {
         place(grid, e, b.caption, row++, 2);
     }
     for (const QString& n : {QStringLiteral("txtshiptype"), QStringLiteral("txttracking")}) {
-        box(n)->setWhatsThis(QStringLiteral("1006"));
+        box(n)->setProperty("helpContextId", 1006);
         withEditMenu(box(n), m_services);
     }
     for (const auto& [name, caption] : {std::pair{"txtTotSell", "Total Sell"}, std::pair{"txtTotCost", "Total Cost"},
