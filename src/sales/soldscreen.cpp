@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include "customers/screenparts.h"
@@ -614,6 +615,19 @@ void SoldItemsScreen::open() {
     if (m_sortNote) m_sortNote->setText(st.settings.soldSortNote);
     setEditing(false);
     showRow();
+    // Another window that moves `disposed` (the sale history, Delete Sold Items) moves this
+    // screen's boxes with it: its pictures and totals follow once that command is done.
+    connect(&m_records.disposed(), &WorkArea::moved, this, [this] {
+        if (m_redrawPending) return;
+        m_redrawPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_redrawPending = false;
+            if (!m_services.workspace().find(tables::sold)) return;
+            m_records.refillPictures();
+            showPictures();
+            computeTotals();
+        });
+    });
 }
 
 void SoldItemsScreen::run(const QString& name, const std::function<void()>& command) {

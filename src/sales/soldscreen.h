@@ -132,6 +132,7 @@ private:
     qint64 m_serial = 0;
     bool m_editing = false;
     bool m_finished = false;
+    bool m_redrawPending = false;
     SaleTotals m_totals;
     TabFrame* m_pages = nullptr;
     QHash<QString, QWidget*> m_controls;
