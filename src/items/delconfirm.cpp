@@ -9,7 +9,10 @@
 
 namespace hl {
 
-DelConfirm::DelConfirm(ItemRecords& records, QWidget* parent) : QDialog(parent), m_records(records) {
+DelConfirm::DelConfirm(ItemRecords& records, QWidget* parent)
+    : DelConfirm([&records] { return records.deleteCurrent(); }, parent) {}
+
+DelConfirm::DelConfirm(std::function<bool()> remove, QWidget* parent) : QDialog(parent), m_remove(std::move(remove)) {
     setObjectName(QStringLiteral("delconfirm"));
     setWindowTitle(QStringLiteral("Delete Item Confirmation"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -29,7 +32,7 @@ DelConfirm::DelConfirm(ItemRecords& records, QWidget* parent) : QDialog(parent),
     lay->addSpacing(12);
     lay->addLayout(buttonRow({yes, no}));
     connect(yes, &QPushButton::clicked, this, guarded(QStringLiteral("delconfirm"), [this](auto&&...) {
-        m_deleted = m_records.deleteCurrent();
+        m_deleted = m_remove();
         accept();
     }));
     connect(no, &QPushButton::clicked, this, &QDialog::reject);

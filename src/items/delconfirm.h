@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
 namespace hl {
 
@@ -11,10 +12,12 @@ class DelConfirm : public QDialog {
     Q_OBJECT
 public:
     DelConfirm(ItemRecords& records, QWidget* parent = nullptr);
+    // The same question over another table: Yes runs `remove` (true when a row was deleted).
+    DelConfirm(std::function<bool()> remove, QWidget* parent = nullptr);
     bool deleted() const { return m_deleted; }
 
 private:
-    ItemRecords& m_records;
+    std::function<bool()> m_remove;
     bool m_deleted = false;
 };
 

@@ -76,14 +76,14 @@ QString pickerFolder(Workspace& ws) {
     return folder;
 }
 
-void addPicture(Workspace& ws, Ui& ui, int slot) {
+void addPicture(Workspace& ws, Ui& ui, int slot, const QString& table) {
     const QString picked = ui.pickPicture(pickerFolder(ws), QStringLiteral("Select Picture to attach:"),
                                           QStringLiteral("Attach"));
     if (picked.trimmed().isEmpty()) {
         ui.note(QStringLiteral("Image Add Cancelled...."), 1000);
         return;
     }
-    WorkArea& v = ws[tables::items];
+    WorkArea& v = ws[table.isEmpty() ? tables::items : table];
     if (v.eof()) return;
     v.put(QStringLiteral("image%1").arg(slot), Value(picked.trimmed()));
 }

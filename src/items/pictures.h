@@ -40,8 +40,9 @@ bool openInAssociatedProgram(const QString& path, const UrlOpener& opener = {});
 // `add_pict` .. `add_pict8`: the picture picker in the collection's picture folder
 // (`config.img_loc`, or the root folder when it is empty or gone), captioned
 // "Select Picture to attach:" and "Attach"; the chosen path goes into the slot's field of
-// the current item. Cancel shows "Image Add Cancelled...." for 1 second.
-void addPicture(Workspace& ws, Ui& ui, int slot);
+// the current item (or of the current row of `table`, the sold-items screen's `disposed`).
+// Cancel shows "Image Add Cancelled...." for 1 second.
+void addPicture(Workspace& ws, Ui& ui, int slot, const QString& table = QString());
 // The folder the picker opens in.
 QString pickerFolder(Workspace& ws);
 

@@ -77,8 +77,17 @@ const QList<std::pair<QString, QString>>& ItemBrowseModel::columns() {
     return c;
 }
 
-ItemBrowseModel::ItemBrowseModel(WorkArea& items, Ui& ui, QObject* parent) : QAbstractTableModel(parent), m_items(items), m_ui(ui) {
-    for (const auto& c : columns()) m_fields << items.fieldIndex(c.first);
+ItemBrowseModel::Columns ItemBrowseModel::everyField(const WorkArea& table) {
+    Columns out;
+    for (const FieldDef& f : table.fields()) out.append({f.name, f.name});
+    return out;
+}
+
+ItemBrowseModel::ItemBrowseModel(WorkArea& items, Ui& ui, QObject* parent) : ItemBrowseModel(items, ui, columns(), parent) {}
+
+ItemBrowseModel::ItemBrowseModel(WorkArea& items, Ui& ui, Columns cols, QObject* parent)
+    : QAbstractTableModel(parent), m_items(items), m_ui(ui), m_columns(std::move(cols)) {
+    for (const auto& c : m_columns) m_fields << items.fieldIndex(c.first);
     const QSignalBlocker quiet(&m_items);
     const qint64 here = m_items.eof() ? 0 : m_items.recno();
     for (m_items.goTop(); !m_items.eof(); m_items.skip(1)) m_recnos << m_items.recno();
@@ -100,7 +109,7 @@ QVariant ItemBrowseModel::data(const QModelIndex& index, int role) const {
 QVariant ItemBrowseModel::headerData(int section, Qt::Orientation o, int role) const {
     if (role != Qt::DisplayRole) return {};
     if (o == Qt::Vertical) return section + 1;
-    return columns().value(section).second;
+    return m_columns.value(section).second;
 }
 
 Qt::ItemFlags ItemBrowseModel::flags(const QModelIndex& index) const {
@@ -116,7 +125,7 @@ bool ItemBrowseModel::setData(const QModelIndex& index, const QVariant& value, i
     const FieldDef& def = m_items.fields()[f];
     Value v;
     if (!parseFor(def, value.toString(), &v)) {
-        m_ui.message(QStringLiteral("\"%1\" is no valid value for %2.").arg(value.toString(), columns()[index.column()].second),
+        m_ui.message(QStringLiteral("\"%1\" is no valid value for %2.").arg(value.toString(), m_columns[index.column()].second),
                      QStringLiteral("Browse Items"), Icon::Warning);
         return false;
     }
@@ -133,12 +142,16 @@ bool ItemBrowseModel::setData(const QModelIndex& index, const QVariant& value, i
 }
 
 BrowseWindow::BrowseWindow(WorkArea& items, Ui& ui, QWidget* parent)
+    : BrowseWindow(items, ui, ItemBrowseModel::columns(), QStringLiteral("Browse Items"), parent) {}
+
+BrowseWindow::BrowseWindow(WorkArea& items, Ui& ui, const ItemBrowseModel::Columns& columns, const QString& title,
+                           QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
       m_items(items) {
     setObjectName(QStringLiteral("browseobjects"));
-    setWindowTitle(QStringLiteral("Browse Items"));
+    setWindowTitle(title);
     setModal(true);
-    m_model = new ItemBrowseModel(items, ui, this);
+    m_model = new ItemBrowseModel(items, ui, columns, this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("grdBrowse"));
     m_grid->setAccessibleName(windowTitle());

@@ -16,13 +16,18 @@ class WorkArea;
 class ItemBrowseModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    using Columns = QList<std::pair<QString, QString>>;
     ItemBrowseModel(WorkArea& items, Ui& ui, QObject* parent = nullptr);
+    // Over other fields (of another table): `columns` gives each field and its heading.
+    ItemBrowseModel(WorkArea& table, Ui& ui, Columns columns, QObject* parent = nullptr);
 
     // The fields and headings of the browse window, in its order.
-    static const QList<std::pair<QString, QString>>& columns();
+    static const Columns& columns();
+    // Every field of `table`, in its order, headed by its name.
+    static Columns everyField(const WorkArea& table);
 
     int rowCount(const QModelIndex& = {}) const override { return int(m_recnos.size()); }
-    int columnCount(const QModelIndex& = {}) const override { return int(columns().size()); }
+    int columnCount(const QModelIndex& = {}) const override { return int(m_columns.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -34,6 +39,7 @@ public:
 private:
     WorkArea& m_items;
     Ui& m_ui;
+    Columns m_columns;
     QList<qint64> m_recnos;
     QList<int> m_fields;
 };
@@ -44,6 +50,9 @@ class BrowseWindow : public QDialog {
     Q_OBJECT
 public:
     BrowseWindow(WorkArea& items, Ui& ui, QWidget* parent = nullptr);
+    // Over the given columns of another table, under `title`.
+    BrowseWindow(WorkArea& table, Ui& ui, const ItemBrowseModel::Columns& columns, const QString& title,
+                 QWidget* parent = nullptr);
     static void run(WorkArea& items, Ui& ui, QWidget* parent);
     QTableView* grid() const { return m_grid; }
     ItemBrowseModel* model() const { return m_model; }

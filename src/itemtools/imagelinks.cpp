@@ -32,9 +32,10 @@ LinkStatus linkStatus(const QString& path) {
     return LinkStatus::FileNotFound;
 }
 
-ImageLinksDialog::ImageLinksDialog(ScreenServices& services, QWidget* parent)
+ImageLinksDialog::ImageLinksDialog(ScreenServices& services, QWidget* parent, const QString& table)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_services(services),
-      m_vaultix(services.workspace()[tables::items]) {
+      m_vaultix(services.workspace()[table.isEmpty() ? tables::items : table]) {
+    const bool items = table.isEmpty() || table == tables::items;
     setObjectName(QStringLiteral("imagelinks"));
     setModal(true);
     setWindowTitle(QStringLiteral("Image Links"));
@@ -56,7 +57,7 @@ ImageLinksDialog::ImageLinksDialog(ScreenServices& services, QWidget* parent)
         box->setReadOnly(true);
         box->setMinimumWidth(420);
         cap->setBuddy(box);
-        withEditMenu(box, m_services);
+        if (items) withEditMenu(box, m_services);
         auto* status = new QPushButton(this);
         status->setObjectName(QStringLiteral("cmdStatus%1").arg(slot));
         status->setAutoDefault(false);

@@ -17,11 +17,12 @@ LinkStatus linkStatus(const QString& path);
 
 // `imagelinks`: the eight stored picture paths of the current item with the state of
 // each file; the red "File not found" button of a broken link runs the slot's picture
-// picker. An empty slot has no button, so nothing is added to it here.
+// picker. An empty slot has no button, so nothing is added to it here. Given another
+// table (`disposed`), the paths of its current row, without the edit menu.
 class ImageLinksDialog : public QDialog {
     Q_OBJECT
 public:
-    ImageLinksDialog(ScreenServices& services, QWidget* parent = nullptr);
+    ImageLinksDialog(ScreenServices& services, QWidget* parent = nullptr, const QString& table = QString());
 
 signals:
     // A broken link's button was clicked: the slot's picture picker runs (a cancelled

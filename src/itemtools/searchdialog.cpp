@@ -57,6 +57,56 @@ private:
     MemTable* m_rows = nullptr;
 };
 
+SearchParts searchParts(QWidget* dialog) {
+    SearchParts p;
+    p.intro = new QLabel(QStringLiteral(
+        "Using this screen you can search for items.  Enter a word or phrase in the search field fo the left.  Click the "
+        "Search button and every field of every item in this collection will be searched."), dialog);
+    p.intro->setWordWrap(true);
+    p.ask = new QLabel(QStringLiteral("Enter word or phrase to search for (up to 50 characters)"), dialog);
+    p.ask->setWordWrap(true);
+    p.box = new QLineEdit(dialog);
+    p.box->setObjectName(QStringLiteral("txtSearchText"));
+    p.box->setAccessibleName(p.ask->text());
+    p.ask->setBuddy(p.box);
+    p.search = new QPushButton(QStringLiteral("Search"), dialog);
+    p.search->setObjectName(QStringLiteral("cmdSearch"));
+    p.search->setDefault(true);
+    p.close = new QPushButton(QStringLiteral("Close"), dialog);
+    p.close->setObjectName(QStringLiteral("cmdClose"));
+    p.hint = new QLabel(QStringLiteral("To display a \"found\" item in the Item screen click once on that item in the search "
+                                       "results and click the close button."), dialog);
+    p.hint->setObjectName(QStringLiteral("lblHint"));
+    p.hint->setWordWrap(true);
+    p.grid = new QTableView(dialog);
+    p.grid->setObjectName(QStringLiteral("grdResults"));
+    p.grid->setAccessibleName(QStringLiteral("Search results"));
+    p.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    p.grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    p.grid->horizontalHeader()->setDefaultSectionSize(140);
+    p.grid->verticalHeader()->setDefaultSectionSize(22);
+    return p;
+}
+
+void layOutSearch(QWidget* dialog, const SearchParts& p, QLabel* countCaption, QLineEdit* count) {
+    auto* top = new QGridLayout;
+    const int extra = count ? 1 : 0;
+    top->addWidget(p.ask, 0, 0);
+    top->addWidget(p.box, 1, 0);
+    if (count) {
+        top->addWidget(countCaption, 0, 1);
+        top->addWidget(count, 1, 1);
+    }
+    top->addWidget(p.search, 1, 1 + extra);
+    top->addWidget(p.close, 1, 2 + extra);
+    top->setColumnStretch(0, 1);
+    auto* lay = new QVBoxLayout(dialog);
+    lay->addWidget(p.intro);
+    lay->addLayout(top);
+    lay->addWidget(p.hint);
+    lay->addWidget(p.grid, 1);
+}
+
 SearchDialog::SearchDialog(ScreenServices& services, const AutoCompleteStore* autocomplete, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint),
       m_services(services), m_binder(std::make_unique<FormBinder>(services.workspace(), services.ui())) {
@@ -66,16 +116,10 @@ SearchDialog::SearchDialog(ScreenServices& services, const AutoCompleteStore* au
     setSizeGripEnabled(true);
     m_binder->setFocusColors(services.state().bcget, services.state().bclost);
 
-    auto* intro = new QLabel(QStringLiteral(
-        "Using this screen you can search for items.  Enter a word or phrase in the search field fo the left.  Click the "
-        "Search button and every field of every item in this collection will be searched."), this);
-    intro->setWordWrap(true);
-    auto* ask = new QLabel(QStringLiteral("Enter word or phrase to search for (up to 50 characters)"), this);
-    ask->setWordWrap(true);
-    m_box = new QLineEdit(this);
-    m_box->setObjectName(QStringLiteral("txtSearchText"));
-    m_box->setAccessibleName(ask->text());
-    ask->setBuddy(m_box);
+    const SearchParts parts = searchParts(this);
+    m_hint = parts.hint;
+    m_grid = parts.grid;
+    m_box = parts.box;
     m_count = new QLineEdit(this);
     m_count->setObjectName(QStringLiteral("txtFound"));
     m_count->setReadOnly(true);
@@ -84,38 +128,9 @@ SearchDialog::SearchDialog(ScreenServices& services, const AutoCompleteStore* au
     auto* found = new QLabel(QStringLiteral("# Found"), this);
     found->setBuddy(m_count);
     m_count->setAccessibleName(found->text());
-    auto* searchButton = new QPushButton(QStringLiteral("Search"), this);
-    searchButton->setObjectName(QStringLiteral("cmdSearch"));
-    searchButton->setDefault(true);
-    auto* closeButton = new QPushButton(QStringLiteral("Close"), this);
-    closeButton->setObjectName(QStringLiteral("cmdClose"));
-    m_hint = new QLabel(QStringLiteral("To display a \"found\" item in the Item screen click once on that item in the search "
-                                       "results and click the close button."), this);
-    m_hint->setObjectName(QStringLiteral("lblHint"));
-    m_hint->setWordWrap(true);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("grdResults"));
-    m_grid->setAccessibleName(QStringLiteral("Search results"));
     m_model = new ResultsModel(this);
     m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->horizontalHeader()->setDefaultSectionSize(140);
-    m_grid->verticalHeader()->setDefaultSectionSize(22);
-
-    auto* top = new QGridLayout;
-    top->addWidget(ask, 0, 0);
-    top->addWidget(found, 0, 1);
-    top->addWidget(m_box, 1, 0);
-    top->addWidget(m_count, 1, 1);
-    top->addWidget(searchButton, 1, 2);
-    top->addWidget(closeButton, 1, 3);
-    top->setColumnStretch(0, 1);
-    auto* lay = new QVBoxLayout(this);
-    lay->addWidget(intro);
-    lay->addLayout(top);
-    lay->addWidget(m_hint);
-    lay->addWidget(m_grid, 1);
+    layOutSearch(this, parts, found, m_count);
 
     // The box edits the collection's last search text: it is offered again next time.
     BindOptions o;
@@ -135,8 +150,8 @@ SearchDialog::SearchDialog(ScreenServices& services, const AutoCompleteStore* au
     m_hint->setVisible(false);
     m_grid->setVisible(false);
 
-    connect(searchButton, &QPushButton::clicked, this, guarded(QStringLiteral("search2.cmdSearch"), [this](bool) { search(); }));
-    connect(closeButton, &QPushButton::clicked, this, guarded(QStringLiteral("search2.cmdClose"), [this](bool) { closeSearch(); }));
+    connect(parts.search, &QPushButton::clicked, this, guarded(QStringLiteral("search2.cmdSearch"), [this](bool) { search(); }));
+    connect(parts.close, &QPushButton::clicked, this, guarded(QStringLiteral("search2.cmdClose"), [this](bool) { closeSearch(); }));
     resize(900, 560);
 }
 

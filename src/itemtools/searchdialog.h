@@ -15,6 +15,23 @@ class MemTable;
 class ResultsModel;
 class ScreenServices;
 
+// What the item search and the sold-item search show alike: the introduction, the caption
+// of the search box, the box, "Search" (the default button) and "Close", the hint over the
+// results and the results grid (rows selected whole).
+struct SearchParts {
+    QLabel* intro;
+    QLabel* ask;
+    QLineEdit* box;
+    QPushButton* search;
+    QPushButton* close;
+    QLabel* hint;
+    QTableView* grid;
+};
+SearchParts searchParts(QWidget* dialog);
+// Lays the parts out in `dialog`: the box with its caption, the count box when given, the
+// buttons; the introduction above, the hint and the grid below.
+void layOutSearch(QWidget* dialog, const SearchParts& parts, QLabel* countCaption = nullptr, QLineEdit* count = nullptr);
+
 // The search dialog `search2` ("Search  for Items"): a word or phrase looked for in every
 // described field of every item (ItemSearch), its hits listed in a grid. Close answers the
 // serial number of the hit the user clicked, or of the first hit.
