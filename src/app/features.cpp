@@ -4,6 +4,7 @@
 #include "expenses/install.h"
 #include "items/feature.h"
 #include "itemtools/install.h"
+#include "itemtools/mediaplayer.h"
 #include "sales/install.h"
 #include "setup/install.h"
 #include "items/screenservices.h"
@@ -21,7 +22,11 @@ namespace hl {
 void installFeatures(FeatureHost& host) {
     // Each feature folder adds one line here: its install(host).
     installItemTools(host);
-    installSales(host);
+    // A sold row's media plays in the item tools' player, read only.
+    installSales(host, {[&host](const QString& path, const QString& itemName, QWidget* parent) {
+                     MediaPlayerDialog player(host.services, itemName, path, parent);
+                     player.exec();
+                 }});
     installSetup(host);
     // The import of an older installation runs the upgrade steps of its version.
     installCollections(host.shell, host.services.workspace(), host.services.ui(), [&host](State& state) {
