@@ -5,6 +5,8 @@
 #include "items/feature.h"
 #include "itemtools/install.h"
 #include "sales/install.h"
+#include "sales/receiptscreen.h"
+#include "shell/commandwindow.h"
 #include "setup/install.h"
 #include "items/screenservices.h"
 #include "shell/collectiondialogs.h"
@@ -32,6 +34,8 @@ void installFeatures(FeatureHost& host) {
     installCustomers(host);
     installExpenses(host);
     installItemFinders(host);
+    sales::installReceipts(host);
+    installCommandWindow(host.shell, host.services.workspace(), host.services.ui());
 }
 
 } // namespace hl

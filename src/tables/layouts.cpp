@@ -188,7 +188,24 @@ QList<TableLayout> makeOtherTables() {
                           {F::C("field_name", 10), F::C("field_type", 1), F::N("field_len", 3), F::N("field_dec", 3)},
                           {},
                           false};
-    return {errorlog, autocomp, network, transfer, folderchange, colstruct};
+    // The receipts of a collection: their headers and their lines, made empty in the
+    // collection folder by the receipt screen when missing. Amounts are money; the tax
+    // rate keeps three decimals like the company's default rate.
+    TableLayout invoices{"invoices",
+                         {F::N("invoiceid", 10), F::D("invdate"), F::C("customerid", 15), F::L("walkin"),
+                          F::M("soldto"), F::C("pmttype", 11), F::C("checkno", 20), F::N("taxrate", 7, 3),
+                          F::Y("totsub"), F::Y("tottax"), F::Y("totdisc"), F::Y("totgrand"), F::Y("totcost"),
+                          F::L("void"), F::M("note")},
+                         {tag("invoiceid")},
+                         false};
+    TableLayout invoiceDetails{"invoice_details",
+                               {F::N("invoiceid", 10), F::C("productid", 20), F::C("type", 80),
+                                F::N("quantity", 8), F::Y("priceeach"), F::N("discount", 6, 2), F::Y("discamt"),
+                                F::Y("discprice"), F::Y("extended"), F::L("taxable"), F::N("serialno", 6),
+                                F::Y("costeach")},
+                               {tag("invoiceid")},
+                               false};
+    return {errorlog, autocomp, network, transfer, folderchange, colstruct, invoices, invoiceDetails};
 }
 
 } // namespace

@@ -23,7 +23,8 @@ const QList<TableLayout>& sharedTables();
 // creates it), autocomp (the autocompleting text boxes keep it), network (the
 // multi-user switch creates it in the program folder), transfer (the header of a
 // transfer set), folderchange (the pictures a relink did not find) and colstruct (the
-// structure listing an upgrade check writes).
+// structure listing an upgrade check writes), invoices and invoice_details (the receipts,
+// which the receipt screen makes in the collection folder).
 const QList<TableLayout>& otherTables();
 
 // Any table above by name (ignoring case). Throws hl::Error for an unknown name.
