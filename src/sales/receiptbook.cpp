@@ -114,6 +114,23 @@ QString ReceiptBook::soldToOf(const WorkArea& c) {
         .join(u'\n');
 }
 
+TaxRate ReceiptBook::sellTo(const WorkArea& customer) {
+    WorkArea& r = receipts();
+    r.put(QStringLiteral("walkin"), Value(false));
+    r.put(QStringLiteral("customerid"), Value(customer.trimmed(QStringLiteral("customerid"))));
+    r.put(QStringLiteral("soldto"), Value(soldToOf(customer)));
+    return rateOfCustomer(customer.text(QStringLiteral("ctaxcode")));
+}
+
+void ReceiptBook::setCashSale(bool cash) {
+    WorkArea& r = receipts();
+    r.put(QStringLiteral("walkin"), Value(cash));
+    if (cash) {
+        r.put(QStringLiteral("customerid"), Value(receipttext::cashSale));
+        r.put(QStringLiteral("soldto"), Value(receipttext::cashSale));
+    }
+}
+
 std::optional<qint64> ReceiptBook::newReceipt(const QDate& today) {
     WorkArea& r = receipts();
     // The number and its row under one lock of the table, so two desktops never take the

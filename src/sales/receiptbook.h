@@ -100,6 +100,11 @@ public:
     TaxRate rateOfCustomer(const QString& ctaxcode);
     // The sold-to text of the current customer row.
     static QString soldToOf(const WorkArea& customer);
+    // The shown receipt sold to the current customer row: its ID and sold-to text stored,
+    // no longer a cash sale; answers the customer's rate.
+    TaxRate sellTo(const WorkArea& customer);
+    // The shown receipt made a cash sale again (or not); a cash sale's rate is the default.
+    void setCashSale(bool cash);
 
     // New Receipt: the next number (the highest of all rows, deleted ones counted, plus 1)
     // under the table lock, appended as a cash sale of today. Nothing when the lock

@@ -562,12 +562,10 @@ void ReceiptScreen::editReceipt() {
 
 void ReceiptScreen::walkinToggled(bool on) {
     if (m_showing || m_mode != Mode::New) return;
-    WorkArea& r = m_book.receipts();
-    r.put(QStringLiteral("walkin"), Value(on));
+    m_book.setCashSale(on);
     if (on) {
         cboCustomer->clear();
         edtSoldto->setPlainText(receipttext::cashSale);
-        r.put(QStringLiteral("customerid"), Value(receipttext::cashSale));
         m_rate = m_book.defaultRate();
         showTotals();
     } else {
@@ -594,12 +592,8 @@ void ReceiptScreen::customerChosen() {
     const qint64 rec = cboCustomer->currentData().toLongLong();
     if (!c || rec <= 0) return;
     c->go(rec);
-    WorkArea& r = m_book.receipts();
-    r.put(QStringLiteral("customerid"), Value(c->trimmed(QStringLiteral("customerid"))));
-    const QString soldTo = ReceiptBook::soldToOf(*c);
-    edtSoldto->setPlainText(soldTo);
-    r.put(QStringLiteral("soldto"), Value(soldTo));
-    m_rate = m_book.rateOfCustomer(c->text(QStringLiteral("ctaxcode")));
+    edtSoldto->setPlainText(ReceiptBook::soldToOf(*c));
+    m_rate = m_book.sellTo(*c);
     showTotals();
     cboPmttype->setFocus();
 }
