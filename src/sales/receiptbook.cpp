@@ -1,6 +1,8 @@
 #include "sales/receiptbook.h"
 #include <QFileInfo>
+#include <QLockFile>
 #include <cmath>
+#include "platform/core/error.h"
 #include "platform/table/memtable.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
@@ -12,7 +14,9 @@ namespace hl::sales {
 
 namespace {
 constexpr int kNumberRetryMs = 3000;
-constexpr int kItemLockAttempts = 3;
+// A stock change holds the item's lock only for the change itself, so it waits for it up
+// to about three seconds (20 ms between attempts), as the numbering waits for its lock.
+constexpr int kItemLockAttempts = 150;
 
 const QString fInvoiceId = QStringLiteral("invoiceid");
 const QString fVoid = QStringLiteral("void");
@@ -56,12 +60,16 @@ ReceiptBook::ReceiptBook(Workspace& ws, State& state, Ui& ui) : m_ws(ws), m_stat
 
 void ReceiptBook::open() {
     const QString folder = m_state.collectionFolder();
-    for (const QString& name : {tables::invoices, tables::invoiceDetails}) {
-        const TableLayout& l = layout(name);
-        const QString path = folder + name + QStringLiteral(".dbf");
-        if (!QFileInfo::exists(path)) WorkArea::create(path, l);
-        m_ws.open(path, OpenMode::Shared, name, l.tags);
+    const auto pathOf = [&](const QString& name) { return folder + name + QStringLiteral(".dbf"); };
+    if (!QFileInfo::exists(pathOf(tables::invoices)) || !QFileInfo::exists(pathOf(tables::invoiceDetails))) {
+        // Made once: two desktops opening the screen at once must not both make them.
+        QLockFile making(folder + QStringLiteral("invoices.lck"));
+        if (!making.tryLock(10000)) throw Error(QStringLiteral("The receipt tables are being made by another user, try again."));
+        for (const QString& name : {tables::invoices, tables::invoiceDetails})
+            if (!QFileInfo::exists(pathOf(name))) WorkArea::create(pathOf(name), layout(name));
     }
+    for (const QString& name : {tables::invoices, tables::invoiceDetails})
+        m_ws.open(pathOf(name), OpenMode::Shared, name, layout(name).tags);
     lines().setOrder(fInvoiceId);
     receipts().setOrder(fInvoiceId);
     receipts().goBottom();

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPoint>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -219,6 +220,7 @@ void ReceiptScreen::build() {
     grdLines->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdLines->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdLines->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdLines->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grdLines->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     grdLines->setAccessibleName(QStringLiteral("Receipt lines"));
     middle->addWidget(grdLines, 3);
@@ -305,10 +307,10 @@ void ReceiptScreen::build() {
     on(cmdVoid, &QPushButton::clicked, "cmdVoid", [this] { voidReceipt(); });
     on(cmdDeleteLine, &QPushButton::clicked, "cmdDeleteLine", [this] { deleteSelectedLine(); });
     on(cmdPrint, &QPushButton::clicked, "cmdPrint", [this] { print(); });
-    on(cmdFirst, &QPushButton::clicked, "cmdFirst", [this] { move(-2); });
-    on(cmdPrev, &QPushButton::clicked, "cmdPrev", [this] { move(-1); });
-    on(cmdNext, &QPushButton::clicked, "cmdNext", [this] { move(1); });
-    on(cmdLast, &QPushButton::clicked, "cmdLast", [this] { move(2); });
+    on(cmdFirst, &QPushButton::clicked, "cmdFirst", [this] { stepTo(-2); });
+    on(cmdPrev, &QPushButton::clicked, "cmdPrev", [this] { stepTo(-1); });
+    on(cmdNext, &QPushButton::clicked, "cmdNext", [this] { stepTo(1); });
+    on(cmdLast, &QPushButton::clicked, "cmdLast", [this] { stepTo(2); });
     on(cmdFind, &QToolButton::clicked, "cmdFind", [this] { findReceipt(); });
     on(cmdClose, &QPushButton::clicked, "cmdClose", [this] { close(); });
     on(cmdAdd, &QPushButton::clicked, "cmdAdd", [this] { addToReceipt(); });
@@ -688,7 +690,7 @@ void ReceiptScreen::print() {
     m_services.workspace().select(tables::invoices);
 }
 
-void ReceiptScreen::move(int step) {
+void ReceiptScreen::stepTo(int step) {
     switch (step) {
     case -2:
         m_book.first();
@@ -753,7 +755,10 @@ void installReceipts(FeatureHost& host) {
         s->setCustomerScreen([&host] { host.commands().run(QStringLiteral("customer")); });
         *open = s;
         s->resize(1100, 640);
+        if (QWidget* app = host.shell.window()) s->move(app->geometry().center() - QPoint(s->width() / 2, s->height() / 2));
         s->show();
+        s->raise();
+        s->activateWindow();
     });
 }
 

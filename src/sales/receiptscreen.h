@@ -63,7 +63,7 @@ public:
     void clearEntry();
     void deleteSelectedLine();
     void print();
-    void move(int step);  // -2 first, -1 previous, 1 next, 2 last
+    void stepTo(int step);  // -2 first, -1 previous, 1 next, 2 last
     void findReceipt();
     void findItem();
     void entryChanged();

@@ -311,9 +311,13 @@ void installCommandWindow(Shell& shell, Workspace& ws, Ui& ui) {
             (*open)->activateWindow();
             return;
         }
-        auto* w = new CommandWindow(*language, shell.window());
+        AppWindow* app = shell.window();
+        auto* w = new CommandWindow(*language, app);
         *open = w;
+        if (app) w->move(app->geometry().center() - QPoint(w->width() / 2, w->height() / 2));
         w->show();
+        w->raise();
+        w->activateWindow();
     });
 }
 

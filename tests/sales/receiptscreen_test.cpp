@@ -40,7 +40,7 @@ class ReceiptScreenTest : public QObject {
         e->setFocus();
         e->selectAll();
         QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Tab);
+        QTest::keyClick(e, Qt::Key_Return);
     }
     void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     qint64 stock() {
@@ -69,6 +69,9 @@ private slots:
     void cleanup() {
         delete screen;
         screen = nullptr;
+        // One world at a time: each points HOME into its own folder.
+        services.reset();
+        w.reset();
     }
 
     void aReceiptForOneItemLowersItsStockAndPrints() {
