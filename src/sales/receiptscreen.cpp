@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -373,6 +375,7 @@ void ReceiptScreen::build() {
         entryChanged();
         txtQty->setFocus();
     });
+    for (QLineEdit* e : {txtItemId, txtTaxrate, txtQty, txtPrice, txtDiscount}) e->installEventFilter(this);
     closeItemList();
 }
 
@@ -733,6 +736,16 @@ bool ReceiptScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lblVoid && event->type() == QEvent::MouseButtonRelease) {
         ErrorTrap::guard(QStringLiteral("lblVoid"), [this] { unvoid(); });
         return true;
+    }
+    if (event->type() == QEvent::FocusIn) {
+        // Item ID and Tax Rate select their whole text however they are entered; the
+        // entry numbers when entered by keyboard.
+        auto* f = static_cast<QFocusEvent*>(event);
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        const bool always = watched == txtItemId || watched == txtTaxrate;
+        const bool byKey = f->reason() == Qt::TabFocusReason || f->reason() == Qt::BacktabFocusReason;
+        if (box && (always || ((watched == txtQty || watched == txtPrice || watched == txtDiscount) && byKey)))
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
     }
     if (event->type() == QEvent::FocusOut && m_book.hasReceipt()) {
         if (watched == edtSoldto && m_mode == Mode::New)

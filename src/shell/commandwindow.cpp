@@ -27,7 +27,8 @@ namespace hl {
 
 namespace {
 const QRegularExpression& plainName() {
-    static const QRegularExpression re(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    // The registry's names: letters, digits, "_" and "-" inside (`upto903-needed`).
+    static const QRegularExpression re(QStringLiteral("^[a-z_][a-z0-9_-]*$"));
     return re;
 }
 

@@ -31,7 +31,7 @@ class CommandWindowTest : public QObject {
 private slots:
     void initTestCase() {
         state.datafolder = folders.path("data") + u'/';
-        for (const char* name : {"receipt", "copydata", "label1", "verifycatbeforereport"})
+        for (const char* name : {"receipt", "copydata", "label1", "verifycatbeforereport", "upto903-needed"})
             commands.setHandler(QString::fromLatin1(name), [this, name] { ran << QString::fromLatin1(name); });
         commands.setHandler(QStringLiteral("broken"), [] { throw Error(QStringLiteral("The table is damaged.")); });
         ErrorTrap::setHandler([this](const TrappedError&) { ++globalErrors; });
@@ -50,6 +50,7 @@ private slots:
         QTest::newRow("do") << "do label1" << "label1";
         QTest::newRow("do form") << "DO FORM receipt" << "receipt";
         QTest::newRow("a program of the exports") << "verifycatbeforereport" << "verifycatbeforereport";
+        QTest::newRow("a name with a hyphen") << "UPTO903-needed" << "upto903-needed";
     }
     void namesRunTheirFunctions() {
         QFETCH(QString, typed);
@@ -75,6 +76,7 @@ private slots:
         QTest::newRow("an expression") << "receipt()" << unknown("receipt()");
         QTest::newRow("a very long line") << longLine << unknown(longLine);
         QTest::newRow("an unknown name") << "format_disk" << unknown("format_disk");
+        QTest::newRow("an option") << "-rf" << unknown("-rf");
         QTest::newRow("a table outside the data folder") << "USE /etc/passwd AGAIN" << commandtext::notInDataFolder;
         QTest::newRow("a table above the data folder") << "use ../../x.dbf again" << commandtext::notInDataFolder;
     }
