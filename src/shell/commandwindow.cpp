@@ -245,11 +245,21 @@ void CommandWindow::type(const QString& command) {
     enter();
 }
 
+void CommandWindow::handle(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const Error& e) {
+        m_language.ui().message(e.message(), QStringLiteral("Error"), Icon::Critical);
+    } catch (const std::exception& e) {
+        m_language.ui().message(QString::fromLocal8Bit(e.what()), QStringLiteral("Error"), Icon::Critical);
+    }
+}
+
 bool CommandWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
-            ErrorTrap::guard(commandtext::caption, [this] { enter(); });
+            handle([this] { enter(); });
             return true;
         }
     }
@@ -267,10 +277,12 @@ bool CommandWindow::eventFilter(QObject* watched, QEvent* event) {
         const QStringList commands = commandsForDrop(*d->mimeData());
         d->acceptProposedAction();
         QPointer<CommandWindow> self(this);
-        for (const QString& c : commands) {
-            if (!self) break;
-            type(c);
-        }
+        handle([&] {
+            for (const QString& c : commands) {
+                if (!self) break;
+                type(c);
+            }
+        });
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -49,6 +49,7 @@ public:
     // The registered name that `text` runs, or empty when it runs none.
     QString programOf(const QString& text) const;
 
+    Ui& ui() const { return m_ui; }
     // How BROWSE shows a table (the program: a window inside the application window).
     std::function<void(WorkArea&)> browse;
 
@@ -93,6 +94,9 @@ public:
     void enter();
     // A command written into the box and run as if typed and entered.
     void type(const QString& command);
+    // Enter or a drop as the keyboard and the mouse give them: a failure of the window's
+    // own handling shows its message under the title "Error".
+    void handle(const std::function<void()>& work);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
