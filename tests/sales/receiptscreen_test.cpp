@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTest>
 #include "platform/report/document.h"
 #include "platform/report/reportwriter.h"
@@ -156,6 +157,48 @@ private slots:
         QVERIFY(!screen->lblVoid->isVisible());
         QVERIFY(screen->cmdVoid->isEnabled());
         QCOMPARE(stock(), 7);
+    }
+
+    void aCustomerGivesTheSoldToTextAndTheRateOfTheirCode() {
+        WorkArea& c = w->ws["customer"];
+        c.appendBlank();
+        c.put("customerid", QStringLiteral("C-77"));
+        c.put("firstname", QStringLiteral("Pat"));
+        c.put("lastname", QStringLiteral("Doe"));
+        c.put("address1", QStringLiteral("1 Main St"));
+        c.put("city", QStringLiteral("Albany"));
+        c.put("state", QStringLiteral("NY"));
+        c.put("zip", QStringLiteral("12207"));
+        c.put("ctaxcode", QStringLiteral("NY"));
+        click(screen->cmdNew);
+        QVERIFY(!screen->cboCustomer->isEnabled());
+        screen->chkWalkin->click();
+        QVERIFY(screen->cboCustomer->isEnabled() && screen->cmdAddCustomer->isEnabled());
+        QCOMPARE(screen->edtSoldto->toPlainText(), QString());
+        const int row = screen->cboCustomer->findText(QStringLiteral("C-77 - Pat Doe"));
+        QVERIFY(row >= 0);
+        screen->cboCustomer->setCurrentIndex(row);
+        emit screen->cboCustomer->activated(row);
+        QCOMPARE(screen->edtSoldto->toPlainText(), QStringLiteral("Pat Doe\n1 Main St\n\nAlbany NY 12207"));
+        QCOMPARE(screen->txtTaxrate->text(), QStringLiteral("8.250%"));
+        // Paid by check: the number shows, and shows again with the receipt.
+        screen->cboPmttype->setCurrentIndex(1);
+        emit screen->cboPmttype->activated(1);
+        QVERIFY(screen->txtCheckno->isVisible());
+        type(screen->txtCheckno, QStringLiteral("1042"));
+        type(screen->txtItemId, QStringLiteral("CLK-900"));
+        click(screen->cmdAdd);
+        QCOMPARE(screen->lblTottax->text(), QStringLiteral("$1.65"));
+        click(screen->cmdSave);
+        click(screen->cmdNew);
+        QVERIFY(!screen->txtCheckno->isVisible());
+        click(screen->cmdSave);
+        click(screen->cmdPrev);
+        QCOMPARE(screen->lblInvoiceid->text(), QStringLiteral("1"));
+        QVERIFY(screen->txtCheckno->isVisible());
+        QCOMPARE(screen->txtCheckno->text(), QStringLiteral("1042"));
+        QCOMPARE(screen->edtSoldto->toPlainText(), QStringLiteral("Pat Doe\n1 Main St\n\nAlbany NY 12207"));
+        QCOMPARE(screen->txtTaxrate->text(), QStringLiteral("8.250%"));
     }
 
     void aQuantityOfZeroAddsNothing() {
