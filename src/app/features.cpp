@@ -6,6 +6,8 @@
 #include "itemtools/install.h"
 #include "itemtools/mediaplayer.h"
 #include "sales/install.h"
+#include "sales/receiptscreen.h"
+#include "shell/commandwindow.h"
 #include "setup/install.h"
 #include "items/screenservices.h"
 #include "shell/collectiondialogs.h"
@@ -42,6 +44,8 @@ void installFeatures(FeatureHost& host) {
     installExpenses(host);
     installItemFinders(host);
     installReports(host);
+    sales::installReceipts(host);
+    installCommandWindow(host.shell, host.services.workspace(), host.services.ui());
 }
 
 } // namespace hl

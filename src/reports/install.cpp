@@ -3,6 +3,8 @@
 #include "shell/commands.h"
 #include "items/screenservices.h"
 #include "reports/labeldialogs.h"
+#include "reports/programs.h"
+#include "reports/inventoryscreens.h"
 #include "reports/printers.h"
 #include "reports/reportspage.h"
 #include "reports/selectiondialogs.h"
@@ -132,6 +134,17 @@ void labelselect(ScreenServices& services, QWidget* parent) {
 
 void installReports(FeatureHost& host) {
     installSelections(host);
+    // Reached by name from the command window: the screens and the programs that need no
+    // input of their own.
+    ScreenServices& sv = host.services;
+    auto parent = [&host]() -> QWidget* { return host.mainWindow ? host.mainWindow() : nullptr; };
+    host.commands().setHandler(QStringLiteral("labelselect"), [&sv, parent] { labelselect(sv, parent()); });
+    host.commands().setHandler(QStringLiteral("inventorysets"),
+                               [&sv, parent] { reports::inventorysets(sv, parent()); });
+    host.commands().setHandler(QStringLiteral("selectappraised"),
+                               [&sv, parent] { programs::selectappraised(sv, parent()); });
+    host.commands().setHandler(QStringLiteral("analysd"), [&sv] { programs::analysd(sv); });
+    host.commands().setHandler(QStringLiteral("qury031"), [&sv] { programs::qury031(sv); });
     host.addMainWindowExtension([&host](ItemScreen& screen) {
         ScreenServices& services = host.services;
         screen.installTopPage(QStringLiteral("pgReports"), new reports::ReportsPage(screen, services));

@@ -204,8 +204,25 @@ QList<TableLayout> makeOtherTables() {
     TableLayout words1{"words1", {F::C("word", 50)}, {tag("word")}, false};
     TableLayout words2{"words2", {F::C("word", 50), F::C("change", 50)}, {tag("word")}, false};
     TableLayout words3{"words3", {F::C("word", 50)}, {tag("word")}, false};
-    return {errorlog, autocomp, network, transfer, folderchange, colstruct, inventorysets, inventory,
-            words1, words2, words3};
+    // The receipts of a collection: their headers and their lines, made empty in the
+    // collection folder by the receipt screen when missing. Amounts are money; the tax
+    // rate keeps three decimals like the company's default rate.
+    TableLayout invoices{"invoices",
+                         {F::N("invoiceid", 10), F::D("invdate"), F::C("customerid", 15), F::L("walkin"),
+                          F::M("soldto"), F::C("pmttype", 11), F::C("checkno", 20), F::N("taxrate", 7, 3),
+                          F::Y("totsub"), F::Y("tottax"), F::Y("totdisc"), F::Y("totgrand"), F::Y("totcost"),
+                          F::L("void"), F::M("note")},
+                         {tag("invoiceid")},
+                         false};
+    TableLayout invoiceDetails{"invoice_details",
+                               {F::N("invoiceid", 10), F::C("productid", 20), F::C("type", 80),
+                                F::N("quantity", 8), F::Y("priceeach"), F::N("discount", 6, 2), F::Y("discamt"),
+                                F::Y("discprice"), F::Y("extended"), F::L("taxable"), F::N("serialno", 6),
+                                F::Y("costeach")},
+                               {tag("invoiceid")},
+                               false};
+    return {errorlog,      autocomp,  network, transfer, folderchange, colstruct, inventorysets,
+            inventory,     words1,    words2,  words3,   invoices,     invoiceDetails};
 }
 
 } // namespace

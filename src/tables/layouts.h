@@ -24,8 +24,9 @@ const QList<TableLayout>& sharedTables();
 // multi-user switch creates it in the program folder), transfer (the header of a
 // transfer set), folderchange (the pictures a relink did not find), colstruct (the
 // structure listing an upgrade check writes), inventorysets and inventory (the inventory
-// capture sets create them in the shared folder when missing) and words1, words2, words3
-// (the spell checker's word tables in the shared folder, which it creates).
+// capture sets create them in the shared folder when missing), words1, words2, words3
+// (the spell checker's word tables in the shared folder, which it creates), invoices and
+// invoice_details (the receipts, which the receipt screen makes in the collection folder).
 const QList<TableLayout>& otherTables();
 
 // Any table above by name (ignoring case). Throws hl::Error for an unknown name.

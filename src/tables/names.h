@@ -14,6 +14,9 @@ inline const QString category = QStringLiteral("category");
 inline const QString subcat = QStringLiteral("subcat");
 inline const QString manuf = QStringLiteral("manuf");
 inline const QString pattern = QStringLiteral("pattern");
+// The receipts, kept in the collection folder beside the items their lines sell.
+inline const QString invoices = QStringLiteral("invoices");
+inline const QString invoiceDetails = QStringLiteral("invoice_details");
 // The shared folder's tables.
 inline const QString company = QStringLiteral("company");
 inline const QString database = QStringLiteral("database");
