@@ -105,7 +105,7 @@ bool copyItemToCollection(Workspace& ws, const State& state, Ui& ui, const QStri
     }
     items.reset();
     config.reset();
-    ui.note(QStringLiteral("Item copied to ") + name, 3000);
+    ui.note(QStringLiteral("Record copied to ") + name + u',', 3000);
     return true;
 }
 
@@ -120,17 +120,20 @@ CopyItemDialog::CopyItemDialog(ScreenServices& services, QWidget* parent)
     m_list->addItems(collectionNames(services.workspace()));
     m_list->setCurrentIndex(-1);
     m_list->setMinimumWidth(260);
-    m_continue = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Continue"), this);
+    m_continue = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("&Continue"), this);
     m_continue->setObjectName(QStringLiteral("cmdContinue"));
     // Until a collection is chosen there is nothing to copy to.
     m_continue->setEnabled(false);
-    m_close = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Close"), this);
+    m_close = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("C&lose"), this);
     m_close->setObjectName(QStringLiteral("cmdClose"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_continue);
     buttons->addWidget(m_close);
+    auto* prompt = new QLabel(QStringLiteral("Select collection to copy this item to:"), this);
+    prompt->setBuddy(m_list);
     auto* lay = new QVBoxLayout(this);
+    lay->addWidget(prompt);
     lay->addWidget(m_list);
     lay->addLayout(buttons);
     connect(m_list, &QComboBox::currentIndexChanged, this, [this](int i) { m_continue->setEnabled(i >= 0); });

@@ -405,12 +405,15 @@ void fillList(QComboBox* box, WorkArea* table, const QString& nameField, const Q
     auto* model = static_cast<QStandardItemModel*>(box->model());
     model->removeRows(0, model->rowCount());
     if (!table) return;
+    // The list is read without moving the shared table: its setup page shows the row it stood on.
+    const qint64 at = table->eof() ? 0 : table->recno();
     for (table->goTop(); !table->eof(); table->skip()) {
         auto* name = new QStandardItem(table->trimmed(nameField));
         name->setData(table->recno(), Qt::UserRole);
         auto* value = new QStandardItem(QString::number(table->number(valueField), 'f', 2) + suffix);
         model->appendRow({name, value});
     }
+    if (at > 0) table->go(at);
 }
 
 } // namespace

@@ -293,7 +293,7 @@ void ListGrid::reload() {
     if (current >= 0)
         setCurrentCell(current, qMax(0, currentColumn()));
     else
-        clearSelection();
+        setCurrentCell(-1, -1);  // past the end: a click on any row, the first too, moves there
     m_loading = false;
 }
 

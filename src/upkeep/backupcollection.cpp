@@ -93,6 +93,8 @@ void BackupCollectionScreen::changeLocation() {
 
 void BackupCollectionScreen::setBusy(bool busy) {
     m_creating->setVisible(busy);
+    // The screen grows and shrinks with the note, so no wrapped text above it is cut.
+    adjustSize();
     for (QWidget* w : std::initializer_list<QWidget*>{m_close, m_start, m_change, m_shared, m_images}) w->setEnabled(!busy);
     if (!busy) m_start->setEnabled(!m_folder.isEmpty());
 }

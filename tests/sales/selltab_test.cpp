@@ -14,6 +14,7 @@
 #include "platform/core/dates.h"
 #include "sales/salefixture.h"
 #include "support/fakeservices.h"
+#include "tables/names.h"
 
 using namespace hl;
 
@@ -89,6 +90,19 @@ private slots:
         delete screen;
         screen = nullptr;
         w.reset();
+    }
+
+    void listsAreReadWithoutMovingTheSharedTables() {
+        // The setup pages show the seller and tax code rows these tables stand on.
+        for (const QString& name : {QString(tables::sellers), QString(tables::taxcodes)}) {
+            WorkArea& t = w->ws[name];
+            QVERIFY2(!t.eof(), qPrintable(name));
+            t.goBottom();
+            const qint64 last = t.recno();
+            tab->refresh();
+            SellTab other(screen, *services);
+            QCOMPARE(t.recno(), last);
+        }
     }
 
     void controlsAreNamedCaptionedAndIdle() {

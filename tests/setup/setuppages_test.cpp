@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 #include "shell/network.h"
 #include <memory>
@@ -280,6 +281,23 @@ private slots:
         page->findChild<QPushButton*>("Command7")->click();
         QCOMPARE(c->ui.last().text, QString("Supplier Saved........."));
         QVERIFY(page->findChild<QPushButton*>("Command1")->isEnabled());
+    }
+
+    void sellerGridPastTheEndTakesAClickOnTheRowItLeft() {
+        SetupPages p(*fake, SetupHost::MainWindow);
+        auto* page = p.findChild<QWidget*>("pgSellers");
+        auto* grid = page->findChild<QTableWidget*>("Grid1");
+        auto* name = page->findChild<QLineEdit*>("txtSelName");
+        p.show();
+        page->findChild<QPushButton*>("Command2")->click();  // Last
+        const QString last = name->text();
+        QVERIFY(!last.isEmpty());
+        page->findChild<QPushButton*>("Command3")->click();  // Next: past the end
+        QCOMPARE(name->text(), QString());
+        // A click on the row the grid stood on before brings that row back.
+        const int row = grid->rowCount() - 1;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 0)).center());
+        QCOMPARE(name->text(), last);
     }
 };
 
