@@ -7,6 +7,7 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include "items/icons.h"
 #include "items/screenservices.h"
 #include "platform/core/dates.h"
 
@@ -59,7 +60,7 @@ DateSelectionDialog::DateSelectionDialog(const Spec& spec, ScreenServices& servi
         box->setMaximumWidth(120);
         if (i < spec.statusTips.size()) box->setStatusTip(spec.statusTips[i]);
         caption->setBuddy(box);
-        auto* cal = new QPushButton(QStringLiteral("..."), this);
+        auto* cal = new QPushButton(icons::calendar(), QString(), this);
         cal->setObjectName(i == 0 ? QStringLiteral("cmdCalBegin") : QStringLiteral("cmdCalEnd"));
         cal->setToolTip(QStringLiteral("Click here to select date from a calendar"));
         cal->setAccessibleName(cal->toolTip());

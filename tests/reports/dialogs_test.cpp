@@ -247,6 +247,10 @@ private slots:
             return found;
         });
         d.show();
+        // A calendar picture with no caption, its tooltip naming it.
+        QVERIFY(d.calendar(0)->text().isEmpty());
+        QVERIFY(!d.calendar(0)->icon().isNull());
+        QCOMPARE(d.calendar(0)->toolTip(), QString("Click here to select date from a calendar"));
         d.calendar(0)->click();
         QCOMPARE(d.box(0)->text(), dates::format(QDate(2024, 3, 1)));
         d.box(1)->setText("2024-03-31");
