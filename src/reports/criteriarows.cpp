@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTreeView>
+#include "items/icons.h"
 #include "platform/core/dates.h"
 #include "platform/forms/listsearch.h"
 #include "platform/table/workspace.h"
@@ -155,7 +156,7 @@ DateRow::DateRow(QWidget* parent, const Names& names, bool* all, QDate* from, QD
     m_to = box(names.to, m_toValue);
     m_to->setAccessibleName(QStringLiteral("End date"));
     auto button = [this, parent](const char* name, QLineEdit* target, QDate* value) {
-        auto* b = new QPushButton(QStringLiteral("..."), parent);
+        auto* b = new QPushButton(icons::calendar(), QString(), parent);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(QStringLiteral("Click here to select date from a calendar"));
         b->setFixedWidth(30);

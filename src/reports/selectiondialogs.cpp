@@ -7,6 +7,7 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include "items/icons.h"
 #include "items/screenservices.h"
 #include "platform/core/dates.h"
 
@@ -59,7 +60,7 @@ DateSelectionDialog::DateSelectionDialog(const Spec& spec, ScreenServices& servi
         box->setMaximumWidth(120);
         if (i < spec.statusTips.size()) box->setStatusTip(spec.statusTips[i]);
         caption->setBuddy(box);
-        auto* cal = new QPushButton(QStringLiteral("..."), this);
+        auto* cal = new QPushButton(icons::calendar(), QString(), this);
         cal->setObjectName(i == 0 ? QStringLiteral("cmdCalBegin") : QStringLiteral("cmdCalEnd"));
         cal->setToolTip(QStringLiteral("Click here to select date from a calendar"));
         cal->setAccessibleName(cal->toolTip());
@@ -75,8 +76,10 @@ DateSelectionDialog::DateSelectionDialog(const Spec& spec, ScreenServices& servi
         });
         const bool oneLine = !spec.through.isEmpty();
         if (oneLine) {
-            if (i == 0) grid->addWidget(caption, 0, 0, 1, 5);
-            else grid->addWidget(new QLabel(spec.through, this), 1, 2);
+            // One caption above the line of boxes, and none at all when it is empty.
+            if (i == 0 && !caption->text().isEmpty()) grid->addWidget(caption, 0, 0, 1, 5);
+            else caption->hide();
+            if (i == 1) grid->addWidget(new QLabel(spec.through, this), 1, 2);
             grid->addWidget(box, 1, i * 3);
             grid->addWidget(cal, 1, i * 3 + 1);
         } else {

@@ -2,6 +2,7 @@
 // the default printer against a CUPS test queue.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -247,6 +248,12 @@ private slots:
             return found;
         });
         d.show();
+        // No empty caption stands as a blank row above the line of boxes.
+        for (QLabel* l : d.findChildren<QLabel*>()) QVERIFY(!l->isVisible() || !l->text().isEmpty());
+        // A calendar picture with no caption, its tooltip naming it.
+        QVERIFY(d.calendar(0)->text().isEmpty());
+        QVERIFY(!d.calendar(0)->icon().isNull());
+        QCOMPARE(d.calendar(0)->toolTip(), QString("Click here to select date from a calendar"));
         d.calendar(0)->click();
         QCOMPARE(d.box(0)->text(), dates::format(QDate(2024, 3, 1)));
         d.box(1)->setText("2024-03-31");

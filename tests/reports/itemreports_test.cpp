@@ -49,7 +49,7 @@ TEST_F(ItemReportsTest, EveryFormatPrintsTitleHeadingsAndTotals) {
         {"ITEM DETAIL REPORT WITH 4 IMAGES", false, "rep001with4images", QStringList{"with 4 Images"} + stock},
         {"ITEM DETAIL REPORT WITH 4 IMAGES", true, "rep001with4images-1perpage", stock},
         {"ITEM SUMMARY REPORT", true, "rep002", QStringList{"Item Summary Report", "Item Name", "Retail"} + stock},
-        {"ITEM SUMMARY REPORT WITH ALL IMAGES", false, "rep002withimages", QStringList{"Item Name"} + stock},
+        {"ITEM SUMMARY REPORT WITH ALL IMAGES", false, "rep002withimages", QStringList{"Item Summary Report with All Images", "Item Name"} + stock},
         {"ITEM SUMMARY REPORT WITH 4 IMAGES", false, "rep002with4images", QStringList{"Item Name"} + stock},
         {"ITEM INVENTORY COUNT REPORT", false, "inv", {"Inventory Count Report", "On Hand", "Counted", "Items to count", "Counted by:"}},
         {"ITEM BY LOCATION REPORT", false, "locrep", QStringList{"Items by Location", "Showroom", "Total Booth 12", "$120.00"} + stock},

@@ -180,6 +180,8 @@ TEST(LabelRuns, PageLabelsAndPrintModes) {
     EXPECT_EQ(out.runs, (QStringList{"avery5160", "avery5524"}));
     EXPECT_EQ(out.modes, (QList<report::PrintMode>{report::PrintMode::PreviewOnly,
                                                     report::PrintMode::PreviewThenPrintDialog}));
+    // The whole name shows on the large label, wrapped where it must be.
+    EXPECT_TRUE(test::pdfText(out.pdf("avery5524")).simplified().contains("Leaded Glass Table Lamp"));
 
     // One item alone in each one-item layout.
     for (OneItem k : {OneItem::Detail, OneItem::Summary, OneItem::WithImages}) {

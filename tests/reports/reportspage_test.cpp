@@ -82,6 +82,8 @@ private slots:
         QCOMPARE(t.w<QCheckBox>("Check1")->text(), QString("All Acquisition Dates"));
         QCOMPARE(t.w<QPushButton>("Command1")->text(), QString("Preview Item Report"));
         QCOMPARE(t.w<QPushButton>("Command8")->toolTip(), QString("Click here to select date from a calendar"));
+        QVERIFY(t.w<QPushButton>("Command8")->text().isEmpty());
+        QVERIFY(!t.w<QPushButton>("Command8")->icon().isNull());
     }
 
     // The user's own captions name the rows.

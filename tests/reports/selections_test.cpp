@@ -45,8 +45,8 @@ protected:
         code(first + 1, "NY", "");
         code(first + 2, "CT", "NY");
         WorkArea& e = w.ws["expense"];
-        for (auto [cat, day, cents] : {std::tuple{"TRAVEL", QDate(2024, 3, 31), 1200}, std::tuple{"ADS", QDate(2024, 3, 1), 800},
-                                       std::tuple{"ADS", QDate(2024, 4, 1), 500}}) {
+        for (auto [cat, day, cents] : {std::tuple{"TRAVEL", QDate(2024, 3, 31), 1200LL}, std::tuple{"ADS", QDate(2024, 3, 1), 12345678901234567LL},
+                                       std::tuple{"ADS", QDate(2024, 4, 1), 500LL}}) {
             e.appendBlank();
             e.put("categoryid", QString(cat));
             e.put("datepurch", day);
@@ -105,7 +105,8 @@ TEST_F(SelectionsTest, SetsOrdersAndLayouts) {
         {"qury032d: exact code, first then second", [&] { return salesWithTaxCode(ws, QDate(2024, 1, 1), QDate(2024, 12, 31), "NY"); },
          "name", {"Vase", "Jug"}, {"NY"}},
         {"expenses in the range by category", [&] { return expenses(ws, QDate(2024, 3, 1), QDate(2024, 3, 31)); },
-         "categoryid", {"ADS", "TRAVEL"}, {"TRAVEL", "$20.00"}},
+         "categoryid", {"ADS", "TRAVEL"},
+         {"TRAVEL", "$12.00", "$123,456,789,012,345.67", "$123,456,789,012,357.67"}},  // the largest amounts whole
         {"customer list by last name", [&] { return customerList(ws); }, "lastname", {"Adams", "Moss", "Young"},
          {"Customer ID", "Hudson"}},
         {"all customer labels by ID", [&] { return customerLabels(ws); }, "customerid", {"C1", "C2", "C3"}, {"Hudson"}},
