@@ -263,6 +263,7 @@ void WorkArea::zap() {
     d->dbf->write(4, le32Bytes(0));
     d->stampDate();
     if (d->memo) d->memo->reset();
+    d->forgetLazyRows();
     d->cache.clear();
     d->count = 0;
     d->h.count = 0;

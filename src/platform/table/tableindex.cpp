@@ -37,6 +37,7 @@ QList<TagDef> readSidecar(const QString& dbfPath) {
 
 // Works out the keys of the given tags from the rows, several tags at once on a big table.
 void TableIndex::rebuildFromRows(const std::vector<IndexTag*>& todo) const {
+    if (todo.empty()) return;
     const char* records = rows();
     const qint64 n = count();
     const int rl = h().recordLen;
@@ -215,8 +216,10 @@ void TableIndex::openTags(QList<TagDef> shown, bool given) {
     }
     std::vector<IndexTag*> each, todo;
     for (auto& t : built) each.push_back(t.get());
-    const std::vector<bool> loaded =
-        file && trusted ? file->load(each, rows(), count(), h().recordLen) : std::vector<bool>(each.size());
+    // Only a FOR or unique tag looks at the rows while it is read from the file.
+    const bool needsRows = std::any_of(each.begin(), each.end(), [](const IndexTag* t) { return t->def().unique || !t->def().forExpr.trimmed().isEmpty(); });
+    const std::vector<bool> loaded = file && trusted ? file->load(each, needsRows ? rows() : nullptr, count(), h().recordLen)
+                                                     : std::vector<bool>(each.size());
     QStringList rebuilt;  // tags the file held that had to be built again
     for (size_t i = 0; i < each.size(); ++i) {
         if (loaded[i]) continue;

@@ -30,28 +30,47 @@ void WorkArea::Impl::loadHeaderAndRows(bool repair) {
     for (const DbfField& f : h.fields) fieldDefs.append(f.def);
 
     // Keep every whole row: a crash may leave a row the count does not cover yet,
-    // or half a row at the end.
-    qint64 whole = (size - h.headerLen) / h.recordLen;
-    qint64 good = qMin<qint64>(whole, h.count);
-    QByteArray rows;
+    // or half a row at the end. Rows past the count are kept only when they look whole
+    // (a valid deletion flag). The file is looked at a chunk at a time: the rows themselves
+    // are read again when first reached, and only their memo pointers are kept for the
+    // memo file's check.
+    dbf->stamp(&lazyMtime, &lazySize);
+    lazyRacy = nowNs() - lazyMtime < 20'000'000;
+    forgetLazyRows();
+    cache = QByteArray();
+    openMemoBlocks.clear();
+    std::vector<const DbfField*> memoFields;
+    for (const DbfField& f : h.fields)
+        if (f.def.isMemo()) memoFields.push_back(&f);
+    const qint64 whole = (size - h.headerLen) / h.recordLen;
+    qint64 n = 0;
     if (whole > 0) {
-        // Room to grow is kept beside the rows (memory not touched costs nothing), so that
-        // appends do not copy the whole table to a larger block.
-        const qint64 bytes = whole * h.recordLen;
-        rows.reserve(qsizetype(bytes + bytes / 4 + 64 * h.recordLen));
-        rows.resize(qsizetype(bytes));
-        if (!dbf->readInto(h.headerLen, rows.data(), bytes)) rows = dbf->read(h.headerLen, bytes);
-        whole = rows.size() / h.recordLen;
-        good = qMin<qint64>(whole, h.count);
-    }
-    qint64 n = good;
-    // Rows past the count are kept only when they look whole (a valid deletion flag).
-    while (n < whole) {
-        const char flag = rows[n * h.recordLen];
-        if (flag != ' ' && flag != '*') break;
-        ++n;
+        const qint64 per = chunkRows();
+        QByteArray buf(qsizetype(per * h.recordLen), Qt::Uninitialized);
+        for (qint64 first = 0; first < whole; first += per) {
+            const qint64 want = qMin(per, whole - first);
+            qint64 got = want;
+            const qint64 at = h.headerLen + first * h.recordLen;
+            if (!dbf->readInto(at, buf.data(), want * h.recordLen)) {
+                const QByteArray part = dbf->read(at, want * h.recordLen);
+                got = part.size() / h.recordLen;
+                std::memcpy(buf.data(), part.constData(), size_t(got * h.recordLen));
+            }
+            bool stop = got < want;
+            for (qint64 i = 0; i < got; ++i) {
+                const char* record = buf.constData() + i * h.recordLen;
+                if (first + i + 1 > qint64(h.count) && record[0] != ' ' && record[0] != '*') {
+                    stop = true;
+                    break;
+                }
+                for (const DbfField* f : memoFields) openMemoBlocks.push_back(memoBlock(*f, record));
+                n = first + i + 1;
+            }
+            if (stop) break;
+        }
     }
     if (n > h.maxRecords()) n = h.maxRecords();
+    openMemoBlocks.resize(size_t(n) * memoFields.size());
     const qint64 expected = h.headerLen + n * h.recordLen + 1;
     const bool countWrong = n != qint64(h.count);
     const bool sizeWrong = size != expected && size != expected - 1;
@@ -73,9 +92,32 @@ void WorkArea::Impl::loadHeaderAndRows(bool repair) {
         repairList.append(what);
         rowsWereRepaired = true;
     }
-    rows.truncate(n * h.recordLen);
-    cache = rows;
+    // Room to grow is kept beside the rows (memory not touched costs nothing), so that
+    // appends do not copy the whole table to a larger block.
+    const qint64 bytes = n * h.recordLen;
+    cache.reserve(qsizetype(bytes + bytes / 4 + 64 * h.recordLen));
+    cache.resize(qsizetype(bytes));
+    lazyRows = n;
+    chunkIn.assign(size_t((n + chunkRows() - 1) / chunkRows()), 0);
     count = n;
+}
+
+void WorkArea::Impl::readChunk(qint64 r) {
+    const qint64 per = chunkRows();
+    const size_t c = size_t((r - 1) / per);
+    if (r < 1 || r > lazyRows || chunkIn[c]) return;
+    const qint64 first = qint64(c) * per + 1, last = qMin(lazyRows, first + per - 1);
+    char* at = cache.data() + (first - 1) * h.recordLen;
+    if (!dbf->readInto(h.recordOffset(first), at, (last - first + 1) * h.recordLen))
+        throw TableError(QStringLiteral("The table %1 could not be read: rows %2 to %3 are no longer in the file.")
+                             .arg(path).arg(first).arg(last));
+    chunkIn[c] = 1;
+    if (exclusive()) return;
+    qint64 m, sz;
+    dbf->stamp(&m, &sz);
+    if (!lazyRacy && m == lazyMtime && sz == lazySize) return;
+    // Another copy may have changed these rows since the tags were read: they follow the rows.
+    for (qint64 k = first; k <= last; ++k) index.updateTags(k, cache.constData() + (k - 1) * h.recordLen, false);
 }
 
 void WorkArea::Impl::applyRepair() {
@@ -114,9 +156,16 @@ void WorkArea::Impl::openMemo() {
     std::vector<const DbfField*> memoFields;
     for (const DbfField& f : h.fields)
         if (f.def.isMemo()) memoFields.push_back(&f);
-    for (qint64 r = 1; r <= count; ++r)
-        for (const DbfField* f : memoFields)
-            if (!memo->blockValid(memoBlock(*f, row(r)), memoSize)) ++bad;
+    if (openMemoBlocks.size() == size_t(count) * memoFields.size()) {
+        for (quint32 block : openMemoBlocks)
+            if (!memo->blockValid(block, memoSize)) ++bad;
+    } else {
+        for (qint64 r = 1; r <= count; ++r)
+            for (const DbfField* f : memoFields)
+                if (!memo->blockValid(memoBlock(*f, row(r)), memoSize)) ++bad;
+    }
+    openMemoBlocks.clear();
+    openMemoBlocks.shrink_to_fit();
     QString note;
     if (bad)
         note = QStringLiteral("The table %1 has %2 memo pointer(s) past the end of its memo file; those memos read as empty.")
@@ -147,7 +196,14 @@ void WorkArea::Impl::mendCutShort() {
 }
 
 void WorkArea::Impl::takeStamp(bool own) {
+    // Our own change after a look that showed the file as the rows were first seen leaves
+    // the rows not read in yet as the tags know them.
+    const bool lazyInStep = own && !lazyRacy && lazyMtime == stampMtime && lazySize == stampSize;
     dbf->stamp(&stampMtime, &stampSize);
+    if (lazyInStep) {
+        lazyMtime = stampMtime;
+        lazySize = stampSize;
+    }
     // Another copy's change within the file system's clock tick would leave the stamp
     // as it is: while the stamp is that fresh, the next look reads the file again.
     stampRacy = !own && nowNs() - stampMtime < 20'000'000;
@@ -164,6 +220,7 @@ void WorkArea::Impl::refresh(bool force) {
     n = qMin(n, whole);
     if (n < count) {  // another copy zapped or packed; start again
         QByteArray rows = dbf->read(h.headerLen, n * h.recordLen);
+        forgetLazyRows();
         cache = rows.left(n * h.recordLen);
         count = cache.size() / h.recordLen;
         for (auto& t : index.tags) t->rebuild(cache.constData(), count, h.recordLen);
@@ -176,12 +233,17 @@ void WorkArea::Impl::refresh(bool force) {
     makeRoom(n * h.recordLen);
     cache.resize(n * h.recordLen);
     count = n;
+    const qint64 per = chunkRows();
     for (qint64 r = 1; r <= n; ++r) {
         const char* fresh = rows.constData() + (r - 1) * h.recordLen;
-        if (r <= old && std::memcmp(fresh, row(r), size_t(h.recordLen)) == 0) continue;
-        std::memcpy(rowMut(r), fresh, size_t(h.recordLen));
+        char* mine = cache.data() + (r - 1) * h.recordLen;
+        // A row not read in yet has no bytes of ours to compare: the tags look at it.
+        const bool in = r > lazyRows || chunkIn[size_t((r - 1) / per)];
+        if (r <= old && in && std::memcmp(fresh, mine, size_t(h.recordLen)) == 0) continue;
+        std::memcpy(mine, fresh, size_t(h.recordLen));
         index.updateTags(r, fresh, false);
     }
+    forgetLazyRows();
 }
 
 void WorkArea::Impl::reread(qint64 r) {

@@ -50,7 +50,17 @@ struct WorkArea::Impl : table::IndexHost {
     QList<FieldDef> fieldDefs;
     QStringList repairList;
 
-    QByteArray cache;   // every record, one after the other
+    // Room for every record, one after the other. Rows 1..lazyRows are read from the file a
+    // chunk at a time when first reached; rows after them (appended or taken up by a
+    // refresh) are always in.
+    mutable QByteArray cache;
+    std::vector<quint8> chunkIn;   // for each chunk of rows 1..lazyRows: read in
+    qint64 lazyRows = 0;
+    // The file's stamp when the rows were first looked at (kept in step with our own
+    // changes): while it holds, a chunk read later shows what the tags were loaded from.
+    qint64 lazyMtime = -1, lazySize = -1;
+    bool lazyRacy = true;
+    std::vector<quint32> openMemoBlocks;  // the rows' memo pointers, for the open's check
     qint64 count = 0;
 
     qint64 rec = 0;     // current record, 0 at end of file
@@ -79,8 +89,28 @@ struct WorkArea::Impl : table::IndexHost {
     void makeRoom(qint64 bytes) {
         if (cache.capacity() < bytes) cache.reserve(qsizetype(bytes + bytes / 4));
     }
-    const char* row(qint64 r) const { return cache.constData() + (r - 1) * h.recordLen; }
-    char* rowMut(qint64 r) { return cache.data() + (r - 1) * h.recordLen; }
+    static constexpr qint64 kChunkBytes = 1 << 20;
+    qint64 chunkRows() const { return qMax<qint64>(1, kChunkBytes / h.recordLen); }
+    // Reads the chunk holding row r (of rows 1..lazyRows) from the file, if not yet in.
+    void readChunk(qint64 r);
+    // Every row in the cache (for the tags' rebuilds and the whole-table walks).
+    void readAllChunks() {
+        for (qint64 r = 1; r <= lazyRows; r += chunkRows()) readChunk(r);
+    }
+    // No row is left to read from the file: the cache holds them all.
+    void forgetLazyRows() {
+        lazyRows = 0;
+        chunkIn.clear();
+        chunkIn.shrink_to_fit();
+    }
+    const char* row(qint64 r) const {
+        if (r <= lazyRows) const_cast<Impl*>(this)->readChunk(r);
+        return cache.constData() + (r - 1) * h.recordLen;
+    }
+    char* rowMut(qint64 r) {
+        if (r <= lazyRows) readChunk(r);
+        return cache.data() + (r - 1) * h.recordLen;
+    }
     IndexTag* tag() const { return index.order >= 0 ? index.tags[size_t(index.order)].get() : nullptr; }
     // A tag offered as an order, by name; nullptr when there is none.
     IndexTag* shownTag(const QString& name) const {
@@ -93,7 +123,10 @@ struct WorkArea::Impl : table::IndexHost {
     // ---- what the index upkeep needs -------------------------------------------------
 
     const DbfHeader& header() const override { return h; }
-    const char* rows() const override { return cache.constData(); }
+    const char* rows() const override {
+        const_cast<Impl*>(this)->readAllChunks();
+        return cache.constData();
+    }
     qint64 rowCount() const override { return count; }
     void writeFlags(quint8 flags) override {
         h.flags = flags;

@@ -204,3 +204,71 @@ TEST_F(Locks, TwoCopiesTakingTurnsNeverShareMemoSpace) {
         EXPECT_TRUE(w->text("notes").startsWith(QString("changed %1 by ").arg(r))) << r;
     }
 }
+
+// A table of several chunks of the row cache: its rows are read from the file as they are
+// reached, and rows first reached after another copy's changes show them, in the tags too.
+TEST(LazyRows, RowsReachedLaterShowOtherCopiesChanges) {
+    test::TempFolders tmp;
+    const QString path = tmp.path("vaultix.dbf");
+    TableLayout l;
+    l.fields = {FieldDef::N("serialno", 6), FieldDef::C("name", 254), FieldDef::C("pad", 254), FieldDef::M("notes")};
+    l.tags = {{"name", "UPPER(name)"}};
+    WorkArea::create(path, l);
+    const int rows = 4500;  // about two thousand rows to a chunk
+    {
+        auto w = WorkArea::open(path, OpenMode::Exclusive);
+        for (int i = 1; i <= rows; ++i) {
+            w->appendBlank();
+            w->put("serialno", i);
+            w->put("name", QString("item %1").arg(i, 5, 10, QChar('0')));
+        }
+        w->put("notes", QString("the last row's memo"));
+    }
+    auto reader = WorkArea::open(path, OpenMode::Shared);
+    reader->setOrder("name");
+    reader->go(1);
+    EXPECT_EQ(reader->trimmed("name"), "item 00001");
+    // The reader's own change of a row in a chunk it had not read keeps the chunk's other rows.
+    reader->go(2500);
+    reader->put("name", QString("item 02500b"));
+    reader->go(2501);
+    EXPECT_EQ(reader->trimmed("name"), "item 02501");
+    {
+        auto writer = WorkArea::open(path, OpenMode::Shared);
+        writer->go(1);
+        writer->put("name", QString("mole"));
+        writer->go(3000);
+        writer->put("name", QString("zebra"));
+        writer->go(4000);
+        writer->put("name", QString("aardvark"));
+        writer->appendBlank();
+        writer->put("serialno", rows + 1);
+        writer->put("name", QString("item 04500a"));
+    }
+    reader->go(4000);
+    EXPECT_EQ(reader->trimmed("name"), "aardvark");
+    reader->goTop();
+    EXPECT_EQ(reader->recno(), 4000);
+    reader->goBottom();
+    EXPECT_EQ(reader->recno(), 3000);
+    EXPECT_FALSE(reader->seek(QString("ITEM 04000")));
+    EXPECT_FALSE(reader->seek(QString("ITEM 00001")));
+    EXPECT_TRUE(reader->seek(QString("MOLE")));
+    EXPECT_EQ(reader->recno(), 1);
+    EXPECT_TRUE(reader->seek(QString("ITEM 04500A")));
+    EXPECT_EQ(reader->recno(), rows + 1);
+    reader->go(rows);
+    EXPECT_EQ(reader->text("notes"), "the last row's memo");
+    EXPECT_EQ(reader->number("serialno"), rows);
+    qint64 seen = 0;
+    QString before;
+    for (reader->goTop(); !reader->eof(); reader->skip()) {
+        const QString name = reader->trimmed("name").toUpper();
+        EXPECT_LE(before, name);
+        before = name;
+        ++seen;
+    }
+    EXPECT_EQ(seen, rows + 1);
+    EXPECT_TRUE(reader->seek(QString("ITEM 02500B")));
+    EXPECT_EQ(reader->recno(), 2500);
+}
