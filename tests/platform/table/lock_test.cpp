@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QProcess>
+#include <chrono>
+#include <thread>
 #include "platform/table/workarea.h"
 #include "support/tempfolders.h"
 #include "cdxcheck.h"
@@ -224,6 +226,8 @@ TEST(LazyRows, RowsReachedLaterShowOtherCopiesChanges) {
         }
         w->put("notes", QString("the last row's memo"));
     }
+    // A file changed within the clock's tick is read whole at each look: this one is not.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     auto reader = WorkArea::open(path, OpenMode::Shared);
     reader->setOrder("name");
     reader->go(1);
@@ -271,4 +275,20 @@ TEST(LazyRows, RowsReachedLaterShowOtherCopiesChanges) {
     EXPECT_EQ(seen, rows + 1);
     EXPECT_TRUE(reader->seek(QString("ITEM 02500B")));
     EXPECT_EQ(reader->recno(), 2500);
+    reader.reset();
+    // An exclusive copy reads no row again: what it shows comes from the chunks.
+    auto only = WorkArea::open(path, OpenMode::Exclusive);
+    only->go(3500);
+    only->put("name", QString("item 03500c"));
+    only->go(3499);
+    EXPECT_EQ(only->trimmed("name"), "item 03499");
+    only->go(4000);
+    EXPECT_EQ(only->trimmed("name"), "aardvark");
+    only->go(rows);
+    EXPECT_EQ(only->text("notes"), "the last row's memo");
+    only->setOrder("name");
+    EXPECT_TRUE(only->seek(QString("ITEM 03500C")));
+    EXPECT_EQ(only->recno(), 3500);
+    only->goBottom();
+    EXPECT_EQ(only->recno(), 3000);
 }
