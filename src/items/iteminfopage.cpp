@@ -346,7 +346,8 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
     }
     ++r;
     g->addWidget(rightCaption(spell, "Last Spell Checked on", this), r, 0);
-    g->addWidget(spell, r, 1, 1, 2);
+    // The date and time of the last check take the Quick Add column too, so they show whole.
+    g->addWidget(spell, r, 1, 1, 3);
     g->addWidget(m_hideZero, r, 4, 1, 4);
     g->setColumnStretch(1, 2);
     g->setColumnStretch(5, 2);

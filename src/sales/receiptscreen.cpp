@@ -1,4 +1,5 @@
 #include "sales/receiptscreen.h"
+#include "items/icons.h"
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -131,12 +132,12 @@ void ReceiptScreen::build() {
     txtInvdate = named(new QDateEdit, "txtInvdate");
     txtInvdate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     cmdCalendar = named(new QToolButton, "cmdCalendar", QStringLiteral("Click here to set the receipt date"));
-    cmdCalendar->setText(QStringLiteral("..."));
+    cmdCalendar->setIcon(icons::calendar());
     cmdCalendar->setAccessibleName(QStringLiteral("Click here to set the receipt date"));
     chkWalkin = named(new QCheckBox(receipttext::cashSale), "chkWalkin", QStringLiteral("Check this box for a cash sale"));
     cboCustomer = named(new QComboBox, "cboCustomer");
     cmdAddCustomer = named(new QToolButton, "cmdAddCustomer", QStringLiteral("Add new Customer"));
-    cmdAddCustomer->setText(QStringLiteral("+"));
+    cmdAddCustomer->setIcon(icons::add());
     cmdAddCustomer->setAccessibleName(QStringLiteral("Add new Customer"));
     edtSoldto = named(new QPlainTextEdit, "edtSoldto");
     edtSoldto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -178,7 +179,7 @@ void ReceiptScreen::build() {
     auto* entryRow = new QGridLayout;
     txtItemId = named(new QLineEdit, "txtItemId");
     cmdFindItem = named(new QToolButton, "cmdFindItem", QStringLiteral("Click here to find an item by ID"));
-    cmdFindItem->setText(QStringLiteral("?"));
+    cmdFindItem->setIcon(icons::find());
     cmdFindItem->setAccessibleName(QStringLiteral("Click here to find an item by ID"));
     txtItemName = named(new QLineEdit, "txtItemName");
     txtQty = named(new QLineEdit, "txtQty");
@@ -289,7 +290,7 @@ void ReceiptScreen::build() {
     cmdNext = button("cmdNext", QStringLiteral("Next Receipt"));
     cmdLast = button("cmdLast", QStringLiteral("Last Receipt"));
     cmdFind = named(new QToolButton, "cmdFind", QStringLiteral("Click here to find a receipt"));
-    cmdFind->setText(QStringLiteral("Find"));
+    cmdFind->setIcon(icons::find());
     cmdFind->setAccessibleName(QStringLiteral("Click here to find a receipt"));
     buttons->addWidget(cmdFind);
     cmdClose = button("cmdClose", QStringLiteral("Close"));

@@ -1,4 +1,5 @@
 #include "sales/selltab.h"
+#include "items/icons.h"
 #include "tables/captions.h"
 #include <QApplication>
 #include <QDialog>
@@ -141,7 +142,7 @@ void SellTab::build() {
     m_date->setMaximumWidth(140);
     bind(m_date, Kind::Date, [this] { return Value(m_state.sale.saledate); },
          [this](const Value& v) { m_state.sale.saledate = v.toDate(); });
-    m_calendar = new QPushButton(QStringLiteral("..."));
+    m_calendar = new QPushButton(icons::calendar(), QString());
     m_calendar->setObjectName(QStringLiteral("Command8"));
     m_calendar->setFixedWidth(32);
     m_calendar->setToolTip(QStringLiteral("Click here to select date from a calendar"));

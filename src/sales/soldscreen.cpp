@@ -148,9 +148,9 @@ static QWidget* scrolled(QWidget* page) {
     return area;
 }
 
-void SoldItemsScreen::place(QGridLayout* grid, QWidget* control, const QString& caption, int row, int col) {
+void SoldItemsScreen::place(QGridLayout* grid, QWidget* control, const QString& caption, int row, int col, int span) {
     grid->addWidget(captionFor(control, caption, control->parentWidget()), row, col);
-    grid->addWidget(control, row, col + 1);
+    grid->addWidget(control, row, col + 1, 1, span);
 }
 
 QLineEdit* SoldItemsScreen::addBox(QWidget* page, const QString& name, FormBinder::Kind kind, const QString& field,
@@ -278,7 +278,9 @@ QWidget* SoldItemsScreen::buildItemPage() {
     };
     for (const GridBox& b : boxes) {
         const QString field = QString::fromLatin1(b.field);
-        place(grid, addBox(page, QStringLiteral("txt") + field, b.kind, field, b.max), b.caption, b.row, b.col);
+        // The description (up to 60 characters) takes the whole row, so its text shows whole.
+        const int span = field == QLatin1String("desc") ? 3 : 1;
+        place(grid, addBox(page, QStringLiteral("txt") + field, b.kind, field, b.max), b.caption, b.row, b.col, span);
     }
     box(QStringLiteral("txtname"))->setProperty("helpContextId", kScreenHelp);
     int col = 0;

@@ -100,7 +100,7 @@ protected:
 private:
     void build();
     // The bound controls of the pages, each a box of the current sold row.
-    static void place(QGridLayout* grid, QWidget* control, const QString& caption, int row, int col);
+    static void place(QGridLayout* grid, QWidget* control, const QString& caption, int row, int col, int span = 1);
     QLineEdit* addBox(QWidget* page, const QString& name, FormBinder::Kind kind, const QString& field, int max = 0,
                       bool recompute = false);
     QLineEdit* addReadOnly(QWidget* page, const QString& name, const QString& field);

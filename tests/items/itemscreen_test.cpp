@@ -245,6 +245,9 @@ private slots:
             QVERIFY(at(note).y() < at(list).y() && at(list).y() - at(note).y() < 2 * note->height());
             // Under the entry boxes, not beside the picture.
             QVERIFY(at(list).x() < at(box("txtName")).x() && at(list).y() > at(box("txtCirca")).y());
+            // The time of the last spell check shows whole.
+            QLineEdit* spell = box("txtLastSpell");
+            QVERIFY(spell->width() >= spell->fontMetrics().horizontalAdvance("26 Dec 2026 11:53:10 PM") + 8);
             Stepper* step = info()->recordStepper();
             QCOMPARE(step->accessibleName(), QString("Previous or next item"));
             QCOMPARE(step->focusPolicy(), Qt::NoFocus);

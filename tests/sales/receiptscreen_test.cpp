@@ -77,6 +77,9 @@ private slots:
 
     void aReceiptForOneItemLowersItsStockAndPrints() {
         QCOMPARE(screen->windowTitle(), QStringLiteral("Create Receipts"));
+        // The calendar, add-customer, find-item and find-receipt buttons show pictures.
+        for (QToolButton* b : {screen->cmdCalendar, screen->cmdAddCustomer, screen->cmdFindItem, screen->cmdFind})
+            QVERIFY2(b->text().isEmpty() && !b->icon().isNull(), qPrintable(b->objectName()));
         QVERIFY(screen->cmdNew->isEnabled() && !screen->cmdSave->isEnabled() && !screen->txtItemId->isEnabled());
         click(screen->cmdNew);
         QCOMPARE(screen->lblInvoiceid->text(), QStringLiteral("1"));

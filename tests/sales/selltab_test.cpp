@@ -110,6 +110,9 @@ private slots:
         QCOMPARE(find<QPushButton>("cmdContinue")->text(), QStringLiteral("&Record Sale"));
         QCOMPARE(find<QPushButton>("cmdClose")->text(), QStringLiteral("&Cancel"));
         QCOMPARE(find<QCheckBox>("Check1")->text(), QStringLiteral("Lock Date"));
+        // The calendar button shows the calendar picture, no caption.
+        QVERIFY(find<QPushButton>("Command8")->text().isEmpty());
+        QVERIFY(!find<QPushButton>("Command8")->icon().isNull());
         QCOMPARE(find("SOLDFOR1")->toolTip(), QStringLiteral("Enter the each sold for price"));
         QCOMPARE(find("Text1")->toolTip(), QStringLiteral("This is the calculated tax amount"));
         QCOMPARE(find("List1")->toolTip(), QStringLiteral("Double click on the customer you sold the item to"));

@@ -66,6 +66,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&s));
         QCOMPARE(s.windowTitle(), QStringLiteral("Sold Item Information for collection - Sample"));
         QCOMPARE(s.box("txtname")->text(), QStringLiteral("Mantel Clock"));
+        // The description box spans the page's row, wide enough for its 60 characters.
+        QVERIFY(s.box("txtdesc")->width() > 2 * s.box("txtcategory")->width());
         QCOMPARE(s.sortNote()->text(), w->state.settings.soldSortNote);
         s.pages()->setCurrentIndex(4);
         QCOMPARE(s.pages()->tabText(4), QStringLiteral("Sale Information"));
