@@ -1,7 +1,5 @@
 #include "upkeep/install.h"
-#include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include "items/feature.h"

@@ -12,6 +12,25 @@
 
 using namespace hl;
 
+namespace {
+// A shown, active window with the box under test and a neighbour to move the focus to.
+struct BoxWindow {
+    QWidget window;
+    QLineEdit* box;
+    QLineEdit* other;
+    explicit BoxWindow(QLineEdit* under = nullptr) : box(under ? under : new QLineEdit), other(new QLineEdit) {
+        auto* lay = new QVBoxLayout(&window);
+        lay->addWidget(box);
+        lay->addWidget(other);
+    }
+    bool showActive() {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        return QTest::qWaitForWindowActive(&window);
+    }
+};
+} // namespace
+
 class ControlsTest : public QObject {
     Q_OBJECT
 
@@ -61,20 +80,15 @@ private slots:
         ScriptedUi ui;
         FormBinder binder(ws, ui);
         Money stored = Money::fromCents(1200);
-        QWidget window;
-        auto* box = moneyBox(QStringLiteral("txtPrice"), QString(), Money::fromCents(9999999), true, &window);
-        auto* other = new QLineEdit(&window);
-        auto* lay = new QVBoxLayout(&window);
-        lay->addWidget(box);
-        lay->addWidget(other);
+        BoxWindow w(moneyBox(QStringLiteral("txtPrice"), QString(), Money::fromCents(9999999), true));
+        QLineEdit* box = w.box;
+        QLineEdit* other = w.other;
         BindOptions o;
         o.currency = QStringLiteral("$");
         o.maxAmount = Money::fromCents(9999999);
         binder.bindValue(box, FormBinder::Kind::Money, [&] { return Value(stored); },
                          [&](const Value& v) { stored = v.toMoney(); }, o);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(w.showActive());
         QCOMPARE(box->text(), QStringLiteral("$12.00"));
 
         box->setFocus();
@@ -123,19 +137,14 @@ private slots:
         double percent = 10;
         ScriptedUi ui;
         FormBinder binder(ws, ui);
-        QWidget window;
-        auto* box = new QLineEdit(&window);
-        auto* other = new QLineEdit(&window);
-        auto* lay = new QVBoxLayout(&window);
-        lay->addWidget(box);
-        lay->addWidget(other);
+        BoxWindow w;
+        QLineEdit* box = w.box;
+        QLineEdit* other = w.other;
         if (field == "cost") binder.bindMoney(box, "items", field);
         else if (field == "bought") binder.bindDate(box, "items", field);
         else binder.bindValue(box, FormBinder::Kind::Percent, [&] { return Value(percent); },
                               [&](const Value& v) { percent = v.toDouble(); });
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(w.showActive());
         auto stored = [&] { return field.isEmpty() ? QString::number(percent) : table.value(field).toText(); };
         const QString before = stored();
         box->setFocus();
@@ -175,19 +184,14 @@ private slots:
         store.remember("name", "Oak chest");
         ScriptedUi ui;
         FormBinder binder(ws, ui);
-        QWidget window;
-        auto* box = new QLineEdit(&window);
-        auto* other = new QLineEdit(&window);
-        auto* lay = new QVBoxLayout(&window);
-        lay->addWidget(box);
-        lay->addWidget(other);
+        BoxWindow w;
+        QLineEdit* box = w.box;
+        QLineEdit* other = w.other;
         AutoComplete* completion = AutoComplete::attach(box, &store, "name");
         BindOptions o;
         o.afterWrite = [completion] { completion->rememberText(); };
         binder.bindText(box, "items", "name", o);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(w.showActive());
         box->setFocus();
         const QString typed = QStringLiteral("Oak chest (copy)");
         for (const QChar ch : typed) {
