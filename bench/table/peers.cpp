@@ -2,6 +2,7 @@
 // program's own layout, so that the script can time it beside cat, dbfread and grep.
 //   bench_peers generate DIR ROWS             writes DIR/vaultix.dbf, .fpt, .cdx
 //   bench_peers open DIR                      opens with the item tags, as the program does
+//   bench_peers first-screen DIR              the same, then the first rows in name order
 //   bench_peers scan DIR                      reads every field of every row, memos included
 //   bench_peers search DIR TEXT               counts the rows whose desc holds TEXT, any case
 //   bench_peers append DIR N shared|exclusive appends N whole items
@@ -99,7 +100,15 @@ int run(const QStringList& a) {
     }
     auto w = WorkArea::open(path, OpenMode::Shared, {}, layout.tags);
     if (a[1] == "open") {
-        std::printf("%.4f %.1f %lld\n", t.elapsed() / 1000.0, peakMiB(), w->recCount());
+        std::printf("%.4f %.1f %lld\n", t.nsecsElapsed() / 1e9, peakMiB(), w->recCount());
+        return 0;
+    }
+    if (a[1] == "first-screen") {
+        // What the item screen does first: the name order, its first rows shown.
+        w->setOrder("name");
+        qint64 shown = 0;
+        for (w->goTop(); !w->eof() && shown < 20; w->skip(), ++shown) (void)w->text("name");
+        std::printf("%.4f %.1f %lld\n", t.nsecsElapsed() / 1e9, peakMiB(), shown);
         return 0;
     }
     qint64 result = 0;
@@ -126,7 +135,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
     if (a.size() < 3) {
-        std::fputs("usage: bench_peers generate|open|scan|search|append DIR ...\n", stderr);
+        std::fputs("usage: bench_peers generate|open|first-screen|scan|search|append DIR ...\n", stderr);
         return 2;
     }
     try {

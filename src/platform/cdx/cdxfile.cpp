@@ -325,9 +325,42 @@ void CdxFile::beginGroup(bool atPath) {
 void CdxFile::endGroup() {
     if (m_groupDepth == 0 || --m_groupDepth > 0) return;
     m_groupFresh = false;
-    if (!m_counterPending) return;
-    m_counterPending = false;
-    writeCounter();
+    if (m_counterPending) {
+        m_counterPending = false;
+        char buf[kPageSize];
+        std::memcpy(buf, page(0), kPageSize);
+        put32be(buf + kOffCounter, m_counter);
+        m_dirty[0] = QByteArray(buf, kPageSize);
+    }
+    flushDirty();
+}
+
+void CdxFile::flushDirty() {
+    if (m_dirty.empty()) return;
+    std::map<quint32, QByteArray> pages;
+    pages.swap(m_dirty);
+    const auto failed = [&] {
+        m_stale = true;  // part of the group may be on the disk: reread it on the next call
+        return CdxError(QString("The index file %1 could not be written: %2").arg(m_file.fileName(), qt_error_string(errno)));
+    };
+    // Runs of neighbouring pages go out in one write each; the header page (the change
+    // counter) goes last.
+    QByteArray run;
+    quint32 runStart = 0;
+    const auto writeRun = [&] {
+        if (!run.isEmpty() && writeAt(runStart, run.constData(), run.size()) != run.size()) throw failed();
+        run.clear();
+    };
+    for (const auto& [offset, bytes] : pages) {
+        if (offset == 0) continue;
+        if (!run.isEmpty() && offset != runStart + quint32(run.size())) writeRun();
+        if (run.isEmpty()) runStart = offset;
+        run.append(bytes);
+    }
+    writeRun();
+    if (auto head = pages.find(0); head != pages.end() && writeAt(0, head->second.constData(), kPageSize) != kPageSize)
+        throw failed();
+    for (auto& [offset, bytes] : pages) m_cache[offset] = std::move(bytes);
 }
 
 bool CdxFile::refresh() {
@@ -346,6 +379,7 @@ bool CdxFile::refresh() {
     // the cached pages are current.
     if (get32be(buf) == m_counter && !m_stale) return false;
     m_cache.clear();
+    m_nodes.clear();
     m_size = quint64(m_file.size());
     ++m_generation;
     m_stale = true;  // until the directory has been read whole
@@ -428,6 +462,8 @@ qint64 CdxFile::writeAt(quint64 offset, const char* from, qint64 size) {
 }
 
 const char* CdxFile::page(quint32 offset) {
+    if (!m_dirty.empty())
+        if (auto d = m_dirty.find(offset); d != m_dirty.end()) return d->second.constData();
     auto it = m_cache.find(offset);
     if (it != m_cache.end()) return it->second.constData();
     const QString path = m_file.fileName();
@@ -436,20 +472,32 @@ const char* CdxFile::page(quint32 offset) {
     QByteArray b(kPageSize, '\0');
     if (readAt(offset, b.data(), kPageSize) != kPageSize)
         throw damaged(path, QString("the page at %1 cannot be read").arg(offset));
-    if (m_cache.size() > 16384) m_cache.clear();
+    if (m_cache.size() > kCachedPages) m_cache.clear();
     return m_cache.emplace(offset, std::move(b)).first->second.constData();
 }
 
 Node CdxFile::node(const Tag& t, quint32 offset) {
+    if (auto it = m_nodes.find(offset); it != m_nodes.end()) return it->second;
     if (offset < kHeaderSize) throw damaged(m_file.fileName(), QString("a page pointer (%1) leads into the header").arg(offset));
     Node n = decodeNode(page(offset), t.spec.keyLength, t.fill(), QString("page %1").arg(offset));
     for (size_t i = 1; i < n.entries.size(); ++i)
         if (compareEntries(n.entries[i - 1].key, n.entries[i - 1].recno, n.entries[i].key, n.entries[i].recno) >= 0)
             throw damaged(m_file.fileName(), QString("the keys of page %1 are out of order").arg(offset));
+    // Pages on the way down (the interior ones above all) are decoded once, not per change.
+    if (m_nodes.size() >= kCachedNodes) m_nodes.clear();
+    m_nodes.emplace(offset, n);
     return n;
 }
 
-void CdxFile::writePage(quint32 offset, const char* bytes) {
+void CdxFile::writePage(quint32 offset, const char* bytes, bool now) {
+    m_nodes.erase(offset);
+    if (m_groupDepth > 0 && !now) {
+        // Within a group the page waits for its end, written once however often it changed.
+        m_dirty[offset] = QByteArray(bytes, kPageSize);
+        m_cache.erase(offset);
+        m_size = std::max(m_size, quint64(offset) + kPageSize);
+        return;
+    }
     if (writeAt(offset, bytes, kPageSize) != kPageSize)
         throw CdxError(QString("The index file %1 could not be written: %2").arg(m_file.fileName(), qt_error_string(errno)));
     m_cache[offset] = QByteArray(bytes, kPageSize);
@@ -485,7 +533,9 @@ quint32 CdxFile::allocate() {
     }
     const quint32 at = quint32((m_size + kPageSize - 1) / kPageSize * kPageSize);
     if (quint64(at) + kPageSize >= 0x80000000ull) throw CdxError(QString("The index file %1 is full.").arg(m_file.fileName()));
-    writePage(at, zero);
+    // The file grows at once, also within a group: a full disk refuses the change before
+    // any page of the tree is written.
+    writePage(at, zero, true);
     return at;
 }
 
@@ -513,6 +563,7 @@ void CdxFile::close() {
 
 void CdxFile::sync() {
     if (m_mode != Mode::ReadWrite) return;
+    flushDirty();
 #ifdef _WIN32
     if (!m_file.flush())
 #else
@@ -848,6 +899,10 @@ template <typename F> void CdxFile::change(F&& f) {
         bumpCounter();
     } catch (...) {
         m_stale = true;  // what the file holds is the truth now: reread it on the next call
+        try {
+            flushDirty();  // the group's pages so far, as they would have been written
+        } catch (const CdxError&) {
+        }
         throw;
     }
 }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -148,8 +149,9 @@ public:
     bool remove(const QString& tag, const QByteArray& key, quint32 recno);
 
     // A group of changes (one row's keys in every tag, under the table's header lock):
-    // the file is looked at once when the group begins and its change counter written
-    // once when it ends, instead of at every insert and remove. Groups nest; endGroup
+    // the file is looked at once when the group begins, and the pages it changed (its
+    // change counter last) are written once when it ends, neighbouring pages together,
+    // instead of at every insert and remove. Only the file's growth is written at once. Groups nest; endGroup
     // throws CdxError when the counter cannot be written. `atPath`: the caller has just
     // made sure that the path still names this file (no rebuild renamed another over it).
     void beginGroup(bool atPath = false);
@@ -195,7 +197,10 @@ private:
     qint64 writeAt(quint64 offset, const char* from, qint64 size);
     const char* page(quint32 offset);
     Node node(const Tag& t, quint32 offset);
-    void writePage(quint32 offset, const char* bytes);
+    // `now`: written at once even within a group (the file's growth).
+    void writePage(quint32 offset, const char* bytes, bool now = false);
+    // Writes the pages a group changed.
+    void flushDirty();
     void writeNode(const Tag& t, quint32 offset, const Node& n);
     void patchLink(quint32 offset, int at, quint32 value);
     quint32 allocate();
@@ -232,6 +237,10 @@ private:
     bool m_pathKnown = false;       // the refresh under way need not look for a rebuild
     std::vector<Tag> m_tags;
     std::unordered_map<quint32, QByteArray> m_cache;
+    static constexpr size_t kCachedPages = 65536;  // 32 MiB of pages at most
+    std::map<quint32, QByteArray> m_dirty;  // pages a group changed, written when it ends
+    std::unordered_map<quint32, Node> m_nodes;  // pages decoded, as the cache holds them
+    static constexpr size_t kCachedNodes = 4096;
     std::vector<quint32> m_reserve;  // free pages taken for the change under way
 };
 

@@ -1,5 +1,6 @@
 #include "platform/core/cp1252.h"
 #include <array>
+#include <cstring>
 
 namespace hl::cp1252 {
 namespace {
@@ -23,8 +24,14 @@ int toByte(char16_t c) {
 QString decode(const char* data, int size) {
     // Latin-1 except 0x80-0x9F: the fast Latin-1 conversion, then those few bytes mended.
     QString out = QString::fromLatin1(data, size);
+    // Most text has no byte with the high bit set: eight bytes are looked at together.
+    int i = 0;
+    for (quint64 word; i + 8 <= size; i += 8) {
+        std::memcpy(&word, data + i, 8);
+        if (word & 0x8080808080808080ULL) break;
+    }
     QChar* o = nullptr;
-    for (int i = 0; i < size; ++i) {
+    for (; i < size; ++i) {
         const unsigned char b = static_cast<unsigned char>(data[i]);
         if (b >= 0x80 && b < 0xA0) {
             if (!o) o = out.data();

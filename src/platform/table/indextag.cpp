@@ -87,6 +87,7 @@ void IndexTag::rebuild(const char* records, qint64 count, int recordLen) {
     }
     std::sort(order.begin(), order.end(), [this](quint32 a, quint32 b) { return less(a, b); });
     m_order.assign(order);
+    unread = false;
 }
 
 qint64 IndexTag::positionOf(quint32 recno) const {
@@ -144,6 +145,7 @@ bool IndexTag::Loader::finish(const char* records, int recordLen) {
         }
     }
     t.m_order.assign(m_order);
+    t.unread = false;
     return true;
 }
 

@@ -122,6 +122,10 @@ public:
     // Kept current for the index file but not offered as an order (a tag the file holds
     // that the table was not opened with).
     bool hidden = false;
+    // Its keys are still only in the index file, which holds it as defined: they are read
+    // when the tag is first needed (an order, a seek, a change of rows). rebuild() and a
+    // finished load() clear it.
+    bool unread = false;
 
 private:
     bool less(quint32 a, quint32 b) const;

@@ -130,6 +130,8 @@ void TableIndex::closeTagFile() {
 // lock). A file that cannot be written is removed, so that no out of date index is
 // trusted later; the table itself is never touched beyond its index flag.
 void TableIndex::saveTagFile() {
+    // Tags still unread are taken from the file before it goes (or built from the rows).
+    noteUnfit(loadUnread(allTags()));
     closeTagFile();
     indexDirty = false;
     pending.clear();
@@ -216,6 +218,16 @@ void TableIndex::openTags(QList<TagDef> shown, bool given) {
     }
     std::vector<IndexTag*> each, todo;
     for (auto& t : built) each.push_back(t.get());
+    // A big table whose file holds every tag as defined, and nothing else, keeps the keys
+    // in the file until each tag is first needed; their entries are checked then.
+    if (readWhenNeeded && file && trusted && !host.rowsRepaired() && !each.empty() &&
+        std::all_of(each.begin(), each.end(), [&](IndexTag* t) { return file->holds(*t); }) && !file->holdsOthers(built)) {
+        for (IndexTag* t : each) t->unread = true;
+        takeTags(std::move(built));
+        cdx = std::move(file);
+        setCdxFlag(true);
+        return;
+    }
     // Only a FOR or unique tag looks at the rows while it is read from the file.
     const bool needsRows = std::any_of(each.begin(), each.end(), [](const IndexTag* t) { return t->def().unique || !t->def().forExpr.trimmed().isEmpty(); });
     const std::vector<bool> loaded = file && trusted ? file->load(each, needsRows ? rows() : nullptr, count(), h().recordLen)
@@ -257,6 +269,58 @@ void TableIndex::noteIndexRebuild(const QString& cdxPath, const QString& why) {
     if (host.rowsRepaired()) repairs().last() += ' ' + note;
     else repairs().append(note);
 }
+
+std::vector<IndexTag*> TableIndex::allTags() const {
+    std::vector<IndexTag*> all;
+    for (const auto& t : tags) all.push_back(t.get());
+    return all;
+}
+
+QStringList TableIndex::loadUnread(std::vector<IndexTag*> which) {
+    std::erase_if(which, [](IndexTag* t) { return !t || !t->unread; });
+    if (which.empty()) return {};
+    const bool needsRows = std::any_of(which.begin(), which.end(), [](const IndexTag* t) { return t->def().unique || !t->def().forExpr.trimmed().isEmpty(); });
+    const std::vector<bool> loaded = cdx ? cdx->load(which, needsRows ? rows() : nullptr, count(), h().recordLen)
+                                         : std::vector<bool>(which.size());
+    std::vector<IndexTag*> todo;
+    QStringList names;
+    for (size_t i = 0; i < which.size(); ++i)
+        if (!loaded[i]) {
+            todo.push_back(which[i]);
+            names << which[i]->def().name;
+        }
+    rebuildFromRows(todo);
+    return names;
+}
+
+void TableIndex::noteUnfit(const QStringList& names) {
+    if (!names.isEmpty())
+        noteIndexRebuild(TagFile::pathFor(path()), QStringLiteral("tags %1 did not fit the rows").arg(names.join(", ")));
+}
+
+void TableIndex::readUnread(std::vector<IndexTag*> which) {
+    std::erase_if(which, [](IndexTag* t) { return !t || !t->unread; });
+    if (which.empty()) return;
+    // In shared use the keys are read under the header lock, with the rows as the file holds
+    // them: both then show the same appends and changes.
+    host.lockHeader();
+    try {
+        host.refreshRows();
+        QStringList unfit = loadUnread(which);
+        if (!unfit.isEmpty()) {
+            // The file is written anew: the other tags are read (or built) first.
+            unfit += loadUnread(allTags());
+            noteUnfit(unfit);
+            saveTagFile();
+        }
+    } catch (...) {
+        host.unlockHeader();
+        throw;
+    }
+    host.unlockHeader();
+}
+
+void TableIndex::readAllUnread() { readUnread(allTags()); }
 
 // Under the header lock before a change of this copy's: the index file at the path() is
 // the one to change.
@@ -340,9 +404,13 @@ void TableIndex::takeUpNewFile() {
 // (`own`), into the index file: under the header lock, into the file that is at the
 // path() now (another copy may have written it anew).
 void TableIndex::updateTags(qint64 r, const char* bytes, bool own) {
+    // A tag still unread needs nothing for another copy's change (the file has it), and is
+    // read before one of ours (the callers read every tag before they change a row).
+    if (own) readAllUnread();
     const bool toFile = own && cdx;
     std::vector<IndexTag::Change> changes(toFile ? tags.size() : 0);
-    for (size_t i = 0; i < tags.size(); ++i) tags[i]->update(quint32(r), bytes, toFile ? &changes[i] : nullptr);
+    for (size_t i = 0; i < tags.size(); ++i)
+        if (!tags[i]->unread) tags[i]->update(quint32(r), bytes, toFile ? &changes[i] : nullptr);
     if (!toFile || std::none_of(changes.begin(), changes.end(), [](const IndexTag::Change& c) { return c.changed; })) return;
     if (exclusive()) {
         // Nobody else reads the file meanwhile, and the index flag is off until it is up to date.

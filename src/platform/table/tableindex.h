@@ -30,6 +30,9 @@ public:
     // What the open found and repaired, for the user; and whether it repaired the rows.
     virtual QStringList& repairs() = 0;
     virtual bool rowsRepaired() const = 0;
+    // In shared use: the rows and the count as the file holds them now (called under the
+    // header lock, before tags are read from the index file).
+    virtual void refreshRows() = 0;
 };
 
 // A table's index tags in memory and its structural index file on disk, kept together:
@@ -75,6 +78,16 @@ public:
     void checkTagFile();
     // Carries a change of row r into the tags and, when it is this copy's own, into the file.
     void updateTags(qint64 r, const char* bytes, bool own);
+    // Reads the keys of those of `which` still unread from the index file (under the
+    // header lock, after the rows were brought up to date); a tag whose entries do not
+    // fit the rows is built from them and the file written anew, and the repairs say so.
+    void readUnread(std::vector<IndexTag*> which);
+    void readAllUnread();
+    // A tag ready for use: its keys read.
+    IndexTag* ready(IndexTag* t) {
+        if (t && t->unread) readUnread({t});
+        return t;
+    }
     // The file up to date with every change and trusted again (exclusive use: flush, close).
     void settleIndex();
 
@@ -82,9 +95,17 @@ public:
     std::unique_ptr<TagFile> cdx;  // the structural index file, when there is one to keep
     bool indexDirty = false;       // the table's index flag is off while a change is under way
     int order = -1;                // the tag of the current order, -1 physical
+    // The open leaves the tags' keys in the index file until each is first needed (a big
+    // table: reading every key costs more than the open itself).
+    bool readWhenNeeded = false;
 
 private:
     void noteIndexRebuild(const QString& cdxPath, const QString& why);
+    std::vector<IndexTag*> allTags() const;
+    // Reads the unread among `which`; the names of those that had to be built from the
+    // rows instead (their entries did not fit), which noteUnfit tells.
+    QStringList loadUnread(std::vector<IndexTag*> which);
+    void noteUnfit(const QStringList& names);
     void flushPending();
     void takeUpNewFile();
     void setCdxFlag(bool on);

@@ -130,6 +130,14 @@ bool TagFile::holdsAsDefined(const IndexTag& tag) {
     return same;
 }
 
+bool TagFile::holds(const IndexTag& tag) {
+    try {
+        return holdsAsDefined(tag);
+    } catch (const cdx::CdxError&) {
+        return false;
+    }
+}
+
 bool TagFile::adopt(const std::vector<std::unique_ptr<IndexTag>>& tags, QList<TagDef>* others) {
     try {
         for (const auto& t : tags)

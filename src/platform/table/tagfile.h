@@ -34,6 +34,9 @@ public:
     // `count` rows; false for a tag that must be built from the rows. Several tags are
     // read at once on a big table.
     std::vector<bool> load(const std::vector<IndexTag*>& tags, const char* records, qint64 count, int recordLen);
+    // Whether the file holds the tag as defined (and then takes its key type); false as
+    // well when the file cannot be read.
+    bool holds(const IndexTag& tag);
     // Takes up a file another copy wrote: true when it holds every one of `tags` as
     // defined; `others` gets the definitions of the tags it holds besides.
     bool adopt(const std::vector<std::unique_ptr<IndexTag>>& tags, QList<TagDef>* others);

@@ -24,6 +24,7 @@ void WorkArea::Impl::loadHeaderAndRows(bool repair) {
         if (hl > 32) head = dbf->read(0, qMin<qint64>(hl, size));
     }
     h = parseHeader(head, size, path);
+    rowsPerChunk = qMax<qint64>(1, kChunkBytes / h.recordLen);
     if (!h.writable) writable = false;
     fieldDefs.clear();
     appendSourceFields.clear();
@@ -43,11 +44,17 @@ void WorkArea::Impl::loadHeaderAndRows(bool repair) {
     for (const DbfField& f : h.fields)
         if (f.def.isMemo()) memoFields.push_back(&f);
     const qint64 whole = (size - h.headerLen) / h.recordLen;
-    qint64 n = 0;
-    if (whole > 0) {
+    // A big table's rows the count covers are not looked at here: their memo pointers are
+    // checked as each memo is read. Only the rows past the count are (are they whole?).
+    const qint64 covered = qMin(whole, qint64(h.count));
+    memoPointersChecked = covered * h.recordLen <= eagerOpenBytes;
+    memoFaultTold = false;
+    index.readWhenNeeded = !memoPointersChecked;
+    qint64 n = memoPointersChecked ? 0 : covered;
+    if (whole > n) {
         const qint64 per = chunkRows();
         QByteArray buf(qsizetype(per * h.recordLen), Qt::Uninitialized);
-        for (qint64 first = 0; first < whole; first += per) {
+        for (qint64 first = n; first < whole; first += per) {
             const qint64 want = qMin(per, whole - first);
             qint64 got = want;
             const qint64 at = h.headerLen + first * h.recordLen;
@@ -63,14 +70,15 @@ void WorkArea::Impl::loadHeaderAndRows(bool repair) {
                     stop = true;
                     break;
                 }
-                for (const DbfField* f : memoFields) openMemoBlocks.push_back(memoBlock(*f, record));
+                if (memoPointersChecked)
+                    for (const DbfField* f : memoFields) openMemoBlocks.push_back(memoBlock(*f, record));
                 n = first + i + 1;
             }
             if (stop) break;
         }
     }
     if (n > h.maxRecords()) n = h.maxRecords();
-    openMemoBlocks.resize(size_t(n) * memoFields.size());
+    if (memoPointersChecked) openMemoBlocks.resize(size_t(n) * memoFields.size());
     const qint64 expected = h.headerLen + n * h.recordLen + 1;
     const bool countWrong = n != qint64(h.count);
     const bool sizeWrong = size != expected && size != expected - 1;
@@ -156,7 +164,10 @@ void WorkArea::Impl::openMemo() {
     std::vector<const DbfField*> memoFields;
     for (const DbfField& f : h.fields)
         if (f.def.isMemo()) memoFields.push_back(&f);
-    if (openMemoBlocks.size() == size_t(count) * memoFields.size()) {
+    if (!memoPointersChecked && memo->headerFault().isEmpty()) {
+        // Checked as each memo is read. A memo file at odds with its header (cut short) has
+        // them all checked now.
+    } else if (openMemoBlocks.size() == size_t(count) * memoFields.size()) {
         for (quint32 block : openMemoBlocks)
             if (!memo->blockValid(block, memoSize)) ++bad;
     } else {
@@ -164,6 +175,7 @@ void WorkArea::Impl::openMemo() {
             for (const DbfField* f : memoFields)
                 if (!memo->blockValid(memoBlock(*f, row(r)), memoSize)) ++bad;
     }
+    if (!memo->headerFault().isEmpty()) memoPointersChecked = true;
     openMemoBlocks.clear();
     openMemoBlocks.shrink_to_fit();
     QString note;
@@ -284,9 +296,19 @@ bool WorkArea::Impl::tryLockRecord(qint64 r, int attempts) {
     return false;
 }
 
-Value WorkArea::Impl::memoValue(const DbfField& f, const char* record) const {
+Value WorkArea::Impl::memoValue(const DbfField& f, qint64 r) const {
+    const char* record = row(r);
     if (!memo) return Value(QString());
-    const QByteArray data = memo->read(memoBlock(f, record));
+    bool ok = true;
+    const QByteArray data = memo->read(memoBlock(f, record), &ok);
+    if (!ok && !memoPointersChecked && !memoFaultTold) {
+        // The open of a big table left the pointers to be checked here.
+        memoFaultTold = true;
+        const_cast<Impl*>(this)->repairList.append(
+            QStringLiteral("The table %1 has memo pointer(s) past the end of its memo file or to no memo (the first in "
+                           "row %2, field %3); those memos read as empty.")
+                .arg(path).arg(r).arg(f.def.name));
+    }
     if (f.def.type != ftype::Memo || (f.def.flags & FieldDef::Binary)) return Value(QString::fromLatin1(data));
     return Value(cp1252::decode(data));
 }
@@ -294,7 +316,7 @@ Value WorkArea::Impl::memoValue(const DbfField& f, const char* record) const {
 Value WorkArea::Impl::fieldValue(qint64 r, int i) const {
     if (r < 1 || r > count || i < 0 || i >= h.fields.size()) return {};
     const DbfField& f = h.fields[i];
-    if (f.def.isMemo()) return memoValue(f, row(r));
+    if (f.def.isMemo()) return memoValue(f, r);
     return decodeField(h, f, row(r));
 }
 
@@ -868,7 +890,7 @@ void WorkArea::setOrder(const QString& tagName) {
     throw TableError(QStringLiteral("The table %1 has no index tag named %2.").arg(d->alias, tagName));
 }
 
-QString WorkArea::order() const { return d->tag() ? d->tag()->def().name : QString(); }
+QString WorkArea::order() const { return d->index.order >= 0 ? d->index.tags[size_t(d->index.order)]->def().name : QString(); }
 
 bool WorkArea::seek(const Value& key, bool exact) {
     IndexTag* t = d->tag();

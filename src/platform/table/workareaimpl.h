@@ -28,6 +28,10 @@ inline QByteArray le32Bytes(quint32 v) {
     return b;
 }
 inline QString memoPathFor(const QString& dbfPath) { return fileBeside(dbfPath, "fpt"); }
+// A table whose rows take more bytes than this is opened without reading them: its memo
+// pointers are checked as each memo is read, its tags' keys read as each tag is first
+// needed. A smaller one is checked whole at the open (a few milliseconds). Tests lower it.
+inline qint64 eagerOpenBytes = 8 << 20;
 inline void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // What a rewrite cut short left beside the table, finished or undone (restructure.cpp).
@@ -61,6 +65,8 @@ struct WorkArea::Impl : table::IndexHost {
     qint64 lazyMtime = -1, lazySize = -1;
     bool lazyRacy = true;
     std::vector<quint32> openMemoBlocks;  // the rows' memo pointers, for the open's check
+    bool memoPointersChecked = true;      // false: each memo's pointer is checked as it is read
+    mutable bool memoFaultTold = false;
     qint64 count = 0;
 
     qint64 rec = 0;     // current record, 0 at end of file
@@ -89,8 +95,9 @@ struct WorkArea::Impl : table::IndexHost {
     void makeRoom(qint64 bytes) {
         if (cache.capacity() < bytes) cache.reserve(qsizetype(bytes + bytes / 4));
     }
-    static constexpr qint64 kChunkBytes = 1 << 20;
-    qint64 chunkRows() const { return qMax<qint64>(1, kChunkBytes / h.recordLen); }
+    static constexpr qint64 kChunkBytes = 1 << 16;
+    qint64 rowsPerChunk = 1;  // set with the header
+    qint64 chunkRows() const { return rowsPerChunk; }
     // Reads the chunk holding row r (of rows 1..lazyRows) from the file, if not yet in.
     void readChunk(qint64 r);
     // Every row in the cache (for the tags' rebuilds and the whole-table walks).
@@ -103,19 +110,23 @@ struct WorkArea::Impl : table::IndexHost {
         chunkIn.clear();
         chunkIn.shrink_to_fit();
     }
+    bool rowIn(qint64 r) const { return r > lazyRows || r < 1 || chunkIn[size_t((r - 1) / chunkRows())]; }
     const char* row(qint64 r) const {
-        if (r <= lazyRows) const_cast<Impl*>(this)->readChunk(r);
+        if (!rowIn(r)) const_cast<Impl*>(this)->readChunk(r);
         return cache.constData() + (r - 1) * h.recordLen;
     }
     char* rowMut(qint64 r) {
-        if (r <= lazyRows) readChunk(r);
+        if (!rowIn(r)) readChunk(r);
         return cache.data() + (r - 1) * h.recordLen;
     }
-    IndexTag* tag() const { return index.order >= 0 ? index.tags[size_t(index.order)].get() : nullptr; }
-    // A tag offered as an order, by name; nullptr when there is none.
+    // The tag of the current order with its keys read, nullptr for the physical order.
+    IndexTag* tag() const {
+        return index.order >= 0 ? const_cast<Impl*>(this)->index.ready(index.tags[size_t(index.order)].get()) : nullptr;
+    }
+    // A tag offered as an order, by name, with its keys read; nullptr when there is none.
     IndexTag* shownTag(const QString& name) const {
         for (const auto& t : index.tags)
-            if (!t->hidden && t->def().name.compare(name, Qt::CaseInsensitive) == 0) return t.get();
+            if (!t->hidden && t->def().name.compare(name, Qt::CaseInsensitive) == 0) return const_cast<Impl*>(this)->index.ready(t.get());
         return nullptr;
     }
     QString where(const DbfField& f) const { return QStringLiteral("field %1 of %2").arg(f.def.name, alias); }
@@ -138,6 +149,7 @@ struct WorkArea::Impl : table::IndexHost {
     bool isExclusive() const override { return exclusive(); }
     QStringList& repairs() override { return repairList; }
     bool rowsRepaired() const override { return rowsWereRepaired; }
+    void refreshRows() override { refresh(); }
 
     // ---- file access ---------------------------------------------------------------
 
@@ -159,6 +171,7 @@ struct WorkArea::Impl : table::IndexHost {
     void checkTagFile() {
         index.checkTagFile();
         mendCutShort();
+        index.readAllUnread();
     }
 
     // `own`: the change just made was ours, and the file was as last seen before it.
@@ -255,7 +268,7 @@ struct WorkArea::Impl : table::IndexHost {
 
     // ---- fields ---------------------------------------------------------------------
 
-    Value memoValue(const DbfField& f, const char* record) const;
+    Value memoValue(const DbfField& f, qint64 r) const;
 
     Value fieldValue(qint64 r, int i) const;
 

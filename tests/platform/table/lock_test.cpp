@@ -216,7 +216,7 @@ TEST(LazyRows, RowsReachedLaterShowOtherCopiesChanges) {
     l.fields = {FieldDef::N("serialno", 6), FieldDef::C("name", 254), FieldDef::C("pad", 254), FieldDef::M("notes")};
     l.tags = {{"name", "UPPER(name)"}};
     WorkArea::create(path, l);
-    const int rows = 4500;  // about two thousand rows to a chunk
+    const int rows = 4500;  // many chunks of rows
     {
         auto w = WorkArea::open(path, OpenMode::Exclusive);
         for (int i = 1; i <= rows; ++i) {
