@@ -8,6 +8,7 @@
 #include "shell/errorlog.h"
 #include "shell/network.h"
 #include "shell/startup.h"
+#include "tables/collection.h"
 #include "tables/state.h"
 #include "upkeep/install.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     state.programdir = QApplication::applicationDirPath() + u'/';
     hl::Workspace workspace;
     hl::QtUi ui;
+    hl::tellRepairsAsFound(workspace, ui);
     const auto tables = hl::makeWorkspaceTables(workspace);
     const auto log = hl::makeErrorLogTable(workspace, state);
     hl::QtDesktop desktop;

@@ -1,5 +1,7 @@
 #include "tables/collection.h"
 #include <QFileInfo>
+#include <QTimer>
+#include <memory>
 #include "tables/datafolder.h"
 #include "tables/layouts.h"
 
@@ -97,6 +99,19 @@ void tellRepairs(Workspace& ws, Ui& ui) {
 }
 
 } // namespace
+
+void tellRepairsAsFound(Workspace& ws, Ui& ui) {
+    auto pending = std::make_shared<QStringList>();
+    QObject::connect(&ws, &Workspace::repaired, &ws, [&ui, pending](const QString&, const QString& note) {
+        if (pending->isEmpty())
+            QTimer::singleShot(0, [&ui, pending] {
+                const QString all = pending->join(QStringLiteral("\n\n"));
+                pending->clear();
+                ui.message(all, QStringLiteral("Some tables were damaged or are read-only"), Icon::Warning);
+            });
+        pending->append(note);
+    });
+}
 
 const QList<OpenEntry>& tableSet() {
     static const QList<OpenEntry> set{

@@ -62,4 +62,8 @@ void mnu_lab(Workspace& ws, State& state);
 // clear message and answers false: the program then ends.
 bool openStartupCollection(Workspace& ws, State& state, Ui& ui);
 
+// Damage that a table finds after its open (a big table is read as it is reached) is told
+// as it is found, the notes of one moment in one message.
+void tellRepairsAsFound(Workspace& ws, Ui& ui);
+
 } // namespace hl

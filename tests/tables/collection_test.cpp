@@ -1,6 +1,7 @@
 // The template folder, the first run and the opening of a collection, on real table
 // files; the files are read back by python3-dbf, which nobody here wrote.
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -436,4 +437,21 @@ TEST(TemplateGenerator, RefusesBadRowsAndLeavesTheOutputAlone) {
         EXPECT_TRUE(err.contains(c.says)) << c.file << ": " << err.toStdString();
         EXPECT_EQ(QDir(tmp.path("out/default")).entryList(QDir::Files), QStringList{"keep.txt"}) << c.file;
     }
+}
+
+TEST(OpenCollectionTest, DamageFoundAfterTheOpenIsToldOnceForTheMoment) {
+    ScriptedUi ui;
+    Workspace ws;
+    tellRepairsAsFound(ws, ui);
+    emit ws.repaired("vaultix", "The first note.");
+    emit ws.repaired("disposed", "The second note.");
+    EXPECT_TRUE(ui.shown().isEmpty()) << "told when the work under way is over, not inside it";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.last().title, "Some tables were damaged or are read-only");
+    EXPECT_EQ(ui.last().text, "The first note.\n\nThe second note.");
+    emit ws.repaired("vaultix", "A later note.");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ui.shown().size(), 2);
+    EXPECT_EQ(ui.last().text, "A later note.");
 }

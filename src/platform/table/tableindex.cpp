@@ -294,8 +294,9 @@ QStringList TableIndex::loadUnread(std::vector<IndexTag*> which) {
 }
 
 void TableIndex::noteUnfit(const QStringList& names) {
-    if (!names.isEmpty())
-        noteIndexRebuild(TagFile::pathFor(path()), QStringLiteral("tags %1 did not fit the rows").arg(names.join(", ")));
+    if (names.isEmpty()) return;
+    noteIndexRebuild(TagFile::pathFor(path()), QStringLiteral("tags %1 did not fit the rows").arg(names.join(", ")));
+    host.repairFound();
 }
 
 void TableIndex::readUnread(std::vector<IndexTag*> which) {

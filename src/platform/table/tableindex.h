@@ -33,6 +33,8 @@ public:
     // In shared use: the rows and the count as the file holds them now (called under the
     // header lock, before tags are read from the index file).
     virtual void refreshRows() = 0;
+    // The last of repairs() was found after the open.
+    virtual void repairFound() = 0;
 };
 
 // A table's index tags in memory and its structural index file on disk, kept together:

@@ -304,10 +304,12 @@ Value WorkArea::Impl::memoValue(const DbfField& f, qint64 r) const {
     if (!ok && !memoPointersChecked && !memoFaultTold) {
         // The open of a big table left the pointers to be checked here.
         memoFaultTold = true;
-        const_cast<Impl*>(this)->repairList.append(
+        auto* self = const_cast<Impl*>(this);
+        self->repairList.append(
             QStringLiteral("The table %1 has memo pointer(s) past the end of its memo file or to no memo (the first in "
                            "row %2, field %3); those memos read as empty.")
                 .arg(path).arg(r).arg(f.def.name));
+        self->repairFound();
     }
     if (f.def.type != ftype::Memo || (f.def.flags & FieldDef::Binary)) return Value(QString::fromLatin1(data));
     return Value(cp1252::decode(data));
@@ -619,6 +621,7 @@ std::unique_ptr<WorkArea> WorkArea::openWith(const QString& dbfPath, OpenMode mo
     d.applyRepair();
     d.rec = d.firstVisible(1);
     d.atBof = d.rec == 0;
+    d.opened = true;
     return w;
 }
 

@@ -177,6 +177,9 @@ signals:
     void moved();
     // A field of a row changed through this work area.
     void changed();
+    // Damage found after the open, as a row, a memo or an index tag was first reached
+    // (a big table is not read whole when it opens); the note is in repairs() too.
+    void repaired(const QString& note);
 
 private:
     WorkArea();

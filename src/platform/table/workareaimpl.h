@@ -67,6 +67,7 @@ struct WorkArea::Impl : table::IndexHost {
     std::vector<quint32> openMemoBlocks;  // the rows' memo pointers, for the open's check
     bool memoPointersChecked = true;      // false: each memo's pointer is checked as it is read
     mutable bool memoFaultTold = false;
+    bool opened = false;  // the open is over: damage found from now on is told as it is found
     qint64 count = 0;
 
     qint64 rec = 0;     // current record, 0 at end of file
@@ -150,6 +151,9 @@ struct WorkArea::Impl : table::IndexHost {
     QStringList& repairs() override { return repairList; }
     bool rowsRepaired() const override { return rowsWereRepaired; }
     void refreshRows() override { refresh(); }
+    void repairFound() override {
+        if (opened) emit q->repaired(repairList.last());
+    }
 
     // ---- file access ---------------------------------------------------------------
 

@@ -18,6 +18,7 @@ WorkArea& Workspace::adopt(std::unique_ptr<WorkArea> area) {
     m_repairs += area->repairs();
     if (m_areas.count(key)) close(key);
     WorkArea& ref = *area;
+    connect(&ref, &WorkArea::repaired, this, [this, key](const QString& note) { emit repaired(key, note); });
     m_areas[key] = std::move(area);
     emit opened(key);
     return ref;

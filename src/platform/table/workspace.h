@@ -37,6 +37,8 @@ public:
 
 signals:
     void opened(const QString& alias);
+    // Damage an open table found after its open (WorkArea::repaired).
+    void repaired(const QString& alias, const QString& note);
     void closing(const QString& alias);
 
 private:

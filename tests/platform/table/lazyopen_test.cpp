@@ -8,6 +8,7 @@
 #include <thread>
 #include "platform/table/workarea.h"
 #include "platform/table/workareaimpl.h"
+#include "platform/table/workspace.h"
 #include "support/tempfolders.h"
 #include "cdxcheck.h"
 
@@ -130,7 +131,10 @@ TEST_F(LazyOpen, AMemoPointerPastTheEndIsToldWhenItsMemoIsRead) {
     const int pointer = kHeader + 2 * kRecord + 27;  // row 3's notes
     for (int i = 0; i < 4; ++i) b[pointer + i] = char(0x7F);
     test::writeAll(path, b);
-    auto w = WorkArea::open(path, OpenMode::Shared);
+    Workspace ws;
+    QStringList told;
+    QObject::connect(&ws, &Workspace::repaired, [&](const QString& alias, const QString& note) { told << alias + ": " + note; });
+    WorkArea* w = &ws.open(path, OpenMode::Shared, "t");
     EXPECT_TRUE(w->repairs().isEmpty());
     w->go(2);
     EXPECT_EQ(w->text("notes"), "memo 2");
@@ -142,6 +146,7 @@ TEST_F(LazyOpen, AMemoPointerPastTheEndIsToldWhenItsMemoIsRead) {
     ASSERT_EQ(w->repairs().size(), 1);  // told once
     EXPECT_TRUE(w->repairs()[0].contains("memo pointer(s) past the end of its memo file or to no memo (the first in row 3, field notes)"))
         << w->repairs()[0].toStdString();
+    EXPECT_EQ(told, QStringList{"t: " + w->repairs()[0]});  // the program tells it as it is found
     w->go(4);
     EXPECT_EQ(w->text("notes"), "memo 4");
 }
