@@ -719,9 +719,11 @@ std::vector<CdxFile::Step> CdxFile::descend(const Tag& t, const Target& target) 
         Node n = node(t, off);
         // The tag header says which node is the root, whatever a page's own bit says.
         n.attributes = quint16(depth == 0 ? n.attributes | kRootBit : n.attributes & ~kRootBit);
-        int i = 0;
+        // The first entry not before the target (the entries are in order).
         const int size = int(n.entries.size());
-        while (i < size && before(n.entries[size_t(i)].key, n.entries[size_t(i)].recno, target)) ++i;
+        int i = int(std::partition_point(n.entries.begin(), n.entries.end(),
+                                         [&](const Entry& e) { return before(e.key, e.recno, target); }) -
+                    n.entries.begin());
         if (n.isLeaf()) {
             path.push_back({off, std::move(n), i});
             return path;
@@ -739,10 +741,13 @@ void CdxFile::store(Tag& t, std::vector<Step>& path, int level) {
     Node& n = s.node;
     const bool leaf = n.isLeaf();
     const size_t size = n.entries.size();
-    const bool fits = leaf ? leafBytes(n.entries.data(), n.entries.data() + size, t.fill()) <= kLeafSpace
+    // A leaf fits when it encodes into one page (encoded once, then written).
+    char encoded[kPageSize];
+    const bool fits = leaf ? encodeLeaf(n, t.spec.keyLength, t.fill(), encoded)
                            : size <= size_t(interiorCapacity(t.spec.keyLength));
     if (fits) {
-        writeNode(t, s.offset, n);
+        if (leaf) writePage(s.offset, encoded);
+        else writeNode(t, s.offset, n);
         if (level > 0 && size > 0) {
             Step& up = path[size_t(level - 1)];
             Entry& slot = up.node.entries[size_t(up.index)];

@@ -461,7 +461,9 @@ void WorkArea::Impl::refreshCountLocked() {
 
 bool WorkArea::Impl::visible(qint64 r, bool fresh) {
     if (r < 1 || r > count) return false;
-    if (fresh) reread(r);
+    // While the file is as this copy last looked at it (one stat), the row in the cache is
+    // the file's; after another copy's change each row is read again as it is reached.
+    if (fresh && !exclusive() && !stampUnchanged()) reread(r);
     if (row(r)[0] == '*') return false;
     if (!filter) return true;
     const qint64 saved = rec;
