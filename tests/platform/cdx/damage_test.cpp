@@ -170,9 +170,12 @@ TEST(CdxDamage, RandomDamageNeverCrashes) {
 }
 
 #ifdef Q_OS_UNIX
-TEST(CdxDamage, FullDiskRefusesTheKeyAndKeepsTheTree) {
-    // 240-byte keys: two entries to an interior node, so most splits reach up the tree and
-    // need several new pages; the disk fills at each point of such a split in turn.
+namespace {
+
+// 240-byte keys: two entries to an interior node, so most splits reach up the tree and
+// need several new pages; the disk fills at each point of such a split in turn. Keys go in
+// `perGroup` to a group (0: no group), as a row's keys for every tag do.
+void fillTheDiskWhileInserting(int perGroup) {
     hl::test::TempFolders tmp;
     const QString path = tmp.path("t.cdx");
     TagBuild t{charTag("NAME", 240), {}};
@@ -191,15 +194,20 @@ TEST(CdxDamage, FullDiskRefusesTheKeyAndKeepsTheTree) {
         rlimit small = old;
         small.rlim_cur = rlim_t(QFileInfo(path).size() + room * kPageSize / 2);
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        for (int tries = 0; tries < 40; ++tries) {
-            const Entry e{nameKey(rng, 240), ++r};
-            try {
-                if (f->insert("NAME", e.key, e.recno)) model.insert(e);
-            } catch (const CdxError& err) {
-                ++refused;
-                EXPECT_TRUE(err.message().contains("could not be written")) << err.message().toStdString();
-                break;
+        bool full = false;
+        for (int tries = 0; tries < 40 && !full; ++tries) {
+            if (perGroup) f->beginGroup();
+            for (int k = 0; k < std::max(1, perGroup) && !full; ++k) {
+                const Entry e{nameKey(rng, 240), ++r};
+                try {
+                    if (f->insert("NAME", e.key, e.recno)) model.insert(e);
+                } catch (const CdxError& err) {
+                    ++refused;
+                    full = true;
+                    EXPECT_TRUE(err.message().contains("could not be written")) << err.message().toStdString();
+                }
             }
+            if (perGroup) f->endGroup();  // the group's keys before the refused one are kept
         }
         setrlimit(RLIMIT_FSIZE, &old);
     }
@@ -214,4 +222,12 @@ TEST(CdxDamage, FullDiskRefusesTheKeyAndKeepsTheTree) {
         ASSERT_EQ(c.recno(), e.recno);
     }
 }
+
+} // namespace
+
+TEST(CdxDamage, FullDiskRefusesTheKeyAndKeepsTheTree) { fillTheDiskWhileInserting(0); }
+
+// Within a group the pages are written when it ends; the file grows at once, so a full
+// disk still refuses the key before any page of the tree changes.
+TEST(CdxDamage, FullDiskInAGroupRefusesTheKeyAndKeepsTheOthers) { fillTheDiskWhileInserting(3); }
 #endif
