@@ -322,9 +322,27 @@ void CdxFile::beginGroup(bool atPath) {
     m_groupFresh = true;
 }
 
+void CdxFile::readAhead() {
+    refresh();
+    if (m_size / kPageSize > kCachedPages) return;
+    constexpr qint64 kChunk = 1 << 20;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    for (quint64 at = 0; at < m_size; at += kChunk) {
+        const qint64 want = qint64(std::min<quint64>(kChunk, m_size - at));
+        const qint64 got = readAt(at, chunk.data(), want);
+        if (got <= 0) return;  // what could not be read is read page by page when needed
+        for (qint64 p = 0; p + kPageSize <= got; p += kPageSize) {
+            const quint32 offset = quint32(at + quint64(p));
+            if (!m_dirty.count(offset)) m_cache.try_emplace(offset, chunk.constData() + p, kPageSize);
+        }
+        if (got < want) return;
+    }
+}
+
 void CdxFile::endGroup() {
     if (m_groupDepth == 0 || --m_groupDepth > 0) return;
     m_groupFresh = false;
+    parkLastPath();
     if (m_counterPending) {
         m_counterPending = false;
         char buf[kPageSize];
@@ -476,24 +494,72 @@ const char* CdxFile::page(quint32 offset) {
     return m_cache.emplace(offset, std::move(b)).first->second.constData();
 }
 
-Node CdxFile::node(const Tag& t, quint32 offset) {
-    if (auto it = m_nodes.find(offset); it != m_nodes.end()) return it->second;
+Node CdxFile::decodeChecked(const Tag& t, quint32 offset) {
     if (offset < kHeaderSize) throw damaged(m_file.fileName(), QString("a page pointer (%1) leads into the header").arg(offset));
     Node n = decodeNode(page(offset), t.spec.keyLength, t.fill(), QString("page %1").arg(offset));
     for (size_t i = 1; i < n.entries.size(); ++i)
         if (compareEntries(n.entries[i - 1].key, n.entries[i - 1].recno, n.entries[i].key, n.entries[i].recno) >= 0)
             throw damaged(m_file.fileName(), QString("the keys of page %1 are out of order").arg(offset));
-    // Pages on the way down (the interior ones above all) are decoded once, not per change.
-    if (m_nodes.size() >= kCachedNodes) m_nodes.clear();
-    m_nodes.emplace(offset, n);
     return n;
 }
 
-void CdxFile::writePage(quint32 offset, const char* bytes, bool now) {
+Node CdxFile::node(const Tag& t, quint32 offset) {
+    if (auto it = m_nodes.find(offset); it != m_nodes.end()) return it->second;
+    Node n = decodeChecked(t, offset);
+    // Pages on the way down (the interior ones above all) are decoded once, not per change.
+    cacheNode(offset, Node(n));
+    return n;
+}
+
+Node CdxFile::takeNode(const Tag& t, quint32 offset) {
+    if (auto it = m_nodes.find(offset); it != m_nodes.end()) {
+        Node n = std::move(it->second);
+        m_nodes.erase(it);
+        return n;
+    }
+    return decodeChecked(t, offset);
+}
+
+void CdxFile::cacheNode(quint32 offset, Node&& n) {
+    if (m_nodes.size() >= kCachedNodes) {
+        // Full: the leaves go, the interior nodes every change passes through stay (when
+        // they are a few).
+        std::erase_if(m_nodes, [](const auto& kv) { return kv.second.isLeaf(); });
+        if (m_nodes.size() >= kCachedNodes / 2) m_nodes.clear();
+    }
+    m_nodes.insert_or_assign(offset, std::move(n));
+}
+
+void CdxFile::returnPath(std::vector<Step>& path) {
+    for (Step& st : path) cacheNode(st.offset, std::move(st.node));
+    path.clear();
+}
+
+void CdxFile::parkLastPath() {
+    if (m_lastPath.tag >= 0 && m_lastPath.generation == m_generation) returnPath(m_lastPath.steps);
+    m_lastPath.tag = -1;
+    m_lastPath.steps.clear();
+}
+
+void CdxFile::keepPath(int tag, std::vector<Step>& path) {
+    if (m_groupDepth > 0) {
+        // The way down, as the pages now hold it, serves the group's next key of this tag
+        // when it falls in the same leaf (the keys of a settle come in order).
+        m_lastPath = {tag, m_generation, std::move(path)};
+        path.clear();
+    } else {
+        returnPath(path);
+    }
+}
+
+void CdxFile::writePage(quint32 offset, const char* bytes, bool now, const Node* decoded) {
     m_nodes.erase(offset);
+    if (decoded) cacheNode(offset, Node(*decoded));
     if (m_groupDepth > 0 && !now) {
         // Within a group the page waits for its end, written once however often it changed.
-        m_dirty[offset] = QByteArray(bytes, kPageSize);
+        QByteArray& d = m_dirty[offset];
+        if (d.size() == kPageSize) std::memcpy(d.data(), bytes, kPageSize);
+        else d = QByteArray(bytes, kPageSize);
         m_cache.erase(offset);
         m_size = std::max(m_size, quint64(offset) + kPageSize);
         return;
@@ -511,7 +577,7 @@ void CdxFile::writeNode(const Tag& t, quint32 offset, const Node& n) {
     } else {
         encodeInterior(n, t.spec.keyLength, buf);
     }
-    writePage(offset, buf);
+    writePage(offset, buf, false, &n);
 }
 
 void CdxFile::patchLink(quint32 offset, int at, quint32 value) {
@@ -541,7 +607,25 @@ quint32 CdxFile::allocate() {
 
 void CdxFile::reserve(size_t pages) {
     try {
-        while (m_reserve.size() < pages) m_reserve.push_back(allocate());
+        while (m_reserve.size() < pages && isLink(get32(page(0) + kOffFree))) m_reserve.push_back(allocate());
+        if (m_reserve.size() < pages) {
+            // The rest from the file's end, grown with one write (at once, also within a
+            // group: a full disk refuses the change before any page of the tree is written).
+            const size_t more = pages - m_reserve.size();
+            const quint32 at = quint32((m_size + kPageSize - 1) / kPageSize * kPageSize);
+            if (quint64(at) + (more + 1) * kPageSize >= 0x80000000ull)
+                throw CdxError(QString("The index file %1 is full.").arg(m_file.fileName()));
+            const QByteArray zeros(qsizetype(more * kPageSize), '\0');
+            if (writeAt(at, zeros.constData(), zeros.size()) != zeros.size())
+                throw CdxError(QString("The index file %1 could not be written: %2").arg(m_file.fileName(), qt_error_string(errno)));
+            for (size_t i = 0; i < more; ++i) {
+                const quint32 offset = at + quint32(i * kPageSize);
+                m_nodes.erase(offset);
+                m_cache[offset] = QByteArray(kPageSize, '\0');
+                m_reserve.push_back(offset);
+            }
+            m_size = std::max(m_size, quint64(at) + more * kPageSize);
+        }
     } catch (const CdxError&) {
         releaseReserve();
         throw;
@@ -716,7 +800,8 @@ std::vector<CdxFile::Step> CdxFile::descend(const Tag& t, const Target& target) 
     quint32 off = t.root;
     for (int depth = 0;; ++depth) {
         if (depth >= kMaxDepth) throw damaged(m_file.fileName(), "a tree is deeper than any index (a loop)");
-        Node n = node(t, off);
+        // Taken out of the decoded pages while the change uses it; given back when done.
+        Node n = takeNode(t, off);
         // The tag header says which node is the root, whatever a page's own bit says.
         n.attributes = quint16(depth == 0 ? n.attributes | kRootBit : n.attributes & ~kRootBit);
         // The first entry not before the target (the entries are in order).
@@ -746,7 +831,7 @@ void CdxFile::store(Tag& t, std::vector<Step>& path, int level) {
     const bool fits = leaf ? encodeLeaf(n, t.spec.keyLength, t.fill(), encoded)
                            : size <= size_t(interiorCapacity(t.spec.keyLength));
     if (fits) {
-        if (leaf) writePage(s.offset, encoded);
+        if (leaf) writePage(s.offset, encoded);  // the node itself goes back with its path
         else writeNode(t, s.offset, n);
         if (level > 0 && size > 0) {
             Step& up = path[size_t(level - 1)];
@@ -777,6 +862,7 @@ void CdxFile::store(Tag& t, std::vector<Step>& path, int level) {
         }
     }
     if (cut == 0) throw CdxError("An index page could not be split.");
+    m_split = true;
     Node right;
     right.attributes = quint16(n.attributes & ~kRootBit);
     right.entries.assign(n.entries.begin() + qsizetype(cut), n.entries.end());
@@ -881,21 +967,54 @@ bool CdxFile::insert(const QString& tag, const QByteArray& key, quint32 recno) {
         TagCursor c(this, tag, ti);
         if (c.seek(key) && c.key() == key) return false;
     }
-    std::vector<Step> path = descend(t, {key, recno, false});
+    const Target target{key, recno, false};
+    std::vector<Step> path;
+    if (reusablePath(ti, target)) {
+        path = std::move(m_lastPath.steps);
+        m_lastPath.tag = -1;
+    } else {
+        parkLastPath();
+        path = descend(t, target);
+    }
     Step& leaf = path.back();
     auto& es = leaf.node.entries;
-    if (leaf.index < int(es.size()) && es[size_t(leaf.index)] == Entry{key, recno}) return false;
+    if (leaf.index < int(es.size()) && es[size_t(leaf.index)] == Entry{key, recno}) {
+        returnPath(path);
+        return false;
+    }
     m_appending = leaf.index == int(es.size()) && !isLink(leaf.node.right) &&
                   std::all_of(path.begin(), path.end() - 1,
                               [](const Step& st) { return st.index + 1 == int(st.node.entries.size()); });
     es.insert(es.begin() + leaf.index, Entry{key, recno});
+    m_split = false;
     change([&] {
         // Every page a split up to a new root could need is taken before the tree changes,
         // so a full disk refuses the key and leaves the tree as it was.
         reserve(path.size() + 1);
         store(t, path, int(path.size()) - 1);
     });
+    if (!m_split) keepPath(ti, path);  // after a split the way down is not the tree's any more
     return true;
+}
+
+bool CdxFile::reusablePath(int tag, const Target& target) {
+    if (m_groupDepth == 0 || m_lastPath.tag != tag || m_lastPath.generation != m_generation) return false;
+    for (Step& st : m_lastPath.steps) {
+        const auto& es = st.node.entries;
+        const int size = int(es.size());
+        if (st.node.isLeaf()) {
+            st.index = int(std::partition_point(es.begin(), es.end(),
+                                                [&](const Entry& e) { return before(e.key, e.recno, target); }) -
+                           es.begin());
+            return true;
+        }
+        // The child descend would take: the first whose greatest entry is not before the
+        // target, else the last.
+        const size_t i = size_t(st.index);
+        if (i > 0 && !before(es[i - 1].key, es[i - 1].recno, target)) return false;
+        if (st.index + 1 < size && before(es[i].key, es[i].recno, target)) return false;
+    }
+    return false;
 }
 
 template <typename F> void CdxFile::change(F&& f) {
@@ -915,15 +1034,22 @@ template <typename F> void CdxFile::change(F&& f) {
 bool CdxFile::remove(const QString& tag, const QByteArray& key, quint32 recno) {
     requireWritable();
     refresh();
-    Tag& t = m_tags[size_t(tagIndex(tag))];
+    const int ti = tagIndex(tag);
+    Tag& t = m_tags[size_t(ti)];
     if (key.size() != t.spec.keyLength) throw wrongLength(t.spec);
+    parkLastPath();
     std::vector<Step> path = descend(t, {key, recno, false});
     Step& leaf = path.back();
     auto& es = leaf.node.entries;
-    if (leaf.index >= int(es.size()) || !(es[size_t(leaf.index)] == Entry{key, recno})) return false;
+    if (leaf.index >= int(es.size()) || !(es[size_t(leaf.index)] == Entry{key, recno})) {
+        returnPath(path);
+        return false;
+    }
     es.erase(es.begin() + leaf.index);
     m_appending = false;
     const int level = int(path.size()) - 1;
+    bool stored = false;
+    m_split = false;
     change([&] {
         if (es.empty() && level > 0) {
             unlinkEmpty(t, path, level);
@@ -931,8 +1057,10 @@ bool CdxFile::remove(const QString& tag, const QByteArray& key, quint32 recno) {
                    !joinLeaf(t, path, level)) {
             reserve(path.size() + 1);  // re-encoding can, rarely, split a page
             store(t, path, level);
+            stored = true;
         }
     });
+    if (stored && !m_split) keepPath(ti, path);
     return true;
 }
 

@@ -156,6 +156,9 @@ public:
     // made sure that the path still names this file (no rebuild renamed another over it).
     void beginGroup(bool atPath = false);
     void endGroup();
+    // Reads the whole file into the page cache in a few large reads, when it fits there:
+    // before many changes spread over the file, which would otherwise read page by page.
+    void readAhead();
 
     // Gives back the few free pages this handle keeps ready for splits (taken before a
     // change, so that a full disk refuses a key without harming the tree). Call it before
@@ -196,9 +199,20 @@ private:
     qint64 readAt(quint64 offset, char* to, qint64 size);
     qint64 writeAt(quint64 offset, const char* from, qint64 size);
     const char* page(quint32 offset);
+    // A page's node, decoded and checked (kept decoded for the next look).
     Node node(const Tag& t, quint32 offset);
-    // `now`: written at once even within a group (the file's growth).
-    void writePage(quint32 offset, const char* bytes, bool now = false);
+    Node decodeChecked(const Tag& t, quint32 offset);
+    // The same taken out of the decoded pages (no copy) for a change, which gives it back
+    // with its path when the change is done and the path is the tree's.
+    Node takeNode(const Tag& t, quint32 offset);
+    void cacheNode(quint32 offset, Node&& n);
+    void returnPath(std::vector<Step>& path);
+    // The path of the last change back among the decoded pages when nothing changed since.
+    void parkLastPath();
+    void keepPath(int tag, std::vector<Step>& path);
+    // `now`: written at once even within a group (the file's growth). `decoded`: the node
+    // the bytes encode, kept so that the next change of the page need not decode it.
+    void writePage(quint32 offset, const char* bytes, bool now = false, const Node* decoded = nullptr);
     // Writes the pages a group changed.
     void flushDirty();
     void writeNode(const Tag& t, quint32 offset, const Node& n);
@@ -215,6 +229,9 @@ private:
     void writeCounter();
     void requireWritable();
     std::vector<Step> descend(const Tag& t, const Target& target);
+    // Whether the last insert's way down (m_lastPath) leads to the target too; it then
+    // holds the target's place in the leaf.
+    bool reusablePath(int tag, const Target& target);
     void store(Tag& t, std::vector<Step>& path, int level);
     void unlinkEmpty(Tag& t, std::vector<Step>& path, int level);
     // Joins a thin leaf with a neighbour under the same parent when both fit one page.
@@ -242,6 +259,14 @@ private:
     std::unordered_map<quint32, Node> m_nodes;  // pages decoded, as the cache holds them
     static constexpr size_t kCachedNodes = 4096;
     std::vector<quint32> m_reserve;  // free pages taken for the change under way
+    // Within a group: the way down of the last insert that split no page, valid while no
+    // other change came between (the generation is the one after it).
+    struct LastPath {
+        int tag = -1;
+        quint64 generation = 0;
+        std::vector<Step> steps;
+    } m_lastPath;
+    bool m_split = false;  // the store under way split a page
 };
 
 } // namespace hl::cdx

@@ -1,5 +1,6 @@
 #include "platform/table/memofile.h"
 #include <algorithm>
+#include <utility>
 #include "platform/table/workarea.h"
 
 namespace hl::table {
@@ -29,14 +30,22 @@ MemoFile::MemoFile(std::unique_ptr<TableFile> file, bool) : m_file(std::move(fil
                       .arg(next).arg(size).arg(m_blockSize);
         return;
     }
-    // Space past the next free block is one memo whose pointer a writer cut short never
-    // stored: its first block must say so.
+    // Space past the next free block is the memos of one row whose pointer a writer cut
+    // short never stored: memo after memo, each block saying so, the last reaching the end.
     if (qint64(next) < end) {
-        const qint64 pos = qint64(next) * m_blockSize;
-        const QByteArray b = m_file->read(pos, 8);
-        const bool oneMemo = b.size() == 8 && be32(b.constData()) <= kMaxBlockType &&
-                             pos + 8 + qint64(be32(b.constData() + 4)) > size - m_blockSize;
-        if (!oneMemo)
+        qint64 pos = qint64(next) * m_blockSize;
+        bool cutShort = false;
+        for (int memos = 0; memos < kCutShortMemos; ++memos) {
+            const QByteArray b = m_file->read(pos, 8);
+            if (b.size() != 8 || be32(b.constData()) > kMaxBlockType) break;
+            const qint64 memoEnd = pos + 8 + qint64(be32(b.constData() + 4));
+            if (memoEnd > size - m_blockSize) {
+                cutShort = true;
+                break;
+            }
+            pos = (memoEnd + m_blockSize - 1) / m_blockSize * m_blockSize;
+        }
+        if (!cutShort)
             m_fault = QStringLiteral("it holds data past its next free block %1 in blocks of %2").arg(next).arg(m_blockSize);
     }
 }
@@ -147,9 +156,14 @@ quint32 MemoFile::write(const QByteArray& data, quint32 reuse) {
             }
         }
     }
-    const quint32 at = nextFree();
+    if (m_batching && m_batch.isEmpty()) m_batchAt = nextFree();
+    const quint32 at = m_batching ? quint32(m_batchAt + m_batch.size() / m_blockSize) : nextFree();
     if (qint64(at) + blocks > qint64(0xFFFFFFFF))
         throw TableError(QStringLiteral("The memo file %1 is full.").arg(m_file->path()));
+    if (m_batching) {
+        m_batch += buf;
+        return at;
+    }
     // Data first, then the pointer: a crash in between leaves only unused space.
     m_file->write(qint64(at) * m_blockSize, buf);
     char next[4];
@@ -157,6 +171,29 @@ quint32 MemoFile::write(const QByteArray& data, quint32 reuse) {
     m_file->write(0, next, 4);
     m_knownNext = quint32(at + blocks);
     return at;
+}
+
+void MemoFile::beginBatch() {
+    m_batching = true;
+    m_batch.clear();
+}
+
+void MemoFile::endBatch() {
+    m_batching = false;
+    if (m_batch.isEmpty()) return;
+    const QByteArray buf = std::exchange(m_batch, {});
+    // Data first, then the pointer, as for a single memo.
+    m_file->write(qint64(m_batchAt) * m_blockSize, buf);
+    const quint32 end = quint32(m_batchAt + buf.size() / m_blockSize);
+    char next[4];
+    putBe32(next, end);
+    m_file->write(0, next, 4);
+    m_knownNext = end;
+}
+
+void MemoFile::dropBatch() {
+    m_batching = false;
+    m_batch.clear();
 }
 
 void MemoFile::reset() {

@@ -17,6 +17,9 @@ public:
     static constexpr quint32 kMaxBlockType = 2;
     // What one read of a memo takes first: its header and most memos whole.
     static constexpr qint64 kFirstRead = 2048;
+    // The most memos one row writes (one piece, see beginBatch), as a cut-short write may
+    // leave them past the next free block.
+    static constexpr int kCutShortMemos = 256;
 
     // Opens an existing memo file; throws TableError naming it when it has no header.
     // Nothing is written.
@@ -43,6 +46,13 @@ public:
     quint32 write(const QByteArray& data, quint32 reuse = 0);
     // The blocks that hold `data`: type, length, data, zero padding to whole blocks.
     static QByteArray encodeBlocks(const QByteArray& data, int blockSize);
+    // A row's new memos as one piece: between beginBatch and endBatch new memos are kept
+    // (their block numbers given as where they will lie), and endBatch writes them with
+    // one write, then the next free block once; dropBatch forgets them (the row failed).
+    // The caller holds the header lock throughout in shared use.
+    void beginBatch();
+    void endBatch();
+    void dropBatch();
     // The next free block is remembered from one write to the next; a shared user forgets
     // it whenever another copy may have written (each new hold of the header lock).
     void forgetNextFree() { m_knownNext = 0; }
@@ -68,6 +78,9 @@ private:
     std::vector<Chunk> m_chunks;
     QString m_fault;
     quint32 m_knownNext = 0;  // 0: read it from the header
+    bool m_batching = false;
+    quint32 m_batchAt = 0;  // where the batch's first memo goes
+    QByteArray m_batch;     // the batch's blocks
 };
 
 // Writes a new memo file from the start in large pieces (pack, restructure).

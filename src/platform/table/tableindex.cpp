@@ -329,8 +329,8 @@ void TableIndex::checkTagFile() {
     if (cdx && !exclusive() && !cdx->stillAtPath()) takeUpNewFile();
 }
 
-// The changes of an exclusive use carried into the index file: one by one when they are
-// few, else the file written anew from the tags.
+// The changes of an exclusive use carried into the index file, its pages changed in place;
+// the file is written anew from the tags only when that fails.
 void TableIndex::flushPending() {
     if (!pendingCount) return;
     const size_t n = pendingCount;
@@ -338,35 +338,57 @@ void TableIndex::flushPending() {
     pending.clear();
     pendingCount = 0;
     if (!cdx) return;
-    if (n > 2000 + size_t(count()) * tags.size() / 200) {
-        saveTagFile();
-        return;
-    }
-    // Few changes: the changed pages alone are written, as one group (one look at the
-    // file, one counter change). Many: the file is written anew, which is faster.
+    // The changed pages alone are written, as one group (one look at the file, one counter
+    // change), however many the changes; when they are many, the file is first read in a
+    // few large reads rather than page by page.
+    cdx::CdxFile& file = cdx->file();
     try {
-        cdx->file().beginGroup(true);
-        struct End {
-            cdx::CdxFile& f;
-            ~End() {
-                try { f.endGroup(); } catch (const cdx::CdxError&) {}
+        file.beginGroup(true);
+        try {
+            if (n > 2000 + size_t(count()) * tags.size() / 200) file.readAhead();
+            applyPending(work);
+        } catch (...) {
+            try {
+                file.endGroup();
+            } catch (const cdx::CdxError&) {
             }
-        } end{cdx->file()};
-        for (size_t i = 0; i < work.size() && i < tags.size(); ++i)
-            for (const auto& [r, before] : work[i]) {
-                const IndexTag& t = *tags[i];
-                IndexTag::Change c;
-                c.wasIn = before.wasIn;
-                c.oldKey = before.key;
-                c.isIn = t.contains(r);
-                c.newKey = QByteArray(t.keyOf(r), t.keyLength());
-                c.changed = c.wasIn != c.isIn || (c.isIn && c.oldKey != c.newKey);
-                cdx->apply(t, r, c);
-            }
+            throw;
+        }
+        // The group's pages reach the file here: a failure to write them is a failure of
+        // the settle, and the file is then written anew from the tags.
+        file.endGroup();
     } catch (const cdx::CdxError&) {
         saveTagFile();
     }
 }
+
+void TableIndex::applyPending(std::vector<std::unordered_map<quint32, Before>>& work) {
+    for (size_t i = 0; i < work.size() && i < tags.size(); ++i) {
+        const IndexTag& t = *tags[i];
+        std::vector<std::pair<quint32, IndexTag::Change>> changes;
+        changes.reserve(work[i].size());
+        for (auto& [r, before] : work[i]) {
+            IndexTag::Change c;
+            c.wasIn = before.wasIn;
+            c.oldKey = std::move(before.key);
+            c.isIn = t.contains(r);
+            c.newKey = QByteArray(t.keyOf(r), t.keyLength());
+            c.changed = c.wasIn != c.isIn || (c.isIn && c.oldKey != c.newKey);
+            if (c.changed) changes.emplace_back(r, std::move(c));
+        }
+        work[i].clear();
+        // In key order, so that the changes of one page come one after the other.
+        const auto placeOf = [](const std::pair<quint32, IndexTag::Change>& rc) -> const QByteArray& {
+            return rc.second.isIn ? rc.second.newKey : rc.second.oldKey;
+        };
+        std::sort(changes.begin(), changes.end(), [&](const auto& a, const auto& b) {
+            const int c = std::memcmp(placeOf(a).constData(), placeOf(b).constData(), size_t(t.keyLength()));
+            return c != 0 ? c < 0 : a.first < b.first;
+        });
+        for (const auto& [r, c] : changes) cdx->apply(t, r, c);
+    }
+}
+
 // The index file up to date and trusted again (exclusive use: at flush and close).
 void TableIndex::settleIndex() {
     flushPending();

@@ -129,6 +129,9 @@ private:
         QByteArray key;
     };
     std::vector<std::unordered_map<quint32, Before>> pending;
+    // Carries the pending changes (taken out of `pending`) into the index file, tag by tag
+    // and in key order within a tag.
+    void applyPending(std::vector<std::unordered_map<quint32, Before>>& work);
     size_t pendingCount = 0;
 };
 

@@ -804,8 +804,11 @@ void WorkArea::appendFrom(const Cursor& source) {
         d->appendMap.clear();
         for (const DbfField& f : d->h.fields) d->appendMap.push_back(source.fieldIndex(f.def.name));
     }
-    // The row's memos and the row itself are written under one hold of the header lock.
+    // The row's memos and the row itself are written under one hold of the header lock,
+    // the memos as one piece before the row.
     d->underIndexLockAlways([&] {
+    if (d->memo) d->memo->beginBatch();
+    try {
     for (int i = 0; i < d->h.fields.size(); ++i) {
         const DbfField& f = d->h.fields[i];
         if (f.def.flags & FieldDef::AutoInc) continue;
@@ -835,6 +838,11 @@ void WorkArea::appendFrom(const Cursor& source) {
             }
         }
         d->encodeInto(i, v, record.data(), false);
+    }
+    if (d->memo) d->memo->endBatch();
+    } catch (...) {
+        if (d->memo) d->memo->dropBatch();
+        throw;
     }
     d->rec = d->appendRow(record);
     });

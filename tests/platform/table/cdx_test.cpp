@@ -10,6 +10,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <random>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #include "platform/cdx/cdxfile.h"
 #include "platform/core/cp1252.h"
 #include "platform/table/memtable.h"
@@ -116,6 +119,40 @@ TEST_F(Cdx, HundredThousandItemsKeptCurrentAsRowsChange) {
     }
     expectIndexDumpMatches(path);
 }
+
+#ifdef Q_OS_UNIX
+// Many changes of an exclusive use (more than the index file has pages, nearly) reach the
+// file at the flush as changed pages in place: the same file, not one written anew.
+TEST_F(Cdx, ManyExclusiveChangesAreWrittenIntoTheIndexFileInPlace) {
+    makeItems(path, 4000);
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(cdxOf(path)).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t before = inode();
+    {
+        auto w = WorkArea::open(path, OpenMode::Exclusive);
+        std::mt19937 rng(7);
+        MemTable row(w->fields());
+        row.appendBlank();
+        for (int i = 0; i < 3000; ++i) {
+            row.set("serialno", 50000 + i);
+            row.set("name", QString("Bulk %1").arg(rng() % 900));
+            row.set("cost", Money::fromCents(qint64(rng() % 90000)));
+            row.set("acq_date", QDate(2023, 1 + i % 12, 1 + i % 28));
+            w->appendFrom(row);
+        }
+        for (int i = 0; i < 500; ++i) {
+            w->go(1 + qint64(rng() % 4000));
+            w->put("name", QString("Renamed %1").arg(rng() % 50));
+        }
+        w->flush();
+        EXPECT_TRUE(w->repairs().isEmpty()) << w->repairs().join('\n').toStdString();
+    }
+    EXPECT_EQ(inode(), before);
+    expectIndexDumpMatches(path);
+}
+#endif
 
 TEST_F(Cdx, AnUnfitIndexIsWrittenAnewAndTheTableLeftAlone) {
     struct Case {

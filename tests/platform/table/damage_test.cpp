@@ -8,6 +8,7 @@
 #include <random>
 #include "platform/cdx/cdxfile.h"
 #include "platform/core/cp1252.h"
+#include "platform/table/memtable.h"
 #include "platform/table/tablefile.h"
 #include "platform/table/workarea.h"
 #include "support/tempfolders.h"
@@ -214,6 +215,59 @@ private:
     int m_writesLeft;
 };
 
+// An appended row's memos go out as one piece before the row: a disk that fails on the
+// piece or on the memo file's next-free pointer after it adds no row, and the next row's
+// memos land after every memo already there.
+TEST_F(Damage, AFailingWriteOfAnAppendedRowsMemosAddsNoRow) {
+    struct Restore { ~Restore() { table::setFileOpener({}); } } restore;
+    const QString two = tmp.path("two.dbf");
+    TableLayout l;
+    l.fields = {FieldDef::N("serialno", 6), FieldDef::M("notes"), FieldDef::M("history")};
+    WorkArea::create(two, l);
+    MemTable row(l.fields);
+    row.appendBlank();
+    const auto fill = [&](int n) {
+        row.set("serialno", n);
+        row.set("notes", QString("notes %1 ").arg(n).repeated(20));
+        row.set("history", QString("history %1 ").arg(n).repeated(30));
+    };
+    {
+        auto w = WorkArea::open(two, OpenMode::Shared);
+        fill(1);
+        w->appendFrom(row);
+    }
+    for (int writes = 0; writes < 2; ++writes) {
+        table::setFileOpener([writes](const QString& p, table::FileAccess a) -> std::unique_ptr<table::TableFile> {
+            auto real = table::openRealFile(p, a);
+            if (!p.endsWith(".fpt")) return real;
+            return std::make_unique<FaultyFile>(std::move(real), writes);
+        });
+        {
+            auto w = WorkArea::open(two, OpenMode::Shared);
+            fill(99);
+            EXPECT_THROW(w->appendFrom(row), TableError);
+            EXPECT_EQ(w->recCount(), 1);
+        }
+        table::setFileOpener({});
+    }
+    {
+        auto w = WorkArea::open(two, OpenMode::Shared);
+        EXPECT_EQ(w->recCount(), 1);
+        for (int n = 2; n <= 3; ++n) {
+            fill(n);
+            w->appendFrom(row);
+        }
+    }
+    auto w = WorkArea::open(two, OpenMode::Exclusive);
+    ASSERT_EQ(w->recCount(), 3);
+    for (int n = 1; n <= 3; ++n) {
+        w->go(n);
+        EXPECT_EQ(w->text("notes"), QString("notes %1 ").arg(n).repeated(20)) << n;
+        EXPECT_EQ(w->text("history"), QString("history %1 ").arg(n).repeated(30)) << n;
+    }
+    EXPECT_TRUE(w->repairs().isEmpty()) << w->repairs().join('\n').toStdString();
+}
+
 TEST_F(Damage, FailingWritesLoseNothing) {
     struct Restore { ~Restore() { table::setFileOpener({}); } } restore;
     // A file that can only be read opens for reading and refuses changes clearly.
@@ -407,7 +461,9 @@ TEST_F(Damage, ADamagedIndexFileIsKeptUntilItsTagsAreKnown) {
                 EXPECT_TRUE(w->repairs()[0].contains(cdx) && w->repairs()[0].contains("left as it is")) << w->repairs()[0].toStdString();
             }
         }
-        if (c.bytes != badMask) EXPECT_TRUE(TableBytes::of(path) == before) << "the damaged index or its table was written";
+        if (c.bytes != badMask) {
+            EXPECT_TRUE(TableBytes::of(path) == before) << "the damaged index or its table was written";
+        }
         // Opened with its tags: built again from the rows, and said so.
         writeAll(cdx, c.bytes);
         {
