@@ -14,6 +14,10 @@ qint64 nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+qint64 steadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 } // namespace
 
 void WorkArea::Impl::loadHeaderAndRows(bool repair) {
@@ -463,7 +467,13 @@ bool WorkArea::Impl::visible(qint64 r, bool fresh) {
     if (r < 1 || r > count) return false;
     // While the file is as this copy last looked at it (one stat), the row in the cache is
     // the file's; after another copy's change each row is read again as it is reached.
-    if (fresh && !exclusive() && !stampUnchanged()) reread(r);
+    if (fresh && !exclusive()) {
+        const qint64 now = steadyNs();
+        if (!walkStep || now - lastLookNs >= kLookKeptNs) {
+            if (stampUnchanged()) lastLookNs = now;
+            else reread(r);
+        }
+    }
     if (row(r)[0] == '*') return false;
     if (!filter) return true;
     const qint64 saved = rec;
@@ -504,6 +514,12 @@ qint64 WorkArea::Impl::firstVisible(int dir) {
 
 qint64 WorkArea::Impl::nextVisible(qint64 from, int dir) {
     IndexTag* t = tag();
+    // The steps of a walk share one look at the file while it is fresh.
+    walkStep = true;
+    struct StepDone {
+        bool& flag;
+        ~StepDone() { flag = false; }
+    } stepDone{walkStep};
     if (!t) return scanFrom(from + dir, dir);
     const int s = step(dir);
     // The position found last time is checked first: a walk needs no search per step.

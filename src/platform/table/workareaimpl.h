@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 // The work area's inside, shared by its files: workarea.cpp (opening, movement, fields,
 // locks), restructure.cpp (zap, pack, adding and retyping fields) and the index upkeep in
 // tableindex.cpp, which reaches its table through IndexHost only. Not for use outside the
@@ -84,6 +85,11 @@ struct WorkArea::Impl : table::IndexHost {
 
     qint64 stampMtime = -1, stampSize = -1;
     bool stampRacy = true;
+    // A walk's steps (skip) take the look at the file made less than kLookKeptNs before
+    // (steady clock) instead of one stat per row; every other move looks again.
+    static constexpr qint64 kLookKeptNs = 100'000'000;
+    qint64 lastLookNs = std::numeric_limits<qint64>::min() / 2;
+    bool walkStep = false;
     bool dateStamped = false;
     bool pendingRepair = false;
     bool rowsWereRepaired = false;  // this open found the rows and the count at odds
