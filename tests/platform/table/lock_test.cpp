@@ -181,6 +181,23 @@ TEST_F(Locks, AnotherProcessAppendsAndRenamesThroughTheIndexFile) {
     EXPECT_EQ(seen, (QList<qint64>{5, 1, 2, 3, 4, 6, 7}));
 }
 
+// A walk's steps take the look at the file made just before; once that look is a tenth
+// of a second old, the next step looks again and shows another copy's change.
+TEST_F(Locks, AWalkSeesAnotherCopysChangeOnceItsLookIsOld) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the rows' writes are not fresh
+    auto reader = WorkArea::open(path, OpenMode::Shared);
+    auto writer = WorkArea::open(path, OpenMode::Shared);
+    reader->goTop();
+    EXPECT_EQ(reader->trimmed("name"), "item 1");
+    writer->go(3);
+    writer->put("name", QString("changed"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    reader->skip();
+    EXPECT_EQ(reader->trimmed("name"), "item 2");
+    reader->skip();
+    EXPECT_EQ(reader->trimmed("name"), "changed");
+}
+
 TEST_F(Locks, TwoCopiesTakingTurnsNeverShareMemoSpace) {
     // Each copy remembers where its last memo ended; the other's memos in between must
     // move it on, or one would write over the other.
