@@ -94,7 +94,11 @@ const char* MemoFile::cachedSpan(qint64 pos, qint64 len) {
     return it->bytes.constData() + (pos - chunk * kChunk);
 }
 
-QByteArray MemoFile::read(quint32 block, bool* ok) {
+QByteArray MemoFile::read(quint32 block, bool* ok) { return readMemo(block, ok, false); }
+
+QByteArray MemoFile::peek(quint32 block, bool* ok) { return readMemo(block, ok, true); }
+
+QByteArray MemoFile::readMemo(quint32 block, bool* ok, bool view) {
     if (ok) *ok = true;
     if (block == 0) return {};
     const auto bad = [&] {
@@ -107,7 +111,8 @@ QByteArray MemoFile::read(quint32 block, bool* ok) {
     if (const char* head = cachedSpan(pos, 8)) {
         const quint32 len = be32(head + 4);
         if (be32(head) > kMaxBlockType) return bad();
-        if (const char* data = cachedSpan(pos, 8 + qint64(len))) return QByteArray(data + 8, qsizetype(len));
+        if (const char* data = cachedSpan(pos, 8 + qint64(len)))
+            return view ? QByteArray::fromRawData(data + 8, qsizetype(len)) : QByteArray(data + 8, qsizetype(len));
     }
     // Else one read takes the block header and, for most memos, the whole memo; a read
     // that comes back short is the end of the file.

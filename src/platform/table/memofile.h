@@ -39,6 +39,9 @@ public:
     // The data of the memo at `block`; `ok` false (and empty data) when the block lies
     // outside the file, is no memo's start or its length runs past the end.
     QByteArray read(quint32 block, bool* ok = nullptr);
+    // The same without a copy where the memo lies in a piece already read: the bytes are
+    // then valid only until the next read or write of this memo file.
+    QByteArray peek(quint32 block, bool* ok = nullptr);
     // `fileSize`: the memo file's size when the caller knows it.
     bool blockValid(quint32 block, qint64 fileSize = -1);
     // Stores `data` and gives its block number (0 for empty data). When `reuse` is a block
@@ -62,6 +65,7 @@ public:
 
 private:
     quint32 nextFree();
+    QByteArray readMemo(quint32 block, bool* ok, bool view);
     friend class MemoBuilder;
     std::unique_ptr<TableFile> m_file;
     int m_blockSize = kDefaultBlockSize;

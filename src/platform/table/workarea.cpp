@@ -304,7 +304,8 @@ Value WorkArea::Impl::memoValue(const DbfField& f, qint64 r) const {
     const char* record = row(r);
     if (!memo) return Value(QString());
     bool ok = true;
-    const QByteArray data = memo->read(memoBlock(f, record), &ok);
+    // Decoded at once, before any other read of the memo file: a view of its piece will do.
+    const QByteArray data = memo->peek(memoBlock(f, record), &ok);
     if (!ok && !memoPointersChecked && !memoFaultTold) {
         // The open of a big table left the pointers to be checked here.
         memoFaultTold = true;
