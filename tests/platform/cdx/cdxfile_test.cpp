@@ -173,8 +173,11 @@ TEST(CdxFile, SeeksAndWalks) {
 TEST(CdxFile, InsertsAndDeletesKeepAValidTree) {
     // Short keys fill leaves with many entries; 120-byte keys give four entries to an
     // interior node, so a few thousand keys make a deep tree with many splits.
-    for (int keyLength : {6, 120}) {
+    // Grouped: the changes go in groups of 50 (as an exclusive settle makes them), the new
+    // keys of a group in ascending order, so that inserts follow one another in a leaf.
+    for (const auto& [keyLength, grouped] : std::vector<std::pair<int, bool>>{{6, false}, {120, false}, {6, true}, {120, true}}) {
         SCOPED_TRACE(keyLength);
+        SCOPED_TRACE(grouped);
         hl::test::TempFolders tmp;
         const QString path = tmp.path("t.cdx");
         QRandomGenerator rng{quint32(keyLength)};
@@ -188,11 +191,21 @@ TEST(CdxFile, InsertsAndDeletesKeepAValidTree) {
         quint32 next = 1501;
         const quint32 counter = f->changeCounter();
         int writes = 0;
+        std::vector<QByteArray> ascending;  // a group's new keys, taken from the back
         for (int round = 0; round < 4; ++round) {
             for (int i = 0; i < 1500; ++i) {
+                if (grouped && i % 50 == 0) {
+                    if (i > 0) f->endGroup();
+                    f->beginGroup();
+                    ascending.clear();
+                    for (int k = 0; k < 50; ++k) ascending.push_back(nameKey(rng, keyLength));
+                    std::sort(ascending.begin(), ascending.end(), std::greater<>());
+                }
                 const bool add = model.empty() || rng.bounded(100) < (round % 2 ? 30 : 70);
                 if (add) {
-                    const Entry e{nameKey(rng, keyLength), rng.bounded(3) ? next++ : rng.bounded(100000u) + 100000};
+                    QByteArray key = grouped ? ascending.back() : nameKey(rng, keyLength);
+                    if (grouped) ascending.pop_back();
+                    const Entry e{key, rng.bounded(3) ? next++ : rng.bounded(100000u) + 100000};
                     const bool isNew = model.insert(e).second;
                     EXPECT_EQ(f->insert("NAME", e.key, e.recno), isNew);
                     writes += isNew;
@@ -204,6 +217,7 @@ TEST(CdxFile, InsertsAndDeletesKeepAValidTree) {
                     ++writes;
                 }
             }
+            if (grouped) f->endGroup();
             ASSERT_EQ(f->entries("NAME"), modelEntries(model)) << "round " << round;
             EXPECT_EQ(f->count("NAME"), model.size());
         }
