@@ -66,8 +66,11 @@ std::optional<qint64> ItemRecords::takeCounter(const QString& field) {
 }
 
 std::optional<QList<qint64>> ItemRecords::takeCounters(const QStringList& fields) {
-    WorkArea& cfg = m_ws[tables::config];
-    if (m_state.multi && !cfg.lockTable(kConfigRetryMs)) return std::nullopt;
+    return hl::takeCounters(m_ws[tables::config], m_state.multi, fields);
+}
+
+std::optional<QList<qint64>> takeCounters(WorkArea& cfg, bool multi, const QStringList& fields) {
+    if (multi && !cfg.lockTable(kConfigRetryMs)) return std::nullopt;
     QList<qint64> out;
     try {
         if (cfg.eof()) cfg.goTop();
@@ -78,10 +81,10 @@ std::optional<QList<qint64>> ItemRecords::takeCounters(const QStringList& fields
         }
         cfg.flush();
     } catch (...) {
-        if (m_state.multi) cfg.unlockAll();
+        if (multi) cfg.unlockAll();
         throw;
     }
-    if (m_state.multi) cfg.unlockAll();
+    if (multi) cfg.unlockAll();
     return out;
 }
 

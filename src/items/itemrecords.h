@@ -90,6 +90,12 @@ private:
     Ui& m_ui;
 };
 
+// The counters of a collection's preferences row, the open one's or another's: each of
+// `fields` is taken and raised by 1, under a lock of the whole table in multi-user mode
+// (retrying for 3 seconds, released at once). Nothing, and nothing changed, when the lock
+// cannot be had.
+std::optional<QList<qint64>> takeCounters(WorkArea& config, bool multi, const QStringList& fields);
+
 // The texts the record commands show.
 namespace itemtext {
 inline const QString lastItem = QStringLiteral("You are on the last item...");

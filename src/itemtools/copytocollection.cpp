@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include "items/itemrecords.h"
 #include "items/screenservices.h"
 #include "platform/core/guard.h"
 #include "platform/core/text.h"
@@ -19,7 +20,6 @@
 namespace hl {
 
 namespace {
-constexpr int kConfigRetryMs = 3000;
 const QString kTitle = QStringLiteral("Copy item to another collection");
 } // namespace
 
@@ -73,27 +73,23 @@ bool copyItemToCollection(Workspace& ws, const State& state, Ui& ui, const QStri
     }
 
     // The serial number first, under the lock: a refused lock copies nothing.
-    if (state.multi && !config->lockTable(kConfigRetryMs)) {
+    std::optional<QList<qint64>> serial;
+    try {
+        config->goTop();
+        if (config->eof()) throw TableError(QStringLiteral("The preferences table of the collection %1 holds no row.").arg(name));
+        serial = takeCounters(*config, state.multi, {QStringLiteral("serialno")});
+    } catch (const Error& e) {
+        ui.message(e.message() + QStringLiteral("\nNothing was copied."), kTitle, Icon::Warning);
+        return false;
+    }
+    if (!serial) {
         ui.message(QStringLiteral("The item numbers of the collection ") + name +
                        QStringLiteral(" are being taken by another desktop just now.\nNothing was copied: please try again in a moment."),
                    kTitle, Icon::Warning);
         return false;
     }
-    qint64 serial = 0;
-    try {
-        config->goTop();
-        if (config->eof()) throw TableError(QStringLiteral("The preferences table of the collection %1 holds no row.").arg(name));
-        serial = config->value(QStringLiteral("serialno")).toInt();
-        config->put(QStringLiteral("serialno"), Value(serial + 1));
-        config->flush();
-    } catch (const Error& e) {
-        if (state.multi) config->unlockAll();
-        ui.message(e.message() + QStringLiteral("\nNothing was copied."), kTitle, Icon::Warning);
-        return false;
-    }
-    if (state.multi) config->unlockAll();
 
-    copy.set(copy.fieldIndex(QStringLiteral("serialno")), Value(serial));
+    copy.set(copy.fieldIndex(QStringLiteral("serialno")), Value(serial->first()));
     try {
         items->appendFrom(copy);
         items->flush();
@@ -105,7 +101,7 @@ bool copyItemToCollection(Workspace& ws, const State& state, Ui& ui, const QStri
     }
     items.reset();
     config.reset();
-    ui.note(QStringLiteral("Record copied to ") + name + u',', 3000);
+    ui.note(QStringLiteral("Item copied to ") + name, 3000);
     return true;
 }
 

@@ -23,7 +23,7 @@ QStringList collectionNames(Workspace& ws);
 // multi-user mode, and only then is the copy appended, with that number and every other
 // field as the item has it (fields matched by name; picture paths as they are). The open
 // collection and its counters stay as they were. Tells the user the outcome through `ui`
-// ("Record copied to " + the name + ",", or why nothing was copied) and answers whether a copy
+// ("Item copied to " + the name, or why nothing was copied) and answers whether a copy
 // was made.
 bool copyItemToCollection(Workspace& ws, const State& state, Ui& ui, const QString& target);
 

@@ -12,22 +12,15 @@
 #include "platform/core/guard.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
+#include "tables/captions.h"
 #include "tables/names.h"
 #include "tables/state.h"
 
 namespace hl {
 
-namespace {
-QString idCaptionOf(Workspace& ws) {
-    WorkArea* label = ws.find(tables::label);
-    if (!label || label->eof() || label->fieldIndex(QStringLiteral("id")) < 0) return {};
-    return label->trimmed(QStringLiteral("id"));
-}
-} // namespace
-
 FindDialog::FindDialog(ScreenServices& services, FindKey key, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_services(services),
-      m_idCaption(idCaptionOf(services.workspace())) {
+      m_idCaption(captions::caption(services.workspace(), QStringLiteral("id"), QString())) {
     m_case = findCase(key, m_idCaption);
     setObjectName(key == FindKey::Id ? "find" : key == FindKey::Name ? "find1" : key == FindKey::Barcode ? "find2" : "findonlineid");
     setWindowTitle(m_case.caption);

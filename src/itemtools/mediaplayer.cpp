@@ -17,6 +17,7 @@
 #include "items/screenservices.h"
 #include "platform/core/error.h"
 #include "platform/desktop/media.h"
+#include "platform/forms/controls.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "tables/names.h"
@@ -126,14 +127,10 @@ void MediaPlayerDialog::build(const QString& itemName) {
     m_nonVisual->hide();
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
-    auto* help = new QLabel(QStringLiteral("<a href=\"help\">Help me with this screen</a>"), this);
-    help->setObjectName(QStringLiteral("lblHelp"));
-    help->setAccessibleName(QStringLiteral("Help me with this screen"));
-    help->setCursor(Qt::PointingHandCursor);
-    connect(help, &QLabel::linkActivated, this, [this] {
+    auto* help = linkLabel(QStringLiteral("lblHelp"), QStringLiteral("Help me with this screen"), [this] {
         m_services.setHelpTopic(kScreenHelpTopic);
         m_services.openHelp(kScreenHelpTopic);
-    });
+    }, this);
 
     auto* transport = new QHBoxLayout;
     for (QPushButton* b : {m_play, m_pause, m_stop, m_start, m_end}) transport->addWidget(b);

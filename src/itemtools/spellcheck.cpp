@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include "platform/core/error.h"
 #include "platform/desktop/spelling.h"
+#include "platform/table/memtable.h"
 #include "platform/table/workarea.h"
 #include "platform/ui/ui.h"
 #include "tables/layouts.h"
@@ -114,10 +115,13 @@ WorkArea& UserWords::table(int n) {
 }
 
 namespace {
+// The row is whole when it appears: a word the table refuses leaves no blank row behind.
 void appendWord(WorkArea& t, const QString& word, const QString& change = {}) {
-    t.appendBlank();
-    t.put(QStringLiteral("word"), Value(word));
-    if (!change.isNull()) t.put(QStringLiteral("change"), Value(change));
+    MemTable row(t.fields());
+    row.appendBlank();
+    row.set(QStringLiteral("word"), Value(word));
+    if (!change.isNull()) row.set(QStringLiteral("change"), Value(change));
+    t.appendFrom(row);
     t.flush();
 }
 } // namespace

@@ -233,7 +233,7 @@ TEST(CopyToCollection, TheCopyTakesTheTargetsNextSerial) {
     const qint64 sourceSerial = w.c.ws["config"].value("serialno").toInt();
 
     ASSERT_TRUE(copyItemToCollection(w.c.ws, w.c.st, w.c.ui, "Other "));
-    EXPECT_EQ(w.c.ui.last().text, "Record copied to Other,");
+    EXPECT_EQ(w.c.ui.last().text, "Item copied to Other");
     EXPECT_EQ(w.c.ui.last().timeoutMs, 3000);
 
     const QJsonArray after = readItems(w.other + "vaultix.dbf");
