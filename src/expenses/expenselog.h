@@ -42,6 +42,11 @@ private:
     RecordCommands m_records;
 };
 
+// The expense screens' text boxes take this many characters: a text too long for its field
+// is refused with a message when the box is left instead of being cut at the field's
+// width, so a pasted text is never cut unseen.
+inline constexpr int kUncutTextLength = 32767;
+
 namespace expensetext {
 inline const QString deleteTitle = QStringLiteral("Delete Expense");
 inline const QString deleteQuestion = QStringLiteral("Are you sure you want to delete this expense?");

@@ -24,9 +24,6 @@ namespace hl {
 
 namespace {
 const QString kExpense = QStringLiteral("expense");
-// Text boxes refuse a text too long with a message instead of stopping the typing at the
-// field's width, so a pasted text is never cut.
-constexpr int kNoCut = 32767;
 
 enum class Box { Text, Category, Type, Memo, Amount, Date };
 struct FieldText {
@@ -77,7 +74,7 @@ void ExpenseScreen::build() {
         auto* label = new QLabel(QString::fromLatin1(f.caption), this);
         QWidget* w = nullptr;
         BindOptions o;
-        o.maxLength = kNoCut;
+        o.maxLength = kUncutTextLength;
         switch (f.box) {
         case Box::Text: {
             auto* e = new QLineEdit(this);
@@ -198,7 +195,7 @@ void ExpenseScreen::run(RecordButtonBar::Role role) {
 
 void ExpenseScreen::browse() {
     m_s.workspace().select(kExpense);
-    ExpenseGrid grid(m_s, m_log, this);
+    ExpenseGrid grid(m_log, this);
     grid.exec();
     showExpense();
 }
@@ -220,9 +217,8 @@ void ExpenseScreen::closeEvent(QCloseEvent* e) {
 
 // ---- expgrid --------------------------------------------------------------------------
 
-ExpenseGrid::ExpenseGrid(ScreenServices& services, ExpenseLog& log, QWidget* parent)
+ExpenseGrid::ExpenseGrid(ExpenseLog& log, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_log(log) {
-    (void)services;
     setObjectName(QStringLiteral("expgrid"));
     setWindowTitle(QStringLiteral("Browse Expenses"));
     setModal(true);

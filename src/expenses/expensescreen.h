@@ -51,7 +51,7 @@ private:
 class ExpenseGrid : public QDialog {
     Q_OBJECT
 public:
-    ExpenseGrid(ScreenServices& services, ExpenseLog& log, QWidget* parent = nullptr);
+    explicit ExpenseGrid(ExpenseLog& log, QWidget* parent = nullptr);
     EditGrid* grid() const { return m_grid; }
     void add();
     void save();

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include "customers/recordbar.h"
 #include "customers/screenparts.h"
+#include "expenses/expenselog.h"
 #include "items/screenservices.h"
 #include "platform/core/guard.h"
 #include "platform/forms/binding.h"
@@ -53,6 +54,7 @@ ExpenseListScreen::ExpenseListScreen(ScreenServices& services, List list, QWidge
     m_binder = new FormBinder(services.workspace(), services.ui(), this);
     BindOptions plain;
     plain.focusColors = false;  // these two screens keep the toolkit's colours
+    plain.maxLength = kUncutTextLength;
     auto* form = new QFormLayout;
     auto* code = new QLineEdit(this);
     code->setObjectName(QStringLiteral("txt") + QString::fromLatin1(t.codeField));

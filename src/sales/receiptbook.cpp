@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <cmath>
+#include "customers/fieldentry.h"
 #include "platform/core/error.h"
 #include "platform/table/memtable.h"
 #include "platform/table/workspace.h"
@@ -55,6 +56,24 @@ Money TaxRate::of(Money amount) const {
 }
 
 Money LineEntry::discountEach() const { return priceEach.percentOf(std::round(discount * 100.0) / 100.0); }
+
+QString LineEntry::problem() const {
+    if (priceEach < Money() || priceEach > Money::fromCents(99999999999))
+        return receipttext::badPrice;
+    if (discount < 0 || discount > 99.99)
+        return receipttext::badDiscount;
+    if (quantity > 99999999 || quantity < -99999999)
+        return QStringLiteral("Quantity: please enter a quantity of at most 8 digits.");
+    const FieldDef& type = *layout(tables::invoiceDetails).field(QStringLiteral("type"));
+    if (const Entry e = readEntry(type, description.trimmed(), QStringLiteral("Item Name")); !e.ok) return e.error;
+    try {
+        (void)extended();
+        (void)lineDiscount();
+    } catch (const Error&) {
+        return QStringLiteral("The extended price of this line is too large: lower the quantity or the price.");
+    }
+    return QString();
+}
 
 ReceiptBook::ReceiptBook(Workspace& ws, State& state, Ui& ui) : m_ws(ws), m_state(state), m_ui(ui) {}
 
@@ -152,7 +171,7 @@ std::optional<qint64> ReceiptBook::newReceipt(const QDate& today) {
         ~Unlock() { t.unlockAll(); }
     } unlock{r};
     r.goBottom();  // sees the rows other desktops appended
-    const int field = r.fields().indexOf(*r.field(fInvoiceId));
+    const int field = r.fieldIndex(fInvoiceId);
     qint64 highest = 0;
     for (qint64 rec = 1; rec <= r.recCount(); ++rec) highest = qMax(highest, r.valueAt(rec, field).toInt());
     const qint64 n = highest + 1;
@@ -206,6 +225,11 @@ bool ReceiptBook::changeStock(qint64 itemRecord, qint64 delta) {
 
 bool ReceiptBook::addLine(const LineEntry& e, qint64 itemRecord) {
     if (!hasReceipt()) return false;
+    // Checked before the stock changes, so a line the table cannot hold changes nothing.
+    if (const QString why = e.problem(); !why.isEmpty()) {
+        m_ui.message(why, kEntryRefusedTitle, Icon::Warning);
+        return false;
+    }
     WorkArea& items = m_ws[tables::items];
     QString id;
     qint64 serial = 0;

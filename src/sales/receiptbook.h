@@ -40,6 +40,8 @@ inline const QString unvoidTitle = QStringLiteral("Un-void Receipt Confirmation"
 inline const QString itemBusy = QStringLiteral("Item is being edited by another user try later....");
 inline const QString itemBusyTitle = QStringLiteral("Object in Edit Mode");
 inline const QString numberBusy = QStringLiteral("The receipts are being numbered by another user, try again.");
+inline const QString badPrice = QStringLiteral("Price Each: please enter an amount from 0 to 999,999,999.99.");
+inline const QString badDiscount = QStringLiteral("Disc. %: please enter a percentage from 0 to 99.99.");
 } // namespace receipttext
 
 // A tax rate in percent as the receipts keep it: thousandths of a percent (8.125 % is
@@ -67,6 +69,10 @@ struct LineEntry {
     Money netEach() const { return priceEach - discountEach(); }
     Money extended() const { return netEach() * quantity; }
     Money lineDiscount() const { return discountEach() * quantity; }
+    // Why the line cannot be stored, for the user; empty when it can. A line takes a price
+    // each up to 999,999,999.99, a discount from 0 to 99.99 %, a quantity of at most eight
+    // digits and a description of at most 80 characters, and its amounts must fit an amount.
+    QString problem() const;
 };
 
 struct ReceiptTotals {
@@ -119,7 +125,8 @@ public:
 
     // Add to Receipt: lowers the stock of the item at `itemRecord` (0: no item, no stock
     // change) by the quantity and appends the line to the shown receipt. False when the
-    // item's lock could not be had (nothing changed; the user was told).
+    // line cannot be stored or the item's lock could not be had (nothing changed; the user
+    // was told).
     bool addLine(const LineEntry& entry, qint64 itemRecord);
     // Delete Selected Item: gives the line's quantity back to its item (found by serial
     // number) and marks the line deleted. Answers the line to show next (0: none).

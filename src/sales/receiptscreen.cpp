@@ -25,10 +25,12 @@
 #include <QVBoxLayout>
 #include <memory>
 #include <type_traits>
+#include "customers/fieldentry.h"
 #include "items/feature.h"
 #include "items/screenservices.h"
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
+#include "platform/forms/controls.h"
 #include "platform/report/reportwriter.h"
 #include "platform/table/memtable.h"
 #include "platform/table/workspace.h"
@@ -41,16 +43,8 @@
 namespace hl::sales {
 
 namespace {
-QString percentText(double p) { return QString::number(p, 'f', 2) + u'%'; }
-double percentOf(const QString& text) {
-    QString t = text.trimmed();
-    t.remove(u'%');
-    return t.toDouble();
-}
-Money moneyOf(const QString& text) {
-    Money m;
-    return Money::tryParse(text.trimmed(), &m) ? m : Money();
-}
+// The highest price each the entry area takes ("$999,999,999.99").
+Money maxPriceEach() { return Money::fromCents(99999999999); }
 
 template <typename W>
 W* named(W* w, const char* name, const QString& tip = {}) {
@@ -340,14 +334,24 @@ void ReceiptScreen::build() {
     });
     for (QLineEdit* e : {txtQty, txtPrice, txtDiscount})
         on(e, &QLineEdit::editingFinished, "entry", [this, e] {
-            if (e == txtPrice && e->isModified() && moneyOf(e->text()).isZero() &&
+            LineEntry typed;
+            if (!readFigures(typed)) return;
+            if (e == txtPrice && e->isModified() && typed.priceEach.isZero() &&
                 !m_services.ui().yesNo(receipttext::priceZero, receipttext::priceZeroTitle))
                 txtPrice->setFocus();
             e->setModified(false);
             entryChanged();
         });
     on(txtTaxrate, &QLineEdit::editingFinished, "txtTaxrate", [this] {
-        m_rate = TaxRate::fromPercent(percentOf(txtTaxrate->text()));
+        double percent = 0;
+        if (!parsePercentEntry(txtTaxrate->text(), 99.99, &percent)) {
+            // The rate in force stays until the box holds a rate.
+            m_services.ui().message(QStringLiteral("Tax Rate: please enter a percentage from 0 to 99.99."),
+                                    kEntryRefusedTitle, Icon::Warning);
+            txtTaxrate->setFocus();
+            return;
+        }
+        m_rate = TaxRate::fromPercent(percent);
         recalc();
     });
     on(chkWalkin, &QCheckBox::toggled, "chkWalkin", [this](bool b) { walkinToggled(b); });
@@ -477,17 +481,45 @@ LineEntry ReceiptScreen::entry() const {
     e.itemId = txtItemId->text().trimmed();
     e.description = txtItemName->text();
     e.quantity = txtQty->text().trimmed().toLongLong();
-    e.priceEach = moneyOf(txtPrice->text());
-    e.discount = percentOf(txtDiscount->text());
+    (void)parseMoneyEntry(txtPrice->text(), maxPriceEach(), &e.priceEach);
+    (void)parsePercentEntry(txtDiscount->text(), 99.99, &e.discount);
     e.taxable = chkTaxable->isChecked();
     return e;
 }
 
+bool ReceiptScreen::readFigures(LineEntry& e) {
+    e = entry();
+    const QString quantity = txtQty->text().trimmed();
+    bool whole = quantity.isEmpty();
+    if (!whole) quantity.toLongLong(&whole);
+    QLineEdit* wrong = nullptr;
+    QString why;
+    if (!whole) {
+        wrong = txtQty;
+        why = QStringLiteral("Quantity: please enter a whole number.");
+    } else if (Money m; !parseMoneyEntry(txtPrice->text(), maxPriceEach(), &m)) {
+        wrong = txtPrice;
+        why = receipttext::badPrice;
+    } else if (double d = 0; !parsePercentEntry(txtDiscount->text(), 99.99, &d)) {
+        wrong = txtDiscount;
+        why = receipttext::badDiscount;
+    }
+    if (!wrong) return true;
+    m_services.ui().message(why, kEntryRefusedTitle, Icon::Warning);
+    wrong->setFocus();
+    return false;
+}
+
 void ReceiptScreen::entryChanged() {
     const LineEntry e = entry();
-    lblDiscamt->setText(e.discountEach().toDisplay());
-    lblNetprice->setText(e.netEach().toDisplay());
-    lblExtprice->setText(e.extended().toDisplay());
+    try {
+        lblDiscamt->setText(e.discountEach().toDisplay());
+        lblNetprice->setText(e.netEach().toDisplay());
+        lblExtprice->setText(e.extended().toDisplay());
+    } catch (const Error&) {
+        // A quantity times a price beyond any amount: Add to Receipt says so.
+        lblExtprice->clear();
+    }
     const qint64 item = m_book.currentItemRecord();
     if (item && !txtItemName->isModified()) txtItemName->setText(m_services.workspace()[tables::items].trimmed(QStringLiteral("desc")));
 }
@@ -516,13 +548,11 @@ void ReceiptScreen::preview(const QString& path) {
 void ReceiptScreen::openItemList() {
     WorkArea& items = m_services.workspace()[tables::items];
     lstItems->clear();
-    const qint64 here = items.recno();
     for (items.goTop(); !items.eof(); items.skip()) {
         auto* it = new QListWidgetItem(items.trimmed(QStringLiteral("id")) + QStringLiteral("\t") + items.trimmed(QStringLiteral("desc")));
         it->setData(Qt::UserRole, items.recno());
         lstItems->addItem(it);
     }
-    Q_UNUSED(here);
     items.goTop();
     lstItems->show();
     lblListHint->show();
@@ -615,7 +645,8 @@ void ReceiptScreen::paymentChosen() {
 }
 
 void ReceiptScreen::addToReceipt() {
-    const LineEntry e = entry();
+    LineEntry e;
+    if (!readFigures(e)) return;
     if (e.quantity <= 0) {
         m_services.ui().note(receipttext::quantityZero, 2000);
         txtItemId->setFocus();

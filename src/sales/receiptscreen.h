@@ -85,7 +85,11 @@ private:
     void walkinToggled(bool on);
     void paymentChosen();
     void preview(const QString& path);
+    // The entry area as typed; a box whose text is no figure reads as 0.
     LineEntry entry() const;
+    // The entry area into `e`; false when a box holds no figure the line takes (the user
+    // was told which, the box has the focus and keeps its text).
+    bool readFigures(LineEntry& e);
     void openItemList();
     void closeItemList();
 

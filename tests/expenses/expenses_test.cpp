@@ -142,13 +142,12 @@ private slots:
     void aBlankRowAddedAndLeftStays() {
         test::CustomerWorld w;
         QVERIFY(w.ok);
-        test::FakeScreenServices services(w.here.ws, w.here.st, w.here.ui);
         ExpenseLog log(w.here.ws, w.here.st, w.here.ui);
         log.start();
         WorkArea& t = w.here.ws["expense"];
         const qint64 before = t.count();
         {
-            ExpenseGrid grid(services, log);
+            ExpenseGrid grid(log);
             grid.add();
         }
         QCOMPARE(t.count(), before + 1);

@@ -160,6 +160,47 @@ TEST_F(ReceiptTest, ReceiptsGiveExactTotalsAndStock) {
               "1|40.98|2.56|4|43.54|7.125|Cash Sale\n2|84.99|7.01|15|92|8.25|Pat C-NY\n1 Main St\n\nAlbany NY 12207");
 }
 
+TEST_F(ReceiptTest, ALineTheTablesCannotHoldIsRefusedAndChangesNothing) {
+    struct Refused {
+        const char* name;
+        qint64 qty;
+        const char* price;
+        double discount;
+        QString description;
+    };
+    const QList<Refused> cases{
+        {"a discount above 99.99 %", 1, "10.00", 150, "Clock"},
+        {"a negative discount", 1, "10.00", -5, "Clock"},
+        {"a negative price", 1, "-10.00", 0, "Clock"},
+        {"a quantity of nine digits", 123456789, "1.00", 0, "Clock"},
+        {"a description of 81 characters", 1, "10.00", 0, QString(81, u'x')},
+        {"a line amount beyond any amount", 99999999, "999999999.99", 0, "Clock"},
+    };
+    ASSERT_TRUE(book->newReceipt(QDate(2026, 12, 26)).has_value());
+    const qint64 lineRows = book->lines().recCount();
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.ui.clear();
+        LineEntry e;
+        e.description = c.description;
+        e.quantity = c.qty;
+        e.priceEach = dollars(c.price);
+        e.discount = c.discount;
+        EXPECT_FALSE(e.problem().isEmpty());
+        EXPECT_FALSE(book->addLine(e, item));
+        ASSERT_EQ(w.ui.shown().size(), 1);
+        EXPECT_EQ(w.ui.shown()[0].text, e.problem());
+        EXPECT_EQ(stock(), 10);
+        EXPECT_EQ(book->lines().recCount(), lineRows);
+    }
+    LineEntry fits;
+    fits.description = QString(80, u'x');
+    fits.quantity = 99999999;
+    fits.priceEach = dollars("1.00");
+    fits.discount = 99.99;
+    EXPECT_EQ(fits.problem(), QString());
+}
+
 TEST_F(ReceiptTest, VoidUnvoidAndVoidAgainGiveTheStockBackOnce) {
     const qint64 n = write({{3, "19.99", 0, true}, {2, "19.99", 0, true}});
     EXPECT_EQ(stock(), 5);

@@ -213,6 +213,42 @@ private slots:
         QCOMPARE(stock(), 10);
     }
 
+    void aFigureNoLineTakesIsRefusedAndKeptInItsBox() {
+        struct Case {
+            QLineEdit* box;
+            const char* typed;
+            QString said;
+            const char* corrected;
+        };
+        click(screen->cmdNew);
+        type(screen->txtItemId, QStringLiteral("CLK-900"));
+        const QList<Case> cases{{screen->txtDiscount, "150", receipttext::badDiscount, "0"},
+                                {screen->txtPrice, "12.x", receipttext::badPrice, "19.99"},
+                                {screen->txtQty, "1.5", QStringLiteral("Quantity: please enter a whole number."), "1"}};
+        for (const Case& c : cases) {
+            w->ui.clear();
+            type(c.box, QString::fromLatin1(c.typed));
+            QCOMPARE(w->ui.texts(), QStringList{c.said});
+            w->ui.clear();
+            click(screen->cmdAdd);
+            QCOMPARE(w->ui.texts(), QStringList{c.said});
+            QCOMPARE(c.box->text(), QString::fromLatin1(c.typed));
+            QCOMPARE(screen->grdLines->rowCount(), 0);
+            QCOMPARE(stock(), 10);
+            c.box->setText(QString::fromLatin1(c.corrected));
+        }
+        // A tax rate that is no rate leaves the rate in force.
+        w->ui.clear();
+        type(screen->txtTaxrate, QStringLiteral("abc"));
+        QCOMPARE(w->ui.texts(), QStringList{QStringLiteral("Tax Rate: please enter a percentage from 0 to 99.99.")});
+        QCOMPARE(screen->txtTaxrate->text(), QStringLiteral("abc"));
+        screen->txtTaxrate->setText(QStringLiteral("7.125%"));
+        click(screen->cmdAdd);
+        QCOMPARE(screen->grdLines->rowCount(), 1);
+        QCOMPARE(stock(), 9);
+        QCOMPARE(screen->lblTottax->text(), QStringLiteral("$1.42"));
+    }
+
     void findReceiptSaysWhenNoneHasTheNumber() {
         click(screen->cmdNew);
         click(screen->cmdSave);
