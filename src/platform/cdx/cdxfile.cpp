@@ -1084,7 +1084,12 @@ bool TagCursor::locate(const Target& target) {
     m_file->refresh();
     m_tag = m_file->tagIndex(m_name);
     auto path = m_file->descend(m_file->m_tags[size_t(m_tag)], target);
-    loadLeaf(path.back().offset, path.back().index);
+    const quint32 leaf = path.back().offset;
+    const int index = path.back().index;
+    // The pages of the way down go back among the decoded ones (a seek changes nothing),
+    // so that the next change or seek need not decode them again.
+    m_file->returnPath(path);
+    loadLeaf(leaf, index);
     if (m_pos < int(m_entries.size())) return true;
     // Past this leaf's last entry: the answer is the next leaf's first.
     return walk(true, std::nullopt);

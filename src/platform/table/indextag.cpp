@@ -97,13 +97,6 @@ qint64 IndexTag::positionOf(quint32 recno) const {
     return pos;
 }
 
-bool IndexTag::load(const std::vector<cdx::Entry>& entries, const char* records, qint64 count, int recordLen) {
-    Loader l = beginLoad(count);
-    for (const cdx::Entry& e : entries)
-        if (e.key.size() != keyLength() || !l.add(e.key.constData(), e.recno)) return false;
-    return l.finish(records, recordLen);
-}
-
 IndexTag::Loader IndexTag::beginLoad(qint64 count) {
     const size_t kl = size_t(keyLength());
     m_keys.assign(size_t(count) * kl, '\0');

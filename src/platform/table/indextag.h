@@ -65,14 +65,13 @@ public:
 
     // Builds the tag over `count` records laid out one after the other.
     void rebuild(const char* records, qint64 count, int recordLen);
-    // Takes the order from an index file's entries (ascending, as the file holds them)
-    // instead of working out every key: a plain tag keeps only the keys, a FOR tag checks
-    // its condition on every row. False when the entries do not fit the `count` rows
-    // (missing or extra records, keys out of order) or the tag is unique (its file holds
-    // one record per key, the order here every record): then rebuild.
-    bool load(const std::vector<cdx::Entry>& entries, const char* records, qint64 count, int recordLen);
-    // The same, fed one entry at a time (as an index file's leaves are read): add() each
-    // entry in order (false once they do not fit), then finish() with the rows.
+    // Takes the order from an index file's entries instead of working out every key, fed
+    // one entry at a time as the file's leaves are read: add() each entry in ascending
+    // order (false once they do not fit), then finish() with the rows. A plain tag keeps
+    // only the keys, a FOR tag checks its condition on every row. finish() is false when
+    // the entries do not fit the `count` rows (missing or extra records, keys out of
+    // order) or the tag is unique (its file holds one record per key, the order here every
+    // record): then rebuild.
     class Loader {
     public:
         bool add(const char* key, quint32 recno);

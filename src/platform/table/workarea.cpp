@@ -824,44 +824,44 @@ void WorkArea::appendFrom(const Cursor& source) {
     // The row's memos and the row itself are written under one hold of the header lock,
     // the memos as one piece before the row.
     d->underIndexLockAlways([&] {
-    if (d->memo) d->memo->beginBatch();
-    try {
-    for (int i = 0; i < d->h.fields.size(); ++i) {
-        const DbfField& f = d->h.fields[i];
-        if (f.def.flags & FieldDef::AutoInc) continue;
-        const int s = d->appendMap[size_t(i)];
-        if (s < 0) continue;
-        Value v = source.value(s);
-        // Fields of another type take the value converted, as far as it converts.
-        using K = Value::Kind;
-        if (!v.isNull()) {
-            switch (f.def.type) {
-            case ftype::Char: case ftype::Memo:
-                if (v.kind() != K::Text) v = Value(v.toText());
-                break;
-            case ftype::Numeric: case ftype::Float: case ftype::Double:
-                if (v.kind() == K::Text) v = Value(v.toDouble());
-                break;
-            case ftype::Integer:
-                if (v.kind() != K::Integer) v = Value(v.toInt());
-                break;
-            case ftype::Currency:
-                if (v.kind() == K::Text) v = Value(v.toMoney());
-                break;
-            case ftype::Date:
-                if (v.kind() == K::DateTime) v = Value(v.toDate());
-                break;
-            default: break;
+        if (d->memo) d->memo->beginBatch();
+        try {
+            for (int i = 0; i < d->h.fields.size(); ++i) {
+                const DbfField& f = d->h.fields[i];
+                if (f.def.flags & FieldDef::AutoInc) continue;
+                const int s = d->appendMap[size_t(i)];
+                if (s < 0) continue;
+                Value v = source.value(s);
+                // Fields of another type take the value converted, as far as it converts.
+                using K = Value::Kind;
+                if (!v.isNull()) {
+                    switch (f.def.type) {
+                    case ftype::Char: case ftype::Memo:
+                        if (v.kind() != K::Text) v = Value(v.toText());
+                        break;
+                    case ftype::Numeric: case ftype::Float: case ftype::Double:
+                        if (v.kind() == K::Text) v = Value(v.toDouble());
+                        break;
+                    case ftype::Integer:
+                        if (v.kind() != K::Integer) v = Value(v.toInt());
+                        break;
+                    case ftype::Currency:
+                        if (v.kind() == K::Text) v = Value(v.toMoney());
+                        break;
+                    case ftype::Date:
+                        if (v.kind() == K::DateTime) v = Value(v.toDate());
+                        break;
+                    default: break;
+                    }
+                }
+                d->encodeInto(i, v, record.data(), false);
             }
+            if (d->memo) d->memo->endBatch();
+        } catch (...) {
+            if (d->memo) d->memo->dropBatch();
+            throw;
         }
-        d->encodeInto(i, v, record.data(), false);
-    }
-    if (d->memo) d->memo->endBatch();
-    } catch (...) {
-        if (d->memo) d->memo->dropBatch();
-        throw;
-    }
-    d->rec = d->appendRow(record);
+        d->rec = d->appendRow(record);
     });
     d->atBof = false;
     emit moved();

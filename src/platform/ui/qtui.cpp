@@ -29,6 +29,20 @@ QMessageBox::Icon toQt(Icon i) {
 
 QWidget* parentFor(QWidget* p) { return p ? p : QApplication::activeWindow(); }
 
+// The toolkit's file dialog rather than the desktop's: only it takes captions of its own
+// for its file-name box and its open or save button (empty: the toolkit's own).
+QString pickWithCaptions(QWidget* parent, const QString& title, const QString& startDir, const QString& filter,
+                         bool forSaving, const QString& fileNameCaption, const QString& acceptCaption) {
+    QFileDialog dlg(parent, title, startDir, filter);
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!fileNameCaption.isEmpty()) dlg.setLabelText(QFileDialog::FileName, fileNameCaption);
+    if (!acceptCaption.isEmpty()) dlg.setLabelText(QFileDialog::Accept, acceptCaption);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    return dlg.selectedFiles().first();
+}
+
 // The status note: a small frameless box that closes at its time-out, or sooner at a
 // key or a click.
 class NoteBox : public QDialog {
@@ -87,31 +101,17 @@ void QtUi::note(const QString& text, int ms, bool waitForKey) {
 QString QtUi::pickFile(const QString& title, const QString& startDir, const QStringList& filters, bool forSaving,
                        const QString& fileNameCaption, const QString& acceptCaption) {
     const QString f = filters.join(QStringLiteral(";;"));
-    if (!fileNameCaption.isEmpty() || !acceptCaption.isEmpty()) {
-        // Captions of its own need the toolkit's dialog rather than the desktop's.
-        QFileDialog dlg(parentFor(m_parent), title, startDir, f);
-        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-        dlg.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dlg.setFileMode(forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        if (!fileNameCaption.isEmpty()) dlg.setLabelText(QFileDialog::FileName, fileNameCaption);
-        if (!acceptCaption.isEmpty()) dlg.setLabelText(QFileDialog::Accept, acceptCaption);
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-        return dlg.selectedFiles().first();
-    }
+    if (!fileNameCaption.isEmpty() || !acceptCaption.isEmpty())
+        return pickWithCaptions(parentFor(m_parent), title, startDir, f, forSaving, fileNameCaption, acceptCaption);
     return forSaving ? QFileDialog::getSaveFileName(parentFor(m_parent), title, startDir, f)
                      : QFileDialog::getOpenFileName(parentFor(m_parent), title, startDir, f);
 }
 
 QString QtUi::pickPicture(const QString& startDir, const QString& fileNameCaption, const QString& openCaption,
                           const QString& title) {
-    QFileDialog dlg(parentFor(m_parent), title.isEmpty() ? QStringLiteral("Picture") : title, startDir,
-                    QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff);;All files (*)"));
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (!fileNameCaption.isEmpty()) dlg.setLabelText(QFileDialog::FileName, fileNameCaption);
-    if (!openCaption.isEmpty()) dlg.setLabelText(QFileDialog::Accept, openCaption);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-    return dlg.selectedFiles().first();
+    return pickWithCaptions(parentFor(m_parent), title.isEmpty() ? QStringLiteral("Picture") : title, startDir,
+                            QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff);;All files (*)"), false,
+                            fileNameCaption, openCaption);
 }
 
 QString QtUi::pickFolder(const QString& title, const QString& startDir, bool newFolderButton) {

@@ -216,6 +216,15 @@ TEST(CdxFile, InsertsAndDeletesKeepAValidTree) {
                     model.erase(it);
                     ++writes;
                 }
+                if (i % 7 == 3) {
+                    // A seek between two changes of the group finds what the changes made,
+                    // and leaves the next change a tree it can go on from.
+                    const QByteArray probe = nameKey(rng, keyLength);
+                    TagCursor c = f->cursor("NAME");
+                    const auto want = model.lower_bound(Entry{probe, 0});
+                    ASSERT_EQ(c.seek(probe), want != model.end());
+                    if (want != model.end()) EXPECT_EQ((Entry{c.key(), c.recno()}), *want);
+                }
             }
             if (grouped) f->endGroup();
             ASSERT_EQ(f->entries("NAME"), modelEntries(model)) << "round " << round;
