@@ -4,18 +4,13 @@
 #include "platform/core/error.h"
 #include "platform/core/text.h"
 #include "platform/report/reportwriter.h"
+#include "tables/names.h"
 
 namespace hl {
 
 namespace {
-const QString kCustomer = QStringLiteral("customer");
-const QString kSold = QStringLiteral("disposed");
 constexpr int kLockAttempts = 3;
 constexpr int kNoteMs = 3000;
-
-bool isPhone(const QString& field) {
-    return field == QLatin1String("phone1") || field == QLatin1String("phone2") || field == QLatin1String("fax");
-}
 
 // The phone mask "(XXX) XXX-XXXX": the ten typed characters with the mask's parentheses,
 // blank and hyphen around them; a box left empty stays empty.
@@ -44,22 +39,19 @@ CustomerFile::CustomerFile(Workspace& ws, State& state, Ui& ui, QObject* parent)
       m_ws(ws),
       m_state(state),
       m_ui(ui),
-      m_records(ws, kCustomer, state, ui,
+      m_records(ws, tables::customer, state, ui,
                 {customertext::editLocked, customertext::editLockedTitle, customertext::deleteQuestion,
                  customertext::deleteTitle, customertext::deleteRefused, customertext::deleted}) {
     // The buffer belongs to the open table: when the tables close it goes with them.
     connect(&m_ws, &Workspace::closing, this, [this](const QString& alias) {
-        if (alias.compare(kCustomer, Qt::CaseInsensitive) == 0) forget();
+        if (alias.compare(tables::customer, Qt::CaseInsensitive) == 0) forget();
     });
 }
 
 CustomerFile::~CustomerFile() { m_records.releaseEdit(); }
 
-WorkArea* CustomerFile::table() const { return m_ws.find(kCustomer); }
-
-bool CustomerFile::hasCurrent() const {
-    WorkArea* t = table();
-    return t && !t->eof() && !t->isDeleted();
+bool CustomerFile::isPhoneField(const QString& field) {
+    return field == QLatin1String("phone1") || field == QLatin1String("phone2") || field == QLatin1String("fax");
 }
 
 qint64 CustomerFile::current() const { return hasCurrent() ? table()->recno() : 0; }
@@ -89,7 +81,7 @@ bool CustomerFile::setAt(qint64 recno, const QString& field, const QString& type
                 m_ui.message(QStringLiteral("%1 takes letters only.").arg(caption), kEntryRefusedTitle, Icon::Warning);
                 return false;
             }
-    } else if (isPhone(field) && !applyPhoneMask(typed, &text)) {
+    } else if (isPhoneField(field) && !applyPhoneMask(typed, &text)) {
         m_ui.message(QStringLiteral("%1 takes a phone number of 10 characters, such as (518) 555-0142.").arg(caption),
                      kEntryRefusedTitle, Icon::Warning);
         return false;
@@ -114,7 +106,7 @@ CustomerAddress CustomerFile::address() const {
 }
 
 void CustomerFile::add() {
-    m_ws.select(kCustomer);
+    m_ws.select(tables::customer);
     WorkArea* t = table();
     if (!t) return;
     t->appendBlank();
@@ -257,7 +249,7 @@ QUrl CustomerFile::webAddress(const QString& typed, QString* why) {
 QUrl CustomerFile::webSite(QString* why) const { return webAddress(text(QStringLiteral("website")), why); }
 
 std::unique_ptr<ResultSet> CustomerFile::salesHistory() const {
-    WorkArea* sold = m_ws.find(kSold);
+    WorkArea* sold = m_ws.find(tables::sold);
     if (!sold) return nullptr;
     const QString id = text(QStringLiteral("customerid")).trimmed().toUpper();
     return ResultSet::select(*sold, [id](const WorkArea& row) {
@@ -279,7 +271,7 @@ bool CustomerFile::printSalesHistory(report::ReportWriter& writer) {
     auto custsales = salesHistory();
     if (!custsales || custsales->count() == 0) {
         m_ui.note(customertext::noHistory, kNoteMs);
-        m_ws.select(kCustomer);
+        m_ws.select(tables::customer);
         return false;
     }
     bool printed = false;
@@ -290,7 +282,7 @@ bool CustomerFile::printSalesHistory(report::ReportWriter& writer) {
     } catch (const Error& e) {
         m_ui.message(e.message(), QStringLiteral("Sales History"), Icon::Warning);
     }
-    m_ws.select(kCustomer);
+    m_ws.select(tables::customer);
     return printed;
 }
 

@@ -36,8 +36,8 @@ public:
     ~CustomerFile() override;
 
     // The open customer table, or null.
-    WorkArea* table() const override;
-    bool hasCurrent() const;
+    WorkArea* table() const override { return m_records.table(); }
+    bool hasCurrent() const { return m_records.hasCurrent(); }
     qint64 current() const;
 
     // A field of a customer as the screen shows it: the buffered value when there is one,
@@ -55,6 +55,8 @@ public:
     // The current customer's address, saved or not.
     CustomerAddress address() const;
     bool hasChanges(qint64 recno) const { return m_pending.contains(recno); }
+    // The fields typed through the phone mask "(XXX) XXX-XXXX": `phone1`, `phone2`, `fax`.
+    static bool isPhoneField(const QString& field);
 
     // GridSource
     QString cellText(qint64 recno, const QString& field) const override { return textAt(recno, field); }

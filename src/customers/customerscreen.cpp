@@ -21,6 +21,7 @@
 #include "platform/forms/listsearch.h"
 #include "platform/desktop/desktop.h"
 #include "platform/table/workspace.h"
+#include "tables/names.h"
 #include "tables/state.h"
 
 namespace hl {
@@ -60,8 +61,6 @@ const FieldText kRight[] = {
     {"Codegroup", "codegroup", "Enter a user defined code group for printing reports and lables"},
 };
 
-bool isPhoneField(const QString& f) { return f == QLatin1String("phone1") || f == QLatin1String("phone2") || f == QLatin1String("fax"); }
-
 QPushButton* button(const QString& name, const QString& caption, const QString& tip, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -79,7 +78,7 @@ CustomerScreen::CustomerScreen(ScreenServices& services, QWidget* parent)
     build();
     connect(&m_file, &CustomerFile::bufferChanged, this, &CustomerScreen::showCustomer);
     if (WorkArea* t = m_file.table()) connect(t, &WorkArea::moved, this, &CustomerScreen::showCustomer);
-    services.workspace().select(QStringLiteral("customer"));
+    services.workspace().select(tables::customer);
     showCustomer();
 }
 
@@ -99,7 +98,7 @@ void CustomerScreen::build() {
         if (*f.tip) box->setToolTip(QString::fromLatin1(f.tip));
         label->setBuddy(box);
         const QString field = QString::fromLatin1(f.field);
-        if (isPhoneField(field)) box->setInputMask(QStringLiteral("(xxx) xxx-xxxx"));
+        if (CustomerFile::isPhoneField(field)) box->setInputMask(QStringLiteral("(xxx) xxx-xxxx"));
         if (field == QLatin1String("codegroup")) box->setInputMask(QStringLiteral(">aa"));
         FocusColors::install(box, st.bcget, st.bclost);
         box->installEventFilter(this);
@@ -129,7 +128,7 @@ void CustomerScreen::build() {
     m_tax->setInsertPolicy(QComboBox::NoInsert);
     m_tax->setAccessibleName(taxLabel->text());
     taxLabel->setBuddy(m_tax);
-    fillCodeList(m_tax, m_s.workspace().find(QStringLiteral("taxcodes")), QStringLiteral("taxcode"),
+    fillCodeList(m_tax, m_s.workspace().find(tables::taxcodes), QStringLiteral("taxcode"),
                  QStringLiteral("rate"), 2);
     ListSearch::install(m_tax);
     m_tax->installEventFilter(this);
@@ -395,7 +394,7 @@ void CustomerScreen::printLabel() {
 void CustomerScreen::salesHistory() { m_file.printSalesHistory(m_s.reports()); }
 
 void CustomerScreen::browseCustomers() {
-    m_s.workspace().select(QStringLiteral("customer"));
+    m_s.workspace().select(tables::customer);
     CustomerGrid grid(m_s, m_file, this);
     grid.exec();
     showCustomer();

@@ -1,5 +1,7 @@
 #include "exports/excelcolumns.h"
-#include "exports/captions.h"
+#include "platform/table/workspace.h"
+#include "tables/captions.h"
+#include "tables/names.h"
 
 namespace hl::exports {
 
@@ -86,7 +88,7 @@ const QList<ExcelColumn>& excelColumns() {
 QStringList excelHeaders(const Workspace& ws) {
     QStringList headers;
     for (const ExcelColumn& c : excelColumns())
-        headers << (c.captionField.isEmpty() ? c.header : fieldCaption(ws, c.captionField, c.header));
+        headers << (c.captionField.isEmpty() ? c.header : captions::caption(ws.find(tables::label), c.captionField, c.header));
     return headers;
 }
 

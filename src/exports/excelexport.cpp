@@ -6,12 +6,12 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include "exports/excelcolumns.h"
-#include "exports/exporttables.h"
 #include "exports/rowwalk.h"
 #include "exports/workbookfile.h"
 #include "platform/desktop/desktop.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
+#include "tables/names.h"
 
 namespace hl::exports {
 
@@ -122,7 +122,7 @@ QString ExcelExport::reserveFile(const QString& collection, QString* why) const 
 }
 
 QString ExcelExport::run(const QString& collection) {
-    WorkArea& items = m_ws[table::items];
+    WorkArea& items = m_ws[tables::items];
     const QStringList headers = excelHeaders(m_ws);
     const ItemRow itemRow(items);
 

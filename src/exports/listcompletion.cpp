@@ -1,8 +1,8 @@
 #include "exports/listcompletion.h"
 #include <QSet>
-#include "exports/exporttables.h"
 #include "exports/rowwalk.h"
 #include "platform/table/workspace.h"
+#include "tables/names.h"
 
 namespace hl::exports {
 
@@ -43,7 +43,7 @@ private:
 };
 
 void completeLists(Workspace& ws, const QList<ListLink>& links) {
-    WorkArea& items = ws[table::items];
+    WorkArea& items = ws[tables::items];
     std::vector<KnownNames> lists;
     for (const ListLink& l : links) lists.emplace_back(ws, l);
     items.setOrder(QStringLiteral("id"));
@@ -56,22 +56,22 @@ void completeLists(Workspace& ws, const QList<ListLink>& links) {
 } // namespace
 
 void completeCategoryLists(Workspace& ws) {
-    completeLists(ws, {{QStringLiteral("category"), table::categories, QStringLiteral("category")},
-                       {QStringLiteral("scategory"), table::subcategories, QStringLiteral("scategory")}});
-    ws[table::categories].goTop();
-    ws[table::subcategories].goTop();
+    completeLists(ws, {{QStringLiteral("category"), tables::category, QStringLiteral("category")},
+                       {QStringLiteral("scategory"), tables::subcat, QStringLiteral("scategory")}});
+    ws[tables::category].goTop();
+    ws[tables::subcat].goTop();
 }
 
 void completePatternList(Workspace& ws) {
-    completeLists(ws, {{QStringLiteral("pattern"), table::patterns, QStringLiteral("pattern")}});
+    completeLists(ws, {{QStringLiteral("pattern"), tables::pattern, QStringLiteral("pattern")}});
 }
 
 void completeLocationList(Workspace& ws) {
-    completeLists(ws, {{QStringLiteral("location"), table::locations, QStringLiteral("loc_name")}});
+    completeLists(ws, {{QStringLiteral("location"), tables::location, QStringLiteral("loc_name")}});
 }
 
 void completeManufacturerList(Workspace& ws) {
-    completeLists(ws, {{QStringLiteral("manuf"), table::manufacturers, QStringLiteral("manufactur")}});
+    completeLists(ws, {{QStringLiteral("manuf"), tables::manuf, QStringLiteral("manufactur")}});
 }
 
 const QList<NamedProgram>& listCompletionPrograms() {

@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include "exports/exporttables.h"
 #include "exports/rowwalk.h"
 #include "exports/workbookreader.h"
 #include "platform/core/cp1252.h"
@@ -10,6 +9,7 @@
 #include "platform/core/text.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
+#include "tables/names.h"
 
 namespace hl::exports {
 
@@ -107,7 +107,7 @@ void exportVitrinet(Workspace& ws, Ui& ui, const QString& documents) {
         ui.note(vitrinettext::cannotCreate, 0, true);
         return;
     }
-    WorkArea& items = ws[table::items];
+    WorkArea& items = ws[tables::items];
     walkShownRows(items, [&] {
         const QByteArray record = vitrinetRecord(items);
         if (file.write(record) != record.size())
@@ -168,7 +168,7 @@ void appendVitrinetCategories(Workspace& ws, Ui& ui, const QString& startFolder)
         ui.note(vitrinettext::noImportFile, 3000);
         return;
     }
-    WorkArea& list = ws[table::categories];
+    WorkArea& list = ws[tables::category];
     SheetCells sheet;
     try {
         sheet = readFirstSheet(path);

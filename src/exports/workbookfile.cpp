@@ -40,10 +40,11 @@ WorkbookFile::WorkbookFile(const QString& path, const QString& workFolder)
 }
 
 WorkbookFile::~WorkbookFile() {
-    if (!m_closed && m_book) {
-        workbook_close(m_book);
-        QFile::remove(m_path);
-    }
+    if (m_closed) return;
+    // Given up: the writer's memory goes, and so does the reserved file, even when the
+    // writer never started.
+    if (m_book) workbook_close(m_book);
+    QFile::remove(m_path);
 }
 
 void WorkbookFile::fail(const QString& what, int code) {
