@@ -44,13 +44,6 @@ bool ConditionSet::hasChoice() const {
     return false;
 }
 
-ConditionSet ConditionSet::only(ReportField field) const {
-    QList<Condition> kept;
-    for (const Condition& c : m_conditions)
-        if (c.field == field) kept << c;
-    return ConditionSet(kept);
-}
-
 namespace {
 
 bool passesValue(const Condition& c, const Value& v) {
@@ -72,13 +65,6 @@ QList<int> positions(const Cursor& rows, const QList<Condition>& conditions) {
 }
 
 } // namespace
-
-bool ConditionSet::passes(const Cursor& rows) const {
-    const QList<int> at = positions(rows, m_conditions);
-    for (int i = 0; i < m_conditions.size(); ++i)
-        if (!passesValue(m_conditions[i], rows.value(at[i]))) return false;
-    return true;
-}
 
 WorkArea::RowPredicate ConditionSet::predicate(const WorkArea& table) const {
     const QList<int> at = positions(table, m_conditions);

@@ -49,13 +49,9 @@ public:
     bool isEmpty() const { return m_conditions.isEmpty(); }
     // Whether a condition other than the quantity one is present.
     bool hasChoice() const;
-    // The conditions of this set on one field only.
-    ConditionSet only(ReportField field) const;
 
-    // Whether the current row of `rows` meets every condition. Throws hl::Error naming a
-    // field the rows lack.
-    bool passes(const Cursor& rows) const;
     // A predicate for a record filter or a query on `table` (its field positions taken now).
+    // Throws hl::Error naming a field the table lacks.
     WorkArea::RowPredicate predicate(const WorkArea& table) const;
 
 private:

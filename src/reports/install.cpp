@@ -41,8 +41,7 @@ void installSelections(FeatureHost& host) {
     };
     Commands& c = host.commands();
     c.setHandler(QStringLiteral("selectslowsellingbydate"), [&sv, parent, print] {
-        WorkArea* label = sv.workspace().find(QStringLiteral("label"));
-        const QString caption = label && !label->eof() ? label->trimmed(QStringLiteral("acqdate")) : QString();
+        const QString caption = firstRowText(sv.workspace(), "label", "acqdate");
         DateSelectionDialog::Spec spec{
             "selectslowsellingbydate", QStringLiteral("Slow Selling Item Report"), {},
             {caption.isEmpty() ? QStringLiteral("Acquisition Date for Report:") : caption + QStringLiteral(" for Report")},

@@ -53,14 +53,14 @@ std::optional<ItemFormat> itemFormat(const QString& formatName, bool newPage) {
     return std::nullopt;
 }
 
-namespace {
-
-QString trimmedField(Workspace& ws, const char* table, const char* field) {
+QString firstRowText(Workspace& ws, const char* table, const char* field) {
     WorkArea* t = ws.find(QString::fromLatin1(table));
     if (!t) return {};
     if (t->eof()) t->goTop();
     return t->eof() ? QString() : t->trimmed(QString::fromLatin1(field));
 }
+
+namespace {
 
 bool configSwitch(Workspace& ws, const char* field) {
     WorkArea* t = ws.find(QStringLiteral("config"));
@@ -73,9 +73,9 @@ bool configSwitch(Workspace& ws, const char* field) {
 
 report::ReportVars itemReportVars(Workspace& ws, const State& state, const QString& title, const QString& selection) {
     report::ReportVars v;
-    QString company = trimmedField(ws, "company", "orgname");
+    QString company = firstRowText(ws, "company", "orgname");
     if (company.isEmpty())
-        company = (trimmedField(ws, "company", "firstname") + QLatin1Char(' ') + trimmedField(ws, "company", "lastname"))
+        company = (firstRowText(ws, "company", "firstname") + QLatin1Char(' ') + firstRowText(ws, "company", "lastname"))
                       .trimmed();
     v.set(QStringLiteral("title"), title);
     v.set(QStringLiteral("company"), company);

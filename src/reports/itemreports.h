@@ -37,6 +37,10 @@ struct ItemFormat {
 // `newPage` is set; nothing for a name that is no item report format.
 std::optional<ItemFormat> itemFormat(const QString& formatName, bool newPage);
 
+// A field of the first row of a one-row table of the workspace (`config`, `company`),
+// trimmed; empty when the table is not open or holds no row.
+QString firstRowText(Workspace& ws, const char* table, const char* field);
+
 // The values every item layout reads: `_title`, `_company` (the dealer's company, else
 // the owner's name), `_collection`, `_selection` (the criteria in words, "All items" when
 // none), the print options `_printcost`, `_printretail`, `_printvalue` of the collection's

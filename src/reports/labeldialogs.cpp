@@ -144,10 +144,7 @@ PrintOneDialog::PrintOneDialog(ScreenServices& services, QWidget* parent) : QDia
         const OneItem kind = s.kind;
         connect(b, &QPushButton::clicked, this, [this, &services, kind] {
             guarded(QStringLiteral("prt_one1"), [&] {
-                Workspace& ws = services.workspace();
-                WorkArea& vaultix = ws[pageTable(ReportPage::ItemReports)];
-                if (!vaultix.eof()) printOneItem(ws, services.state(), writerRunner(services.reports()), vaultix, kind);
-                ws.select(pageTable(ReportPage::ItemReports));
+                printCurrentItem(services.workspace(), services.state(), writerRunner(services.reports()), kind);
             });
             accept();
         });

@@ -4,6 +4,7 @@
 #include "platform/report/reportwriter.h"
 #include "reports/itemrows.h"
 #include "reports/reportrun.h"
+#include "tables/layouts.h"
 #include "tables/state.h"
 
 namespace hl::reports {
@@ -16,13 +17,6 @@ struct LabelFormat {
 };
 constexpr LabelFormat kLabelFormats[] = {
     {"Avery 5160", "avery5160"}, {"Avery 5524", "avery5524"}, {"Dymo 30330", "dymo30330"}, {"Dymo 30332", "dymo30332"}};
-
-QString configText(Workspace& ws, const char* field) {
-    WorkArea* t = ws.find(QStringLiteral("config"));
-    if (!t) return {};
-    if (t->eof()) t->goTop();
-    return t->eof() ? QString() : t->trimmed(QString::fromLatin1(field));
-}
 
 } // namespace
 
@@ -43,9 +37,9 @@ report::ReportVars labelVars(Workspace& ws, const State& state, const QString& d
     report::ReportVars v;
     v.set(QStringLiteral("dealerid"), dealerId.left(10));
     QString picture = state.settings.labelPicture.trimmed();
-    if (picture.isEmpty()) picture = configText(ws, "labelimg");
+    if (picture.isEmpty()) picture = firstRowText(ws, "config", "labelimg");
     v.set(QStringLiteral("img_lab"), picture);
-    v.set(QStringLiteral("labeltext"), configText(ws, "labeltext"));
+    v.set(QStringLiteral("labeltext"), firstRowText(ws, "config", "labeltext"));
     v.set(QStringLiteral("desclab"), desclab);
     return v;
 }
@@ -89,7 +83,7 @@ bool printItemLabels(Workspace& ws, const State& state, Ui& ui, const LayoutRunn
     WorkArea& vaultix = ws[pageTable(ReportPage::ItemLabels)];
     MemTable rows = itemLabelRows(vaultix, sheet, startPosition);
     if (rows.count() == 0) {
-        ui.note(QStringLiteral("No Items Meet the Selection Criteria"), 3000);
+        ui.note(QString::fromLatin1(kNoItems), 3000);
         return false;
     }
     const QString desclab = vaultix.eof() ? QString() : vaultix.trimmed(QStringLiteral("desclab"));
@@ -103,15 +97,17 @@ bool printItemLabels(Workspace& ws, const State& state, Ui& ui, const LayoutRunn
 }
 
 MemTable customerLabelRows(const CustomerAddress& who, int startPosition) {
-    MemTable rows({FieldDef::C("firstname", 15), FieldDef::C("lastname", 20), FieldDef::C("company", 30),
-                   FieldDef::C("address1", 30), FieldDef::C("address2", 30), FieldDef::C("city", 30),
-                   FieldDef::C("state", 30), FieldDef::C("zip", 10)});
-    for (int i = 1; i < qBound(1, startPosition, 30); ++i) rows.appendBlank();
-    rows.appendBlank();
     const std::pair<const char*, QString> values[] = {
         {"firstname", who.firstname}, {"lastname", who.lastname}, {"company", who.company},
         {"address1", who.address1},   {"address2", who.address2}, {"city", who.city},
         {"state", who.state},         {"zip", who.zip}};
+    // Each field as the customer table keeps it.
+    const TableLayout& customer = hl::layout(QStringLiteral("customer"));
+    QList<FieldDef> fields;
+    for (const auto& [field, value] : values) fields << *customer.field(QString::fromLatin1(field));
+    MemTable rows(fields);
+    for (int i = 1; i < qBound(1, startPosition, sheetPositions(Sheet::Avery5160)); ++i) rows.appendBlank();
+    rows.appendBlank();
     for (const auto& [field, value] : values) rows.set(QString::fromLatin1(field), Value(value.trimmed()));
     return rows;
 }
@@ -136,6 +132,13 @@ void printOneItem(Workspace& ws, const State& state, const LayoutRunner& runner,
     addStockColumns(withStock);
     const report::ReportVars vars = itemReportVars(ws, state, QString(), QString());
     runner(oneItemLayout(kind), withStock, report::PrintMode::PreviewThenPrintDialog, vars);
+}
+
+void printCurrentItem(Workspace& ws, const State& state, const LayoutRunner& runner, OneItem kind) {
+    const QString alias = pageTable(ReportPage::ItemReports);
+    WorkArea& vaultix = ws[alias];
+    if (!vaultix.eof()) printOneItem(ws, state, runner, vaultix, kind);
+    ws.select(alias);
 }
 
 } // namespace hl::reports

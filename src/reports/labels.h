@@ -54,5 +54,8 @@ QString oneItemLayout(OneItem kind);
 // Runs the layout on the current row of `rows` alone, preview, then the printer dialog;
 // the rows stay on that row.
 void printOneItem(Workspace& ws, const State& state, const LayoutRunner& runner, Cursor& rows, OneItem kind);
+// "Print Item": the current item of `vaultix` alone (nothing when it has no current row),
+// which is then the selected table.
+void printCurrentItem(Workspace& ws, const State& state, const LayoutRunner& runner, OneItem kind);
 
 } // namespace hl::reports

@@ -52,7 +52,7 @@ void selectappraised(ScreenServices& sv, QWidget* parent) {
         {QStringLiteral("Starting Appraised Date"), QStringLiteral("Ending Appraised Date")}, {},
         QStringLiteral("This program will print a report for all items appraised between the dates selected with the "
                        "appraised value"),
-        QStringLiteral("Print Report"), {}, true};
+        QStringLiteral("Print Report"), {}, false};
     DateSelectionDialog d(spec, sv, [&sv](const QList<QDate>& r) {
         appraiseditems(sv, r[0], r[1]);
         return true;

@@ -26,6 +26,8 @@ bool applyOrder(WorkArea& table, const QString& orderName, ReportPage page);
 
 // The note shown when a counted selection holds nothing.
 inline constexpr const char* kNothingMatches = "No items match your selection criteria...Try again.";
+// The note shown when a selection or the labels of one item hold no row.
+inline constexpr const char* kNoItems = "No Items Meet the Selection Criteria";
 
 // One print run of a reports page over its table: the order of the criteria, the count
 // where the page counts, the record filter of the conditions around the layout run, and

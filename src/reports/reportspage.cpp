@@ -179,6 +179,20 @@ QComboBox* CriteriaPage::addPickList(QVBoxLayout* column, const char* captionNam
     return list;
 }
 
+QCheckBox* CriteriaPage::addSwitch(QBoxLayout* line, const char* name, const QString& text, bool* value) {
+    auto* box = new QCheckBox(text, line->parentWidget() ? line->parentWidget() : this);
+    box->setObjectName(QString::fromLatin1(name));
+    line->addWidget(box);
+    connect(box, &QCheckBox::clicked, this, [value](bool on) { *value = on; });
+    m_switches.append({box, value});
+    return box;
+}
+
+QCheckBox* CriteriaPage::addNewPageSwitch(QVBoxLayout* column) {
+    return addSwitch(column, "Check7", QStringLiteral("Print each item on a new page (only applies to item detail reports)"),
+                     &m_c.newpage);
+}
+
 QPushButton* CriteriaPage::addPreview(QVBoxLayout* column, const QString& caption, const std::function<void()>& action) {
     auto* b = new QPushButton(caption, column->parentWidget());
     b->setObjectName(QStringLiteral("Command1"));
@@ -200,6 +214,7 @@ void CriteriaPage::refresh() {
     for (TextRow* row : m_texts) row->show(true);
     if (m_dates) m_dates->show(true);
     for (const auto& [list, value] : m_pickLists) showChoice(list, *value);
+    for (const auto& [box, value] : m_switches) box->setChecked(*value);
 }
 
 // ---- Item Reports ----
@@ -225,19 +240,15 @@ ItemReportsPage::ItemReportsPage(ItemScreen& screen, ScreenServices& services, Q
     right->addWidget(helpLink(QStringLiteral("Label9"), QStringLiteral("Click here for Report Descriptions"), 4900,
                               services, report));
     right->addSpacing(8);
-    m_newPage = new QCheckBox(QStringLiteral("Print each item on a new page (only applies to item detail reports)"), report);
-    m_newPage->setObjectName(QStringLiteral("Check7"));
-    right->addWidget(m_newPage);
-    m_allQty = new QCheckBox(QStringLiteral("Include Items with zero or less quantity"), report);
-    m_allQty->setObjectName(QStringLiteral("Check8"));
+    addNewPageSwitch(right);
     auto* quantity = new QHBoxLayout;
-    quantity->addWidget(m_allQty);
+    right->addLayout(quantity);
+    addSwitch(quantity, "Check8", QStringLiteral("Include Items with zero or less quantity"), &m_c.allqty);
     quantity->addWidget(
         wrapped("Label11",
                 QStringLiteral("Reminder:  Items with zero quantity do print on reports unless the box to the left is unchecked."),
                 report),
         1);
-    right->addLayout(quantity);
     right->addSpacing(12);
     right->addWidget(wrapped("Label10",
                              QStringLiteral("Here you can select the report format, the item order and select which items "
@@ -249,15 +260,7 @@ ItemReportsPage::ItemReportsPage(ItemScreen& screen, ScreenServices& services, Q
     right->addStretch(1);
     right->addWidget(helpLink(QStringLiteral("Label2"), QStringLiteral("Help me with this screen"), 5000, services, report));
     place(criteriaBox, report);
-    connect(m_newPage, &QCheckBox::clicked, this, [this](bool on) { m_c.newpage = on; });
-    connect(m_allQty, &QCheckBox::clicked, this, [this](bool on) { m_c.allqty = on; });
     refresh();
-}
-
-void ItemReportsPage::refresh() {
-    CriteriaPage::refresh();
-    m_newPage->setChecked(m_c.newpage);
-    m_allQty->setChecked(m_c.allqty);
 }
 
 void ItemReportsPage::preview() {
@@ -324,22 +327,18 @@ ItemLabelsPage::ItemLabelsPage(ReportCriteria& criteria, ScreenServices& service
     dealer->addWidget(m_dealer);
     dealer->addStretch(1);
     m_column->addLayout(dealer);
-    m_newPage = new QCheckBox(QStringLiteral("Print each item on a new page (only applies to item detail reports)"), report);
-    m_newPage->setObjectName(QStringLiteral("Check7"));
-    m_column->addWidget(m_newPage);
+    addNewPageSwitch(m_column);
     m_column->addSpacing(12);
     addPreview(m_column, previewCaption, [this] { preview(); });
     m_column->addStretch(1);
     place(criteriaBox, report);
     connect(m_dealer, &QLineEdit::textEdited, this, [this](const QString& t) { m_c.dealerid = t; });
-    connect(m_newPage, &QCheckBox::clicked, this, [this](bool on) { m_c.newpage = on; });
     refresh();
 }
 
 void ItemLabelsPage::refresh() {
     CriteriaPage::refresh();
     m_dealer->setText(m_c.dealerid);
-    m_newPage->setChecked(m_c.newpage);
 }
 
 void ItemLabelsPage::preview() {

@@ -6,6 +6,7 @@
 #include "reports/conditions.h"
 #include "reports/criteriarows.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -42,6 +43,10 @@ protected:
     QGridLayout* buildCriteria(QGroupBox* box);
     QComboBox* addPickList(QVBoxLayout* column, const char* captionName, const QString& caption,
                            const char* listName, const QStringList& items, QString* value);
+    // A switch box bound to `value`, added to `line` (a column or a line of the page).
+    QCheckBox* addSwitch(QBoxLayout* line, const char* name, const QString& text, bool* value);
+    // "Print each item on a new page", bound to the shared `_newpage`.
+    QCheckBox* addNewPageSwitch(QVBoxLayout* column);
     QPushButton* addPreview(QVBoxLayout* column, const QString& caption, const std::function<void()>& action);
     void place(QWidget* criteria, QWidget* report);
 
@@ -53,6 +58,7 @@ protected:
     QList<TextRow*> m_texts;
     DateRow* m_dates = nullptr;
     QList<std::pair<QComboBox*, QString*>> m_pickLists;
+    QList<std::pair<QCheckBox*, bool*>> m_switches;
 };
 
 // "Item Reports" (`pgItemReports`).
@@ -60,13 +66,10 @@ class ItemReportsPage : public CriteriaPage {
     Q_OBJECT
 public:
     ItemReportsPage(ItemScreen& screen, ScreenServices& services, QWidget* parent = nullptr);
-    void refresh() override;
     void preview();
 
 private:
     ItemScreen& m_screen;
-    QCheckBox* m_newPage = nullptr;
-    QCheckBox* m_allQty = nullptr;
 };
 
 // "Sale Reports" (`pgSaleReports`).
@@ -95,7 +98,6 @@ public:
 
 private:
     QLineEdit* m_dealer = nullptr;
-    QCheckBox* m_newPage = nullptr;
     QVBoxLayout* m_column = nullptr;
 };
 

@@ -13,8 +13,8 @@
 
 namespace hl::reports {
 
-SelectionDialog::SelectionDialog(const QString& objectName, const QString& title, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+SelectionDialog::SelectionDialog(const QString& objectName, const QString& title, bool escCloses, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_escCloses(escCloses) {
     setObjectName(objectName);
     setWindowTitle(title);
     new QVBoxLayout(this);
@@ -47,7 +47,7 @@ QHBoxLayout* buttonRow(QList<QPushButton*> buttons) {
 } // namespace
 
 DateSelectionDialog::DateSelectionDialog(const Spec& spec, ScreenServices& services, Run run, QWidget* parent)
-    : SelectionDialog(QString::fromLatin1(spec.objectName), spec.title, parent), m_escCloses(spec.escCloses) {
+    : SelectionDialog(QString::fromLatin1(spec.objectName), spec.title, spec.escCloses, parent) {
     auto* column = static_cast<QVBoxLayout*>(layout());
     if (!spec.heading.isEmpty()) addText(spec.heading);
     auto* grid = new QGridLayout;
@@ -103,12 +103,13 @@ DateSelectionDialog::DateSelectionDialog(const Spec& spec, ScreenServices& servi
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void DateSelectionDialog::reject() {
+void SelectionDialog::reject() {
     if (m_escCloses) QDialog::reject();
 }
 
 SlowByDaysDialog::SlowByDaysDialog(std::function<void(int days)> run, QWidget* parent)
-    : SelectionDialog(QStringLiteral("selectslowsellingbydays"), QStringLiteral("Slow Selling Item Report"), parent) {
+    : SelectionDialog(QStringLiteral("selectslowsellingbydays"), QStringLiteral("Slow Selling Item Report"), true,
+                      parent) {
     auto* column = static_cast<QVBoxLayout*>(layout());
     auto* row = new QHBoxLayout;
     auto* caption = new QLabel(QStringLiteral("Report on all items in inventory for more than"), this);
@@ -136,7 +137,7 @@ SlowByDaysDialog::SlowByDaysDialog(std::function<void(int days)> run, QWidget* p
 
 CustomerLabelsDialog::CustomerLabelsDialog(std::function<void()> everyone, std::function<void()> codeGroup,
                                            QWidget* parent)
-    : SelectionDialog(QStringLiteral("selectcustomerlabels"), QStringLiteral("Customer Mail Labels"), parent) {
+    : SelectionDialog(QStringLiteral("selectcustomerlabels"), QStringLiteral("Customer Mail Labels"), false, parent) {
     addText(QStringLiteral("This program will print mail labels on Avery 5160 or compatible label forms.  Select for "
                            "all customers or for a single group of customers.  "));
     auto* all = addButton("cmdAll", QStringLiteral("All Customers"));
@@ -156,7 +157,7 @@ CustomerLabelsDialog::CustomerLabelsDialog(std::function<void()> everyone, std::
 
 CodeGroupDialog::CodeGroupDialog(std::function<void(const QString& group)> run, QWidget* parent)
     : SelectionDialog(QStringLiteral("selectcustomerlabelscodegroup"),
-                      QStringLiteral("Select code group for customer mail labels"), parent) {
+                      QStringLiteral("Select code group for customer mail labels"), false, parent) {
     auto* column = static_cast<QVBoxLayout*>(layout());
     auto* row = new QHBoxLayout;
     auto* caption = new QLabel(QStringLiteral("Enter Code Group for Labels:"), this);

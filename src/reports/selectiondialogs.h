@@ -19,11 +19,16 @@ namespace reports {
 class SelectionDialog : public QDialog {
     Q_OBJECT
 public:
-    SelectionDialog(const QString& objectName, const QString& title, QWidget* parent);
+    SelectionDialog(const QString& objectName, const QString& title, bool escCloses, QWidget* parent);
 
 protected:
     QPushButton* addButton(const char* name, const QString& caption);
     QLabel* addText(const QString& text);
+    // Esc closes only the screens that take it.
+    void reject() override;
+
+private:
+    bool m_escCloses;
 };
 
 // A screen over one date or a date range, each box with its calendar button: the slow
@@ -50,15 +55,11 @@ public:
     QPushButton* runButton() const { return m_run; }
     QList<QDate> dates() const { return m_dates; }
 
-protected:
-    void reject() override;
-
 private:
     QList<QLineEdit*> m_boxes;
     QList<QPushButton*> m_calendars;
     QList<QDate> m_dates;
     QPushButton* m_run;
-    bool m_escCloses;
 };
 
 // "Slow Selling Item Report" by days: a number of days (0 to 9999) and "Continue".
@@ -72,14 +73,16 @@ private:
     QSpinBox* m_days;
 };
 
-// "Customer Mail Labels": every customer, or one code group through its own screen.
+// "Customer Mail Labels": every customer, or one code group through its own screen; Esc
+// does not close it.
 class CustomerLabelsDialog : public SelectionDialog {
     Q_OBJECT
 public:
     CustomerLabelsDialog(std::function<void()> everyone, std::function<void()> codeGroup, QWidget* parent = nullptr);
 };
 
-// "Select code group for customer mail labels": letters only, in capitals, at most three.
+// "Select code group for customer mail labels": letters only, in capitals, at most three;
+// Esc does not close it.
 class CodeGroupDialog : public SelectionDialog {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "platform/table/memtable.h"
 #include "platform/table/workarea.h"
 #include "reports/itemreports.h"
+#include "reports/reportrun.h"
 
 namespace hl::reports {
 
@@ -22,7 +23,6 @@ struct Selection {
     qint64 count() const;
 };
 
-inline constexpr const char* kNoItems = "No Items Meet the Selection Criteria";
 inline constexpr const char* kNoTax = "No Tax recorded in the specified date range...";
 inline constexpr const char* kNoCodeGroup = "No customers in this code group....";
 

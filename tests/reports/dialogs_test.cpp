@@ -279,6 +279,31 @@ private slots:
         QCOMPARE(days, 30);
     }
 
+    // Esc closes the screens that take it and leaves the others open: the customer mail
+    // labels and code group screens and a date screen without it close by Close alone.
+    void escClosesOnlyTheScreensThatTakeIt() {
+        World w;
+        QVERIFY(w.c.ok);
+        DateSelectionDialog::Spec withEsc{"selectslowsellingbydate", "Slow Selling Item Report", {}, {"Date"}, {},
+                                          "text", "Print Report", {}, true};
+        DateSelectionDialog::Spec withoutEsc = withEsc;
+        withoutEsc.escCloses = false;
+        DateSelectionDialog byDate(withEsc, *w.services, [](const QList<QDate>&) { return true; });
+        DateSelectionDialog expense(withoutEsc, *w.services, [](const QList<QDate>&) { return true; });
+        SlowByDaysDialog byDays([](int) {});
+        CustomerLabelsDialog labels([] {}, [] {});
+        CodeGroupDialog group([](const QString&) {});
+        const std::pair<QDialog*, bool> cases[] = {
+            {&byDate, true}, {&expense, false}, {&byDays, true}, {&labels, false}, {&group, false}};
+        for (const auto& [dialog, closes] : cases) {
+            dialog->show();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            QVERIFY2(dialog->isVisible() != closes, qPrintable(dialog->objectName()));
+            dialog->findChild<QPushButton*>("cmdClose")->click();
+            QVERIFY2(!dialog->isVisible(), qPrintable(dialog->objectName()));
+        }
+    }
+
     // The default printer against a CUPS queue made for the test.
     void defaultPrinterThroughCups() {
         if (!cupsRunning()) QSKIP("cupsd is not running: no CUPS queue can be made for the test.");

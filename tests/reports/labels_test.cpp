@@ -8,6 +8,7 @@
 #include "reports/labels.h"
 #include "reports/reportrun.h"
 #include "reports/salereports.h"
+#include "tables/layouts.h"
 
 using namespace hl;
 using namespace hl::reports;
@@ -204,6 +205,12 @@ TEST(CustomerLabel, BlankPositionsThenTheAddress) {
     rows.go(29);
     EXPECT_EQ(static_cast<const Cursor&>(rows).value(QStringLiteral("lastname")).toText(), "");
     EXPECT_EQ(customerLabelRows(who, 1).count(), 1);
+    // Each field of the label rows has the type and width of its customer field.
+    const TableLayout& customer = hl::layout(QStringLiteral("customer"));
+    for (const FieldDef& f : rows.fields()) {
+        ASSERT_NE(customer.field(f.name), nullptr) << f.name.toStdString();
+        EXPECT_EQ(f, *customer.field(f.name)) << f.name.toStdString();
+    }
 
     test::TempFolders tmp;
     ASSERT_TRUE(tmp.copyProgramFiles());
