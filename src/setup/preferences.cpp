@@ -1,21 +1,14 @@
 #include "setup/preferences.h"
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include "platform/core/error.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
-#include "tables/datafolder.h"
-#include "tables/layouts.h"
 #include "tables/state.h"
 
 namespace hl::setup {
 
 namespace {
 const QString kConfig = QStringLiteral("config");
-const QString kCompany = QStringLiteral("company");
-const QString kNetwork = QStringLiteral("network");
 
 WorkArea& firstRow(Workspace& ws, const QString& alias) {
     WorkArea& t = ws[alias];

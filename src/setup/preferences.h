@@ -10,7 +10,7 @@ class Workspace;
 struct State;
 
 // What the setup pages do to the owner's row in `company` and to the collection's
-// preferences row in `config`, and the multi-user switch. No widgets: the pages call these.
+// preferences row in `config`. No widgets: the pages call these.
 namespace setup {
 
 // The choices of the two sort lists, in the order shown (the text itself is stored).
@@ -31,7 +31,6 @@ void setImageFolder(Workspace& ws, Ui& ui);
 void pickLabelImage(Workspace& ws, State& state, Ui& ui);
 // "Remove Image": empties `config.labelimg` and state.settings.labelPicture.
 void removeLabelImage(Workspace& ws, State& state);
-
 
 } // namespace setup
 } // namespace hl

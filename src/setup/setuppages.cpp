@@ -100,13 +100,6 @@ const CompanyBox kCompanyBoxes[] = {
 };
 } // namespace
 
-QLabel* setupCaption(QWidget* buddy, const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    buddy->setAccessibleName(text);
-    return l;
-}
-
 QLabel* helpLink(ScreenServices& services, int topic, QWidget* parent) {
     return linkLabel(QStringLiteral("lblHelp"), QStringLiteral("Help me with this screen"),
                      [&services, topic] { services.openHelp(topic); }, parent);
@@ -175,7 +168,7 @@ void addCompanyBoxes(QWidget* page, FormBinder& binder, bool companyScreen) {
         }
         box->setObjectName(QStringLiteral("txt") + field);
         if (*b.tip) box->setToolTip(QString::fromLatin1(b.tip));
-        grid->addWidget(setupCaption(box, caption, page), row, col * 3);
+        grid->addWidget(captionFor(box, caption, page), row, col * 3);
         if (b.kind == CompanyBox::Rate) {
             auto* cell = new QHBoxLayout;
             cell->addWidget(box);
@@ -225,7 +218,7 @@ void addCaptionBoxes(QWidget* page, FormBinder& binder, const QString& originalH
         o.focusColors = false;
         o.selectAllOnEntry = true;
         binder.bindText(box, kLabel, f.field, o);
-        grid->addWidget(setupCaption(box, f.builtIn, page), row[group], group * 3);
+        grid->addWidget(captionFor(box, f.builtIn, page), row[group], group * 3);
         grid->addWidget(box, row[group], group * 3 + 1);
         ++row[group];
     }
@@ -411,7 +404,7 @@ PartnerPage::PartnerPage(ScreenServices& services, FormBinder& binder, const set
         cell->addWidget(box);
         if (beside) cell->addWidget(beside);
         cell->addStretch();
-        form->addWidget(setupCaption(box, caption, this), row, 0);
+        form->addWidget(captionFor(box, caption, this), row, 0);
         form->addLayout(cell, row, 1);
         ++row;
     }
@@ -422,7 +415,7 @@ PartnerPage::PartnerPage(ScreenServices& services, FormBinder& binder, const set
     BindOptions memo;
     memo.maxLength = 80;
     m_binder.bindMemo(notes, spec.table, QStringLiteral("note"), memo);
-    form->addWidget(setupCaption(notes, spec.noun + QStringLiteral(" Notes"), this), row, 0);
+    form->addWidget(captionFor(notes, spec.noun + QStringLiteral(" Notes"), this), row, 0);
     notes->setMaximumWidth(460);
     form->addWidget(notes, row, 1);
     form->setColumnStretch(1, 1);
@@ -612,12 +605,12 @@ QWidget* SetupPages::labelImageGroup(const QString& prompt, const QString& previ
     g->addWidget(pick, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Click here to remove the image-->"), box), 1, 0);
     g->addWidget(remove, 1, 1);
-    g->addWidget(setupCaption(path, QStringLiteral("Label image file location (read only)"), box), 2, 0, 1, 2);
+    g->addWidget(captionFor(path, QStringLiteral("Label image file location (read only)"), box), 2, 0, 1, 2);
     g->addWidget(path, 3, 0, 1, 2);
-    g->addWidget(setupCaption(preview, previewCaption, box), 0, 2);
+    g->addWidget(captionFor(preview, previewCaption, box), 0, 2);
     g->addWidget(preview, 1, 2);
     g->addWidget(wrapped(QStringLiteral("Graphic should be 175 pixels wide by 35 pixels high for best results"), box), 2, 2);
-    g->addWidget(setupCaption(text,
+    g->addWidget(captionFor(text,
                               QStringLiteral("Enter common label text for the 5524 label format up to 254 characters.  "
                                              "This will print on each 5524 format label.  Great way to personalize "
                                              "your labels."),
@@ -626,7 +619,7 @@ QWidget* SetupPages::labelImageGroup(const QString& prompt, const QString& previ
     static_cast<QLabel*>(g->itemAtPosition(4, 0)->widget())->setWordWrap(true);
     g->addWidget(text, 5, 0, 1, 3);
     g->setRowStretch(6, 1);
-    auto after = [this, preview](bool pickNew) {
+    auto after = [this](bool pickNew) {
         ErrorTrap::guard(pickNew ? QStringLiteral("cmdPickImage.Click") : QStringLiteral("cmdRemoveImage.Click"),
                          [this, pickNew] {
                              if (pickNew)
@@ -636,12 +629,7 @@ QWidget* SetupPages::labelImageGroup(const QString& prompt, const QString& previ
                          });
         // A file replaced under the same name is read again.
         QPixmapCache::clear();
-        const QString file = m_s.state().settings.labelPicture;
-        QPixmap pm(file);
-        if (!file.isEmpty() && !pm.isNull())
-            preview->setPixmap(pm.scaled(preview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        else
-            preview->clear();
+        showLabelImages();
         m_binder->refreshAlias(kConfig, true);
     };
     connect(pick, &QPushButton::clicked, this, [after] { after(true); });
@@ -663,7 +651,7 @@ QWidget* SetupPages::preferencesPage() {
     ro.focusColors = false;
     m_binder->bindNumber(serial, kConfig, QStringLiteral("serialno"), ro);
     serial->setMaximumWidth(90);
-    g->addWidget(setupCaption(serial, QStringLiteral("Next Item Serial Number"), general), r, 0);
+    g->addWidget(captionFor(serial, QStringLiteral("Next Item Serial Number"), general), r, 0);
     g->addWidget(serial, r, 1);
     g->addWidget(new QLabel(QStringLiteral("Read-Only"), general), r++, 2);
     auto check = [&](const QString& field, const QString& caption, int row, int col) {
@@ -683,7 +671,7 @@ QWidget* SetupPages::preferencesPage() {
         c->setObjectName(QStringLiteral("cbo") + field);
         c->addItems(choices);
         m_binder->bindList(c, kConfig, field);
-        g->addWidget(setupCaption(c, caption, general), r, 0, 1, 2);
+        g->addWidget(captionFor(c, caption, general), r, 0, 1, 2);
         g->addWidget(c, r++, 2, 1, 2);
     };
     sortList(QStringLiteral("sort_items"), QStringLiteral("Sort Order for Items on Screens"), setup::itemSortChoices());
@@ -707,7 +695,7 @@ QWidget* SetupPages::preferencesPage() {
         ErrorTrap::guard(QStringLiteral("cmdSetFolder.Click"), [this] { setup::setImageFolder(m_s.workspace(), m_s.ui()); });
         m_binder->refreshAlias(kConfig, true);
     });
-    g->addWidget(setupCaption(folder, QStringLiteral("Default folder for images"), general), r, 0, 1, 2);
+    g->addWidget(captionFor(folder, QStringLiteral("Default folder for images"), general), r, 0, 1, 2);
     g->addWidget(folder, r, 2, 1, 3);
     g->addWidget(setFolder, r++, 5);
     g->addWidget(wrapped(QStringLiteral("Setting the default folder for images will open that folder automatically "

@@ -31,21 +31,6 @@ namespace {
 
 constexpr int kHelpTopic = 4700;
 
-void dialogFrame(QDialog* d, const char* objectName, const QString& title) {
-    d->setObjectName(QString::fromLatin1(objectName));
-    d->setWindowTitle(title);
-    // Modal, centred over its parent, with no window controls.
-    d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    d->setModal(true);
-}
-
-QPushButton* button(QWidget* parent, const char* objectName, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(objectName));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLabel* helpLink(QWidget* parent, std::function<void(int)> openHelp) {
     return linkLabel(QStringLiteral("lblHelp"), QStringLiteral("Help me with this screen"),
                      [openHelp = std::move(openHelp)] {
@@ -87,13 +72,13 @@ QComboBox* collectionList(QWidget* parent, const char* objectName, const QList<L
 OpenCollectionDialog::OpenCollectionDialog(Collections& collections, Ui& ui, std::function<void(int)> openHelp,
                                            QWidget* parent)
     : QDialog(parent), m_c(collections), m_ui(ui) {
-    dialogFrame(this, "databaseopen", QStringLiteral("Select Collection to Open"));
+    modalFrame(this, QStringLiteral("databaseopen"), QStringLiteral("Select Collection to Open"));
     auto* text = new QLabel(QStringLiteral("Select collection to open"), this);
     m_list = collectionList(this, "Combo1", m_c.inRecordOrder(), true, QStringLiteral("Select collection to open"));
     text->setBuddy(m_list);
-    auto* open = button(this, "cmdOpen", QStringLiteral("Open Collection"));
+    auto* open = dialogButton(this, QStringLiteral("cmdOpen"), QStringLiteral("Open Collection"));
     open->setDefault(true);
-    auto* close = button(this, "cmdClose", QStringLiteral("Close"));
+    auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(text);
     lay->addWidget(m_list);
@@ -114,7 +99,7 @@ void OpenCollectionDialog::openChosen() {
 CreateCollectionDialog::CreateCollectionDialog(Collections& collections, Ui& ui, std::function<void(int)> openHelp,
                                                QWidget* parent)
     : QDialog(parent), m_c(collections), m_ui(ui) {
-    dialogFrame(this, "databaseadd", QStringLiteral("Create a new collection"));
+    modalFrame(this, QStringLiteral("databaseadd"), QStringLiteral("Create a new collection"));
     auto* nameLabel = new QLabel(QStringLiteral("Collection Name"), this);
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("txtDatabase"));
@@ -137,9 +122,9 @@ CreateCollectionDialog::CreateCollectionDialog(Collections& collections, Ui& ui,
     m_desc->setAccessibleName(QStringLiteral("Description"));
     descLabel->setBuddy(m_desc);
     auto* note = new QLabel(QStringLiteral("Collection name can be 30 characters long-no spaces or numbers allowed"), this);
-    auto* create = button(this, "cmdCreate", QStringLiteral("Create Collection"));
+    auto* create = dialogButton(this, QStringLiteral("cmdCreate"), QStringLiteral("Create Collection"));
     create->setDefault(true);
-    auto* close = button(this, "cmdClose", QStringLiteral("Close"));
+    auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
     auto* grid = new QGridLayout;
     grid->addWidget(nameLabel, 0, 0);
     grid->addWidget(m_name, 0, 1);
@@ -186,19 +171,18 @@ void CreateCollectionDialog::reject() {
 }
 
 DeleteWarningDialog::DeleteWarningDialog(QWidget* parent) : QDialog(parent) {
-    dialogFrame(this, "delwarn", QStringLiteral("Delete Collection Warning"));
+    modalFrame(this, QStringLiteral("delwarn"), QStringLiteral("Delete Collection Warning"));
     auto* warning = new QLabel(QStringLiteral("WARNING!"), this);
     QFont f = warning->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.6);
     warning->setFont(f);
     warning->setAlignment(Qt::AlignCenter);
-    auto* text = new QLabel(QStringLiteral("On the next screen you will be prompted for the collection you wish to delete. "
-                                           "Click Continue to proceed or Close to cancel."),
-                            this);
-    text->setWordWrap(true);
-    auto* go = button(this, "cmdContinue", QStringLiteral("Continue"));
-    auto* close = button(this, "cmdClose", QStringLiteral("Close"));
+    auto* text = wrappedText(QStringLiteral("On the next screen you will be prompted for the collection you wish to "
+                                            "delete. Click Continue to proceed or Close to cancel."),
+                             this);
+    auto* go = dialogButton(this, QStringLiteral("cmdContinue"), QStringLiteral("Continue"));
+    auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(warning);
     lay->addWidget(text);
@@ -210,16 +194,15 @@ DeleteWarningDialog::DeleteWarningDialog(QWidget* parent) : QDialog(parent) {
 
 DeleteCollectionDialog::DeleteCollectionDialog(Collections& collections, Ui& ui, QWidget* parent)
     : QDialog(parent), m_c(collections), m_ui(ui) {
-    dialogFrame(this, "databasedelete", QStringLiteral("Delete a collection"));
+    modalFrame(this, QStringLiteral("databasedelete"), QStringLiteral("Delete a collection"));
     auto* text = new QLabel(QStringLiteral("Select collection to delete"), this);
     m_list = collectionList(this, "Combo1", m_c.inNameOrder(), false, QStringLiteral("Select collection to delete"));
     text->setBuddy(m_list);
-    auto* note = new QLabel(QStringLiteral("Note: Once you select a collection to delete and click the Delete button, "
-                                           "that collection is deleted forever."),
-                            this);
-    note->setWordWrap(true);
-    auto* cancel = button(this, "cmdCancel", QStringLiteral("Cancel-Do not delete collection"));
-    auto* remove = button(this, "cmdDelete", QStringLiteral("Delete selected collection"));
+    auto* note = wrappedText(QStringLiteral("Note: Once you select a collection to delete and click the Delete button, "
+                                            "that collection is deleted forever."),
+                             this);
+    auto* cancel = dialogButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel-Do not delete collection"));
+    auto* remove = dialogButton(this, QStringLiteral("cmdDelete"), QStringLiteral("Delete selected collection"));
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(text);
     lay->addWidget(m_list);

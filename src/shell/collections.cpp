@@ -33,12 +33,6 @@ QStringList collectionTableNames() {
 
 bool sameName(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
-void copyFileChecked(const QString& from, const QString& to) {
-    if (!QFile::copy(from, to))
-        throw Error(QStringLiteral("Cannot copy %1 to %2.").arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to)));
-    QFile(to).setPermissions(QFile(to).permissions() | QFileDevice::WriteOwner);
-}
-
 // Empties a table of the new collection (deleted rows too) and, when `field` is given,
 // gives it one row holding `value` there.
 void reseed(const QString& dbfPath, const char* field, const QString& value) {
@@ -69,34 +63,24 @@ QString whyTablesNotFree(const QString& folder) {
 
 void buildCollectionFolder(const State& state, const QString& name) {
     if (!isCollectionName(name)) throw Error(QStringLiteral("%1 is not a collection name: letters only, at most 30.").arg(name));
-    const QDir data(state.datafolder);
-    const QString target = data.filePath(name);
-    const QString building = data.filePath(QStringLiteral(".") + name + QStringLiteral(".new"));
+    const QString target = QDir(state.datafolder).filePath(name);
     if (QFileInfo::exists(target) || !findCollectionFolder(state.datafolder, name).isEmpty())
         throw Error(QStringLiteral("The data folder already holds a folder %1.").arg(QDir::toNativeSeparators(target)));
-    QDir(building).removeRecursively();
-    if (!QDir().mkpath(building))
-        throw Error(QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(building)));
-    try {
+    buildFolderWhole(state.datafolder, name, [&state](const QString& building) {
         const QString from = state.templateFolder();
         for (const QString& table : collectionTableNames()) {
             const QStringList files = tableFilesIn(from, table);
             if (files.isEmpty())
                 throw Error(QStringLiteral("Cannot find the template table %1 in %2.")
                                 .arg(table, QDir::toNativeSeparators(from)));
-            for (const QString& f : files) copyFileChecked(from + f, QDir(building).filePath(f));
+            for (const QString& f : files) copyFileWritable(from + f, QDir(building).filePath(f));
         }
         const QString folder = building + u'/';
         reseed(folder + QStringLiteral("vaultix.dbf"), "name", kSample);
         for (const SeededList& l : kSeededLists)
             reseed(folder + QString::fromLatin1(l.table) + QStringLiteral(".dbf"), l.field, QStringLiteral("None"));
         reseed(folder + QStringLiteral("disposed.dbf"), nullptr, {});
-        if (!QDir().rename(building, target))
-            throw Error(QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(target)));
-    } catch (...) {
-        QDir(building).removeRecursively();
-        throw;
-    }
+    });
 }
 
 WorkArea* Collections::collectionsList() const { return m_ws.find(QStringLiteral("database")); }
@@ -131,11 +115,15 @@ void Collections::recordLastCollection() {
     company->flush();
 }
 
-void Collections::switchTo(const QString& name) {
-    m_ws.closeAll();
+void Collections::reopen(const QString& name) {
     m_state.global = name;
     openCollection(m_ws, m_state, m_ui);
     config(m_ws, m_state);
+}
+
+void Collections::switchTo(const QString& name) {
+    m_ws.closeAll();
+    reopen(name);
     recordLastCollection();
     m_ws.select(QStringLiteral("vaultix"));
 }
@@ -162,9 +150,7 @@ Collections::Created Collections::create(const QString& typed, const QString& de
         buildCollectionFolder(m_state, name);
     } catch (...) {
         // Nothing was made: the collection that was open opens again.
-        m_state.global = previous;
-        openCollection(m_ws, m_state, m_ui);
-        config(m_ws, m_state);
+        reopen(previous);
         throw;
     }
     switchTo(name);
@@ -191,9 +177,7 @@ Collections::Deleted Collections::remove(const QString& typed, QString* detail) 
     m_ws.closeAll();
     if (const QString why = folder.isEmpty() ? QString() : whyTablesNotFree(folder); !why.isEmpty()) {
         if (detail) *detail = why;
-        m_state.global = previous;
-        openCollection(m_ws, m_state, m_ui);
-        config(m_ws, m_state);
+        reopen(previous);
         return Deleted::InUse;
     }
     bool whole = true;

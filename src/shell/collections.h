@@ -58,6 +58,8 @@ public:
 
 private:
     WorkArea* collectionsList() const;
+    // Opens `name` on a closed workspace with its settings; company.lastdb is left alone.
+    void reopen(const QString& name);
     void switchTo(const QString& name);
 
     Workspace& m_ws;

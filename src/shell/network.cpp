@@ -79,14 +79,10 @@ void runMultiUserSwitch(Workspace& ws, const State& state, Ui& ui, QWidget* pare
 
 NetworkLocationDialog::NetworkLocationDialog(const State& state, Ui& ui, QWidget* parent)
     : QDialog(parent), m_state(state), m_ui(ui) {
-    setObjectName(QStringLiteral("frmSetNetworkLocation"));
-    setWindowTitle(QStringLiteral("Setup Location of Appraisals"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setModal(true);
-    auto* text = new QLabel(QStringLiteral("Select the location where you wish to store the appraisals on the network.  "
-                                           "It can be a local disk or a network disk."),
-                            this);
-    text->setWordWrap(true);
+    modalFrame(this, QStringLiteral("frmSetNetworkLocation"), QStringLiteral("Setup Location of Appraisals"));
+    auto* text = wrappedText(QStringLiteral("Select the location where you wish to store the appraisals on the network.  "
+                                            "It can be a local disk or a network disk."),
+                             this);
     m_location = new QLineEdit(this);
     m_location->setObjectName(QStringLiteral("txtLocation"));
     m_location->setReadOnly(true);

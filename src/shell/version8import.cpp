@@ -5,6 +5,7 @@
 #include <algorithm>
 #include "platform/core/error.h"
 #include "platform/table/workarea.h"
+#include "tables/datafolder.h"
 #include "tables/layouts.h"
 #include "tables/state.h"
 
@@ -40,13 +41,8 @@ void addWhenMissing(WorkArea& t, const FieldDef& field, const Value& fill = {}) 
 // Copies every file of `from` (no subfolders) into `to`; throws naming the file that failed.
 void copyFiles(const QString& from, const QString& to) {
     const QDir src(from);
-    for (const QString& f : src.entryList(QDir::Files | QDir::Hidden)) {
-        const QString target = QDir(to).filePath(f.toLower());
-        if (!QFile::copy(src.filePath(f), target))
-            throw Error(QStringLiteral("Cannot copy %1 to %2.")
-                            .arg(QDir::toNativeSeparators(src.filePath(f)), QDir::toNativeSeparators(target)));
-        QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::WriteOwner);
-    }
+    for (const QString& f : src.entryList(QDir::Files | QDir::Hidden))
+        copyFileWritable(src.filePath(f), QDir(to).filePath(f.toLower()));
 }
 
 bool listed(WorkArea& db, const QString& name) {
@@ -125,18 +121,12 @@ Version8Import::Result Version8Import::run(const State& state, const QString& ol
         old.reset();
         for (const auto& [name, description] : rows) {
             const QString source = entryIgnoringCase(oldFolder, name, QDir::Dirs);
-            const QString target = QDir(state.datafolder).filePath(name);
-            const QString building = QDir(state.datafolder).filePath(QStringLiteral(".") + name + QStringLiteral(".new"));
-            QDir(building).removeRecursively();
             try {
-                if (!QDir().mkpath(building))
-                    throw Error(QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(building)));
-                copyFiles(source, building);
-                widen(building + u'/');
-                if (!QDir().rename(building, target))
-                    throw Error(QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(target)));
+                buildFolderWhole(state.datafolder, name, [&source](const QString& building) {
+                    copyFiles(source, building);
+                    widen(building + u'/');
+                });
             } catch (const Error& e) {
-                QDir(building).removeRecursively();
                 result.refused << QStringLiteral("%1: %2").arg(name, e.message());
                 continue;
             }

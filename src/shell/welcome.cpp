@@ -9,44 +9,23 @@
 #include "shell/version8import.h"
 
 namespace hl {
-namespace {
-
-QLabel* wrapped(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    return l;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
 WelcomeScreen::WelcomeScreen(Actions actions, QWidget* parent) : QDialog(parent), m_do(std::move(actions)) {
-    setObjectName(QStringLiteral("frmCopyData"));
-    setWindowTitle(QStringLiteral("Heirloft Welcome Screen"));
-    // No window controls: the title bar cannot close it.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setModal(true);
+    modalFrame(this, QStringLiteral("frmCopyData"), QStringLiteral("Heirloft Welcome Screen"));
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(wrapped(
+    lay->addWidget(wrappedText(
         QStringLiteral("Welcome to Heirloft.  Please read this screen carefully.  You have three options listed below."), this));
-    lay->addWidget(wrapped(QStringLiteral("Option1-If this is a brand new Heirloft installation press the continue button "
+    lay->addWidget(wrappedText(QStringLiteral("Option1-If this is a brand new Heirloft installation press the continue button "
                                           "and new empty data files will be created."),
                            this));
-    lay->addWidget(wrapped(QStringLiteral("Option 2-If you have a previous version of Heirloft and wish to update your data "
+    lay->addWidget(wrappedText(QStringLiteral("Option 2-If you have a previous version of Heirloft and wish to update your data "
                                           "to the new version of Heirloft press the Upgrade button."),
                            this));
-    lay->addWidget(wrapped(QStringLiteral("Option 3-If you are unsure how to proceed, press the Cancel button and no action "
+    lay->addWidget(wrappedText(QStringLiteral("Option 3-If you are unsure how to proceed, press the Cancel button and no action "
                                           "will be taken."),
                            this));
-    auto* go = button("cmdContinue", QStringLiteral("Continue"), this);
-    auto* upgrade = button("cmdUpgrade", QStringLiteral("Upgrade"), this);
-    auto* cancel = button("cmdCancel", QStringLiteral("Cancel"), this);
+    auto* go = dialogButton(this, QStringLiteral("cmdContinue"), QStringLiteral("Continue"));
+    auto* upgrade = dialogButton(this, QStringLiteral("cmdUpgrade"), QStringLiteral("Upgrade"));
+    auto* cancel = dialogButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
     lay->addLayout(buttonRow({go, upgrade, cancel}));
     setMinimumWidth(520);
     connect(go, &QPushButton::clicked, this, &WelcomeScreen::continueClicked);
@@ -74,16 +53,13 @@ ImportOlderDialog::ImportOlderDialog(Ui& ui, std::function<QStringList(const QSt
                                      std::function<void()> close, QWidget* parent)
     : QDialog(parent), m_ui(ui), m_import(std::move(import)), m_close(std::move(close)),
       m_path(Version8Import::defaultFolder()) {
-    setObjectName(QStringLiteral("frmwhichver"));
-    setWindowTitle(QStringLiteral("Locate folder for current heirloft"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setModal(true);
+    modalFrame(this, QStringLiteral("frmwhichver"), QStringLiteral("Locate folder for current heirloft"));
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(wrapped(QStringLiteral("You have selected to upgrade from Heirloft version 8.  We need to know the drive "
+    lay->addWidget(wrappedText(QStringLiteral("You have selected to upgrade from Heirloft version 8.  We need to know the drive "
                                           "letter and folder where where your Heirloft 8 is installed."),
                            this));
     lay->addWidget(new QLabel(QStringLiteral("Step 1:"), this));
-    lay->addWidget(wrapped(QStringLiteral("The default folder for Heirloft 8 is shown below.  If you installed Heirloft 8 in "
+    lay->addWidget(wrappedText(QStringLiteral("The default folder for Heirloft 8 is shown below.  If you installed Heirloft 8 in "
                                           "a different folder then select it using the locate folder button below."),
                            this));
     auto* folderLabel = new QLabel(QStringLiteral("Folder"), this);
@@ -96,13 +72,13 @@ ImportOlderDialog::ImportOlderDialog(Ui& ui, std::function<QStringList(const QSt
     row->addWidget(folderLabel);
     row->addWidget(m_folder, 1);
     lay->addLayout(row);
-    auto* locate = button("cmdLocate", QStringLiteral("Locate folder"), this);
+    auto* locate = dialogButton(this, QStringLiteral("cmdLocate"), QStringLiteral("Locate folder"));
     lay->addLayout(buttonRow({locate}));
     lay->addWidget(new QLabel(QStringLiteral("Step 3: Continue or Close:"), this));
-    auto* go = button("cmdContinue", QStringLiteral("Continue"), this);
-    auto* closeButton = button("cmdClose", QStringLiteral("Close"), this);
+    auto* go = dialogButton(this, QStringLiteral("cmdContinue"), QStringLiteral("Continue"));
+    auto* closeButton = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
     lay->addLayout(buttonRow({go, closeButton}));
-    lay->addWidget(wrapped(QStringLiteral("Special Note: If you have a version of Heirloft prior to version 8.0, this program "
+    lay->addWidget(wrappedText(QStringLiteral("Special Note: If you have a version of Heirloft prior to version 8.0, this program "
                                           "will not upgrade your data.  Please call the Heirloft support line for assistance."),
                            this));
     setMinimumWidth(560);

@@ -86,6 +86,8 @@ void openSet(Workspace& ws, State& state, Ui& ui, OpenMode mode) {
     ws.select("disposed");
 }
 
+const QString kRepairsTitle = QStringLiteral("Some tables were damaged or are read-only");
+
 // What opening repaired, and the tables this user may only read, told once: the
 // collection opens with every whole row, and the dealer knows what to look at.
 void tellRepairs(Workspace& ws, Ui& ui) {
@@ -95,7 +97,7 @@ void tellRepairs(Workspace& ws, Ui& ui) {
             notes << QStringLiteral("The table %1 is read-only: it can be looked at, but changes to it cannot be saved.")
                          .arg(ws[alias].path());
     if (notes.isEmpty()) return;
-    ui.message(notes.join(QStringLiteral("\n\n")), QStringLiteral("Some tables were damaged or are read-only"), Icon::Warning);
+    ui.message(notes.join(QStringLiteral("\n\n")), kRepairsTitle, Icon::Warning);
 }
 
 } // namespace
@@ -107,7 +109,7 @@ void tellRepairsAsFound(Workspace& ws, Ui& ui) {
             QTimer::singleShot(0, [&ui, pending] {
                 const QString all = pending->join(QStringLiteral("\n\n"));
                 pending->clear();
-                ui.message(all, QStringLiteral("Some tables were damaged or are read-only"), Icon::Warning);
+                ui.message(all, kRepairsTitle, Icon::Warning);
             });
         pending->append(note);
     });

@@ -143,6 +143,30 @@ QStringList tableFilesIn(const QString& folder, const QString& table) {
     return out;
 }
 
+void buildFolderWhole(const QString& datafolder, const QString& name,
+                      const std::function<void(const QString& building)>& fill) {
+    const QDir data(datafolder);
+    const QString target = data.filePath(name);
+    const QString building = data.filePath(QStringLiteral(".") + name + QStringLiteral(".new"));
+    QDir(building).removeRecursively();
+    try {
+        if (!QDir().mkpath(building))
+            throw Error(QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(building)));
+        fill(building);
+        if (!QDir().rename(building, target))
+            throw Error(QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(target)));
+    } catch (...) {
+        QDir(building).removeRecursively();
+        throw;
+    }
+}
+
+void copyFileWritable(const QString& from, const QString& to) {
+    if (!QFile::copy(from, to))
+        throw Error(QStringLiteral("Cannot copy %1 to %2.").arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to)));
+    QFile(to).setPermissions(QFile(to).permissions() | QFileDevice::WriteOwner);
+}
+
 QStringList copydata(const State& state) {
     const QString data = withSlash(state.datafolder);
     const QString from = withSlash(state.programdir) + QStringLiteral("default/");

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include "tables/state.h"
 
 namespace hl {
@@ -44,5 +45,15 @@ QString tablePath(const State& state, const QString& table);
 // The files of one table that lie in `folder`: its .dbf and every companion of the same
 // base name (memo file, index files), by file name. Copying a table means copying these.
 QStringList tableFilesIn(const QString& folder, const QString& table);
+
+// Makes the folder `name` of the data folder whole or not at all: `fill` builds it under a
+// temporary name beside it (its path given without a closing separator), which becomes
+// `name` only when `fill` returns. On any failure what was built is removed and the error
+// passed on; a folder that cannot be made or renamed throws hl::Error.
+void buildFolderWhole(const QString& datafolder, const QString& name,
+                      const std::function<void(const QString& building)>& fill);
+// Copies a file, the copy writable by its owner (the program's template files may be
+// read-only); throws hl::Error naming both files.
+void copyFileWritable(const QString& from, const QString& to);
 
 } // namespace hl

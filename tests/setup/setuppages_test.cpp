@@ -2,6 +2,7 @@
 // form and the menu entries that follow the captions.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -96,6 +97,23 @@ private slots:
         QVERIFY(!dialog.findChild<QWidget*>("pgSellers")->findChild<QTableWidget*>("Grid1"));
         QCOMPARE(qobject_cast<QComboBox*>(main.findChild<QWidget*>("cbosort_items"))->count(), 15);
         QCOMPARE(qobject_cast<QComboBox*>(main.findChild<QWidget*>("cbosort_ditem"))->count(), 17);
+    }
+
+    void labelImageShowsInEveryPreview() {
+        // The dialog shows the label picture twice: picking or removing it on one group
+        // changes both.
+        const QString pic = c->tmp.path("label.png");
+        QImage image(175, 35, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(pic));
+        SetupPages dialog(*fake, SetupHost::Dialog);
+        const QList<QLabel*> previews = dialog.findChildren<QLabel*>("imgPreview");
+        QCOMPARE(previews.size(), 2);
+        c->ui.answer(pic);
+        dialog.findChildren<QPushButton*>("cmdPickImage").first()->click();
+        for (QLabel* p : previews) QVERIFY(!p->pixmap().isNull());
+        dialog.findChildren<QPushButton*>("cmdRemoveImage").last()->click();
+        for (QLabel* p : previews) QVERIFY(p->pixmap().isNull());
     }
 
     void captionsNameTheListPagesAndBoxesTakeTheirLimits() {
