@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include "items/screenservices.h"
 #include "platform/ui/ui.h"
@@ -66,7 +67,7 @@ void CopyFoldersDialog::copy() {
         return;
     }
     for (QPushButton* b : {m_pickSource, m_pickTarget, m_copy, m_close}) b->setEnabled(false);
-    AtScopeEnd closeAfter([this] { accept(); });
+    const auto closeAfter = qScopeGuard([this] { accept(); });
     ui.note(QStringLiteral("Starting copying...this may take a some time...."), 2 * m_noteScale);
     ProgressWindow progress(this);
     const FolderCopyResult result = copyFolder(m_source, m_target, progress);

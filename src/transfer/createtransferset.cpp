@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStorageInfo>
 #include <QVBoxLayout>
 #include "items/screenservices.h"
@@ -89,7 +90,7 @@ void CreateTransferSetDialog::createSet() {
     ProgressWindow progress(this);
     SetMaker maker(m_services.workspace(), m_services.state(), m_services.ui(), m_services.desktop(), progress);
     maker.setNoteScale(m_noteScale);
-    AtScopeEnd closeAfter([this] {
+    const auto closeAfter = qScopeGuard([this] {
         m_busy = false;
         accept();
     });

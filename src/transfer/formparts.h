@@ -3,7 +3,6 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
-#include <utility>
 
 class QHBoxLayout;
 class QLabel;
@@ -45,20 +44,6 @@ protected:
 
 private:
     int m_helpTopic;
-};
-
-// Runs its function when it goes out of scope, however the work before it ended: a screen
-// closes after its command even when the command failed.
-template <typename F>
-class AtScopeEnd {
-public:
-    explicit AtScopeEnd(F f) : m_f(std::move(f)) {}
-    ~AtScopeEnd() { m_f(); }
-    AtScopeEnd(const AtScopeEnd&) = delete;
-    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
-
-private:
-    F m_f;
 };
 
 } // namespace hl::transfer

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include "items/screenservices.h"
 #include "platform/table/workspace.h"
@@ -53,7 +54,7 @@ void RelinkImagesDialog::selectFolder() {
 
 void RelinkImagesDialog::go() {
     for (QPushButton* b : {m_select, m_go, m_close}) b->setEnabled(false);
-    AtScopeEnd closeAfter([this] { accept(); });
+    const auto closeAfter = qScopeGuard([this] { accept(); });
     relinkImages(m_services.workspace()[QStringLiteral("vaultix")], m_services.ui(), m_services.reports(), m_folder,
                  m_noteScale);
 }

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include "items/screenservices.h"
 #include "platform/ui/ui.h"
@@ -48,7 +49,8 @@ RetrieveTransferSetDialog::RetrieveTransferSetDialog(ScreenServices& services, Q
 void RetrieveTransferSetDialog::locate() {
     Ui& ui = m_services.ui();
     m_zipFile = ui.pickFile(QStringLiteral("Locate the folder containing the zip file"), QString(),
-                            {QStringLiteral("Transfer sets (*.zip *.ZIP)")});
+                            {QStringLiteral("Transfer sets (*.zip *.ZIP)")}, false, QString(),
+                            QStringLiteral("Select"));
     if (m_zipFile.isEmpty()) ui.note(QStringLiteral("No Transfer Set Zip File Selected.... try again"), 3 * m_noteScale);
     m_fileBox->setText(m_zipFile);
     m_retrieve->setEnabled(!m_zipFile.isEmpty());
@@ -60,7 +62,7 @@ void RetrieveTransferSetDialog::retrieveSet() {
     ProgressWindow progress(this);
     SetRetriever retriever(m_services.workspace(), m_services.state(), m_services.ui(), progress);
     retriever.setNoteScale(m_noteScale);
-    AtScopeEnd closeAfter([this] {
+    const auto closeAfter = qScopeGuard([this] {
         m_busy = false;
         for (QPushButton* b : {m_retrieve, m_locate, m_close}) b->setEnabled(true);
         accept();

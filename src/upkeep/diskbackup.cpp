@@ -43,7 +43,8 @@ DiskBackupResult backupToDisk(const QString& collectionFolder, const QString& sh
             for (const QString& ext : {QStringLiteral(".dbf"), QStringLiteral(".cdx"), QStringLiteral(".fpt")})
                 if (QFileInfo(QDir(sharedFolder).filePath(t + ext)).isFile()) shared << t + ext;
     const QStringList own = filesIn(collectionFolder);
-    const int total = int(own.size() + shared.size()) + (options.pictures ? 1 : 0);
+    // The picture pass adds one step a picture once it knows them.
+    int total = int(own.size() + shared.size());
     int done = 0;
     const auto step = [&] {
         if (progress) progress(++done, total);
@@ -56,22 +57,28 @@ DiskBackupResult backupToDisk(const QString& collectionFolder, const QString& sh
 
     if (options.pictures) {
         tell("Copying item images to backup folder.......");
-        auto items = WorkArea::open(QDir(collectionFolder).filePath(QStringLiteral("vaultix.dbf")), OpenMode::Exclusive,
-                                    QStringLiteral("vaultix"), layout(QStringLiteral("vaultix")).tags);
-        items->setOrder(QStringLiteral("id"));
-        if (!QDir().mkpath(pictures))
-            throw Error(QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(pictures)));
-        for (items->goTop(); !items->eof(); items->skip())
-            for (int slot = 1; slot <= 8; ++slot) {
-                const QString path = items->trimmed(QStringLiteral("image%1").arg(slot));
-                if (path.isEmpty() || !QFileInfo(path).isFile()) continue;  // missing pictures are passed over
-                try {
-                    copyFile(path, QDir(pictures).filePath(QFileInfo(path).fileName()));
-                } catch (const Error&) {
-                    result.picturesNotCopied << path;
+        QStringList linked;
+        {
+            auto items = WorkArea::open(QDir(collectionFolder).filePath(QStringLiteral("vaultix.dbf")), OpenMode::Exclusive,
+                                        QStringLiteral("vaultix"), layout(QStringLiteral("vaultix")).tags);
+            items->setOrder(QStringLiteral("id"));
+            if (!QDir().mkpath(pictures))
+                throw Error(QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(pictures)));
+            for (items->goTop(); !items->eof(); items->skip())
+                for (int slot = 1; slot <= 8; ++slot) {
+                    const QString path = items->trimmed(QStringLiteral("image%1").arg(slot));
+                    if (!path.isEmpty() && QFileInfo(path).isFile()) linked << path;  // missing pictures are passed over
                 }
+        }
+        total += int(linked.size());
+        for (const QString& path : linked) {
+            try {
+                copyFile(path, QDir(pictures).filePath(QFileInfo(path).fileName()));
+            } catch (const Error&) {
+                result.picturesNotCopied << path;
             }
-        step();
+            step();
+        }
     }
     if (options.shared) tell("Now backing up shared files....");
     for (const QString& f : shared) {

@@ -117,6 +117,7 @@ private slots:
         pc->ui.answer(QString("/somewhere/set.zip"));
         QTest::mouseClick(button(&d, "cmdLocate"), Qt::LeftButton);
         QCOMPARE(pc->ui.shown().last().title, QString("Locate the folder containing the zip file"));
+        QCOMPARE(pc->ui.shown().last().buttons.last(), QString("Select"));  // the picker's open button
         QCOMPARE(box(&d, "txtZipFile")->text(), QString("/somewhere/set.zip"));
         QVERIFY(retrieve->isEnabled());
         // A file that is no zip: refused, and the screen closes with the collection open.

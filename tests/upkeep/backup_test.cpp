@@ -172,12 +172,20 @@ TEST(DiskBackup, CopiesTheCollectionItsPicturesAndTheSharedTables) {
     v.put("image2", Value(d.folders.path("pics/missing.jpg")));
     v.goBottom();
     v.put("image8", Value(d.folders.path("pics/b/lamp.jpg")));
+    // The Sample items link pictures of their own besides these two.
+    int linked = 0;
+    for (v.goTop(); !v.eof(); v.skip())
+        for (int slot = 1; slot <= 8; ++slot)
+            if (QFileInfo(v.trimmed(QString("image%1").arg(slot))).isFile()) ++linked;
+    ASSERT_GE(linked, 2);
     closeCollection(d.ws);
 
     const QString usb = d.folders.path("usb");
     QDir().mkpath(usb + "/transfer_pictures");
     ASSERT_TRUE(test::writeAll(usb + "/transfer_pictures/old.jpg", "old"));
-    const DiskBackupResult r = backupToDisk(d.sample(), d.shared(), usb, {true, true});
+    QList<std::pair<int, int>> steps;
+    const FileProgress record = [&steps](int done, int total) { steps.append({done, total}); };
+    const DiskBackupResult r = backupToDisk(d.sample(), d.shared(), usb, {true, true}, record);
     EXPECT_TRUE(r.picturesNotCopied.isEmpty());
     for (const QString& f : test::snapshot(d.sample()).keys()) EXPECT_TRUE(QFileInfo::exists(usb + "/" + f)) << f.toStdString();
     for (const QString& table : diskBackupSharedTables()) EXPECT_TRUE(QFileInfo::exists(usb + "/" + table + ".dbf")) << table.toStdString();
@@ -186,7 +194,18 @@ TEST(DiskBackup, CopiesTheCollectionItsPicturesAndTheSharedTables) {
     EXPECT_FALSE(pictures.contains("old.jpg"));
     EXPECT_EQ(test::readAll(usb + "/transfer_pictures/lamp.jpg"), "last");
 
+    // The progress moves one step a file, each linked picture found among them.
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(steps.last().first, steps.last().second);
+    EXPECT_EQ(steps.size(), steps.last().second);
+    const int withPictures = steps.last().second;
+
     // Again without pictures: the old picture folder goes and none is made.
+    steps.clear();
+    backupToDisk(d.sample(), d.shared(), usb, {false, true}, record);
+    EXPECT_FALSE(QFileInfo::exists(usb + "/transfer_pictures"));
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(withPictures - steps.last().second, linked);
     backupToDisk(d.sample(), d.shared(), usb, {false, false});
     EXPECT_FALSE(QFileInfo::exists(usb + "/transfer_pictures"));
 }
