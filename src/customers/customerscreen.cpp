@@ -446,11 +446,7 @@ void CustomerGrid::done(int r) {
     // An editor still open writes its cell first.
     if (QWidget* f = QApplication::focusWidget(); f && m_grid->isAncestorOf(f) && f != m_grid)
         m_grid->setFocus();
-    ErrorTrap::guard(QStringLiteral("gridform2"), [&] {
-        Workspace& ws = m_s.workspace();
-        for (const QString& a : ws.aliases())
-            if (WorkArea* t = ws.find(a)) t->flush();
-    });
+    ErrorTrap::guard(QStringLiteral("gridform2"), [&] { m_s.workspace().flushAll(); });
     QDialog::done(r);
 }
 

@@ -40,10 +40,7 @@ void ExpenseLog::add() {
     if (WorkArea* t = table()) t->appendBlank();
 }
 
-void ExpenseLog::flushAll() {
-    for (const QString& a : m_ws.aliases())
-        if (WorkArea* t = m_ws.find(a)) t->flush();
-}
+void ExpenseLog::flushAll() { m_ws.flushAll(); }
 
 QString ExpenseLog::cellText(qint64 recno, const QString& field) const {
     WorkArea* t = table();

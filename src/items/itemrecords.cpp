@@ -133,10 +133,7 @@ void ItemRecords::releaseEditLock() {
         if (WorkArea* v = m_ws.find(tables::items)) v->unlockAll();
 }
 
-void ItemRecords::flushAll() {
-    for (const QString& a : m_ws.aliases())
-        if (WorkArea* wa = m_ws.find(a)) wa->flush();
-}
+void ItemRecords::flushAll() { m_ws.flushAll(); }
 
 void ItemRecords::save() {
     releaseEditLock();

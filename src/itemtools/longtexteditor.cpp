@@ -141,7 +141,7 @@ bool LongTextEditor::commit() {
 
 void LongTextEditor::saveAndClose() {
     if (m_closing || !commit()) return;
-    for (const QString& alias : m_ws.aliases()) m_ws[alias].flush();
+    m_ws.flushAll();
     m_closing = true;
     QDialog::accept();
 }

@@ -61,10 +61,6 @@ QString missingField(const WorkArea& t, const QString& name) {
 
 } // namespace
 
-void flushAll(Workspace& ws) {
-    for (const QString& alias : ws.aliases()) ws[alias].flush();
-}
-
 void clearSaleEntry(SaleEntry& sale) {
     const QDate date = sale.saledate;
     const bool lock = sale.lockdate;
@@ -155,17 +151,17 @@ void Disposal::post() {
     bool lowered = false;
     qint64 newRow = 0;
 
-    flushAll(m_ws);
+    m_ws.flushAll();
     try {
         putField(item, QStringLiteral("quantity"), item.value(QStringLiteral("quantity")).toInt() - qtySold);
         lowered = true;
-        flushAll(m_ws);
+        m_ws.flushAll();
         sold.appendFrom(item);
         newRow = sold.recno();
-        flushAll(m_ws);
+        m_ws.flushAll();
         for (const SaleField& f : saleFields(item, m_state.sale)) putField(sold, f.field, f.value);
         putField(sold, QStringLiteral("saledate"), QDateTime::currentDateTime());
-        flushAll(m_ws);
+        m_ws.flushAll();
     } catch (...) {
         // Give back what was written, so a failed posting leaves no half-recorded sale.
         try {
@@ -177,7 +173,7 @@ void Disposal::post() {
                 item.go(rec);
                 putField(item, QStringLiteral("quantity"), item.value(QStringLiteral("quantity")).toInt() + qtySold);
             }
-            flushAll(m_ws);
+            m_ws.flushAll();
         } catch (...) {
         }
         throw;
@@ -185,7 +181,7 @@ void Disposal::post() {
 
     clearPendingSale(item, true);
     clearSaleEntry(m_state.sale);
-    flushAll(m_ws);
+    m_ws.flushAll();
     m_ui.note(QStringLiteral("Sale Recorded........"), 2000);
     sold.go(newRow);
 }

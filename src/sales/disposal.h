@@ -47,7 +47,4 @@ void clearPendingSale(WorkArea& vaultix, bool keepPremiumAndTax = false);
 // The sale entry values emptied; the sale date and its lock are not part of them.
 void clearSaleEntry(SaleEntry& sale);
 
-// Flushes every open table of the workspace.
-void flushAll(Workspace& ws);
-
 } // namespace hl::sales

@@ -85,10 +85,7 @@ void SoldRecords::addNew() {
     if (m_limit) d.put(QStringLiteral("serialno"), *m_limit);
 }
 
-void SoldRecords::flushAll() {
-    for (const QString& a : m_ws.aliases())
-        if (WorkArea* wa = m_ws.find(a)) wa->flush();
-}
+void SoldRecords::flushAll() { m_ws.flushAll(); }
 
 void SoldRecords::save() {
     flushAll();

@@ -95,7 +95,7 @@ void PartnerNavigator::addNew() {
 void PartnerNavigator::edit() { m_editing = true; }
 
 void PartnerNavigator::save(Ui& ui) {
-    for (const QString& alias : m_ws.aliases()) m_ws[alias].flush();
+    m_ws.flushAll();
     m_editing = false;
     ui.note(m_spec.noun + QStringLiteral(" Saved........."), 1000);
 }

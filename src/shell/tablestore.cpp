@@ -113,7 +113,7 @@ public:
     }
 
     void flush() override {
-        for (const QString& a : m_ws.aliases()) m_ws[a].flush();
+        m_ws.flushAll();
     }
     void closeAll() override { m_ws.closeAll(); }
     void select(const QString& alias) override { m_ws.select(alias); }

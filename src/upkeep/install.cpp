@@ -101,7 +101,7 @@ private:
     }
 
     void closeTables() {
-        for (const QString& a : ws().aliases()) ws()[a].flush();
+        ws().flushAll();
         closeCollection(ws());
     }
 

@@ -48,6 +48,10 @@ void Workspace::closeAll() {
     while (!m_areas.empty()) close(m_areas.begin()->first);
 }
 
+void Workspace::flushAll() {
+    for (auto& [alias, area] : m_areas) area->flush();
+}
+
 QStringList Workspace::takeRepairs() { return std::exchange(m_repairs, {}); }
 
 QStringList Workspace::aliases() const {

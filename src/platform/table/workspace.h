@@ -26,6 +26,8 @@ public:
     WorkArea* find(const QString& alias) const;
     void close(const QString& alias);
     void closeAll();
+    // Writes every open table's changes to disk (WorkArea::flush).
+    void flushAll();
     QStringList aliases() const;
     // What opening tables repaired (WorkArea::repairs) since the last call, oldest first,
     // so the program can tell the user once.
