@@ -157,6 +157,18 @@ void config(Workspace& ws, State& state) {
     ws.select("vaultix");
 }
 
+void reopenCollection(Workspace& ws, State& state, Ui& ui) {
+    ws.closeAll();
+    const QString company = state.sharedFolder() + QStringLiteral("company.dbf");
+    if (QFileInfo(company).isFile()) {
+        auto t = WorkArea::open(company, OpenMode::Shared, QStringLiteral("company"));
+        t->goTop();
+        state.multi = !t->eof() && t->hasField(QStringLiteral("multi")) && t->logical(QStringLiteral("multi"));
+    }
+    openCollection(ws, state, ui);
+    config(ws, state);
+}
+
 void mnu_lab(Workspace& ws, State& state) {
     ws.select("label");
     WorkArea& label = ws["label"];

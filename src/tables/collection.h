@@ -43,6 +43,10 @@ void usemulti(Workspace& ws, State& state, Ui& ui);
 void openCollection(Workspace& ws, State& state, Ui& ui);
 // Closes every table of the workspace.
 void closeCollection(Workspace& ws);
+// Opens the collection named by `global` again after upkeep or a transfer: every table
+// closed, `use` or `usemulti` as the shared folder's company.multi says now (state.multi
+// kept when there is no company table), then `config`.
+void reopenCollection(Workspace& ws, State& state, Ui& ui);
 
 // `config`: copies the current row of the open `config` table into the collection
 // settings values (sort notes, label picture, older settings), puts `vaultix` and

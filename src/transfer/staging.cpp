@@ -4,7 +4,6 @@
 #include "platform/core/error.h"
 #include "platform/table/workspace.h"
 #include "tables/collection.h"
-#include "tables/layouts.h"
 #include "tables/state.h"
 #include "transfer/files.h"
 
@@ -36,18 +35,6 @@ StagingLock::StagingLock(const QString& stagingFolder)
 }
 
 StagingLock::~StagingLock() = default;
-
-void reopenCollection(Workspace& ws, State& state, Ui& ui) {
-    ws.closeAll();
-    {
-        WorkArea& company = ws.open(state.sharedFolder() + QStringLiteral("company.dbf"), OpenMode::Shared,
-                                    QStringLiteral("company"), layout(QStringLiteral("company")).tags);
-        company.goTop();
-        state.multi = !company.eof() && company.hasField(QStringLiteral("multi")) && company.logical(QStringLiteral("multi"));
-    }
-    openCollection(ws, state, ui);
-    config(ws, state);
-}
 
 ReopenAtEnd::~ReopenAtEnd() noexcept(false) {
     // While an error is on its way out, a second one from reopening must not end the program.

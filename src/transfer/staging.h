@@ -30,9 +30,6 @@ private:
     std::unique_ptr<QLockFile> m_lock;
 };
 
-// Opens the collection named by `global` again after its tables were closed: `company`
-// is read for the multi-user switch, then `usemulti` or `use` and the collection settings.
-void reopenCollection(Workspace& ws, State& state, Ui& ui);
 
 // Reopens the collection when it goes out of scope, however the work between ended.
 class ReopenAtEnd {

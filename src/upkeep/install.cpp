@@ -105,17 +105,7 @@ private:
         closeCollection(ws());
     }
 
-    // `use` or `usemulti`, as company.multi of the shared folder says.
-    void reopen() {
-        const QString company = state().sharedFolder() + QStringLiteral("company.dbf");
-        if (QFileInfo(company).isFile()) {
-            auto t = WorkArea::open(company, OpenMode::Shared, QStringLiteral("company"));
-            t->goTop();
-            state().multi = !t->eof() && t->field(QStringLiteral("multi")) && t->logical(QStringLiteral("multi"));
-        }
-        openCollection(ws(), state(), ui());
-        config(ws(), state());
-    }
+    void reopen() { reopenCollection(ws(), state(), ui()); }
 
     // Every window closes, the work runs (its failures told, never half-done), and the
     // toolbar and the main window open again on the reopened collection.
