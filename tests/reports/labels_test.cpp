@@ -159,7 +159,9 @@ TEST(LabelRuns, PageLabelsAndPrintModes) {
         const QString text = test::pdfText(out.pdf(layout));
         EXPECT_TRUE(text.contains("Oak Washstand")) << layout.toStdString();
         EXPECT_FALSE(text.contains("Walnut Mantel Clock")) << layout.toStdString();
-        if (layout.startsWith("avery")) EXPECT_TRUE(text.contains("D-77")) << layout.toStdString() << text.toStdString();
+        if (layout.startsWith("avery")) {
+            EXPECT_TRUE(text.contains("D-77")) << layout.toStdString() << text.toStdString();
+        }
     }
     // A category whose items have no stock: the note, nothing printed.
     c.allcat = false;

@@ -175,7 +175,9 @@ TEST(Reindex, AKillInTheMiddleOfAPackNeverLeavesADamagedTable) {
         w->setOrder({});
         for (w->goTop(); !w->eof(); w->skip()) {
             seen << w->trimmed("name");
-            if (seen.size() % 500 == 1) ASSERT_TRUE(w->text("memo1").startsWith("A long text for " + w->trimmed("name").replace("Sold item", "sale")));
+            if (seen.size() % 500 == 1) {
+                ASSERT_TRUE(w->text("memo1").startsWith("A long text for " + w->trimmed("name").replace("Sold item", "sale")));
+            }
         }
         ASSERT_EQ(seen, names) << "round " << round;
         w.reset();

@@ -92,9 +92,9 @@ TEST_P(Upgrade, BringsTheFolderToTheCurrentLayoutsKeepingItsValuesAndASecondRunC
     for (const auto& s : ui.shown()) EXPECT_EQ(s.kind, ScriptedUi::Kind::Note) << s.text.toStdString();
 
     QStringList paths;
-    for (const QString& folder : {"default/", "one/", "two/"})
-        for (const QString& table : {"vaultix", "disposed", "config"}) paths << data + folder + table + ".dbf";
-    for (const QString& p : {"default/company.dbf", "sharedfiles/company.dbf", "sharedfiles/config.dbf"}) paths << data + p;
+    for (const char* folder : {"default/", "one/", "two/"})
+        for (const char* table : {"vaultix", "disposed", "config"}) paths << data + folder + table + ".dbf";
+    for (const char* p : {"default/company.dbf", "sharedfiles/company.dbf", "sharedfiles/config.dbf"}) paths << data + p;
     const QByteArray json = test::python("read_tables.py", paths, &ok);
     ASSERT_TRUE(ok);
     const QJsonObject read = QJsonDocument::fromJson(json).object();
@@ -134,7 +134,9 @@ TEST_P(Upgrade, BringsTheFolderToTheCurrentLayoutsKeepingItsValuesAndASecondRunC
             }
         } else if (table == "company") {
             EXPECT_EQ(rows[0].toObject()["orgname"].toString(), "Smith Antiques");
-            if (QLatin1String(fam.name) == QLatin1String("v930")) EXPECT_EQ(rows[0].toObject()["wleft"].toString(), "0");
+            if (QLatin1String(fam.name) == QLatin1String("v930")) {
+                EXPECT_EQ(rows[0].toObject()["wleft"].toString(), "0");
+            }
         } else if (table == "config" && QLatin1String(fam.name) == QLatin1String("v8")) {
             EXPECT_EQ(rows[0].toObject()["sellprice"].toString(), "True");
             EXPECT_EQ(rows[0].toObject()["costprice"].toString(), "True");
