@@ -81,8 +81,10 @@ void SoldRecords::previous() {
 void SoldRecords::addNew() {
     m_ws.select(tables::sold);
     WorkArea& d = disposed();
-    d.appendBlank();
-    if (m_limit) d.put(QStringLiteral("serialno"), *m_limit);
+    // The row reaches the file whole, its serial number with it.
+    WorkArea::RowValues values;
+    if (m_limit) values.append({QStringLiteral("serialno"), Value(*m_limit)});
+    d.append(values);
 }
 
 void SoldRecords::flushAll() { m_ws.flushAll(); }
