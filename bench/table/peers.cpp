@@ -25,6 +25,7 @@
 #include "platform/report/reportwriter.h"
 #include "platform/table/memtable.h"
 #include "platform/table/workarea.h"
+#include "reports/itemrows.h"
 #include "tables/layouts.h"
 
 using namespace hl;
@@ -149,7 +150,10 @@ int run(const QStringList& a) {
         writer.setLayoutFolder(QString::fromUtf8(HL_BENCH_LAYOUTS));
         const report::ReportVars vars{{"title", Value("Item Detail Report")}, {"company", Value("Main Street Antiques")},
                                       {"collection", Value("Sample")}, {"selection", Value("All items")}};
-        const int pages = writer.renderToPdf(QStringLiteral("rep001"), *w, a.value(3), vars).pages;
+        // The item columns the program's item report prints beside the table's own.
+        reports::ItemRows rows(*w);
+        reports::addStockColumns(rows);
+        const int pages = writer.renderToPdf(QStringLiteral("rep001"), rows, a.value(3), vars).pages;
         std::printf("%.3f %.1f %d\n", t.elapsed() / 1000.0, peakMiB(), pages);
         return 0;
     }
