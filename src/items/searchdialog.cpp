@@ -1,4 +1,4 @@
-#include "itemtools/searchdialog.h"
+#include "items/searchdialog.h"
 #include <QAbstractItemView>
 #include <QAbstractTableModel>
 #include <QCompleter>
@@ -12,7 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include "items/screenservices.h"
-#include "itemtools/search.h"
+#include "items/search.h"
 #include "platform/core/guard.h"
 #include "platform/forms/autocomplete.h"
 #include "platform/forms/binding.h"
