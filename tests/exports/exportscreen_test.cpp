@@ -82,15 +82,20 @@ private slots:
         ExportScreen screen(services);
         screen.setExportFolder(w.folders.path("exports/"));
         screen.show();
-        int seenMaximum = 0;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] {
-            auto* p = screen.findChild<QProgressDialog*>("exportProgress");
-            if (p && p->isVisible()) seenMaximum = p->maximum();
-        });
-        watch.start(20);
+        // What the progress bar was told by the time the writing was over and it closed;
+        // whether it came up on the screen before then depends on how fast the machine is.
+        struct ProgressWatch : QObject {
+            int seenMaximum = 0;
+            bool eventFilter(QObject* o, QEvent* e) override {
+                if (e->type() == QEvent::Close && o->objectName() == QLatin1String("exportProgress"))
+                    if (auto* p = qobject_cast<QProgressDialog*>(o)) seenMaximum = p->maximum();
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
         QTest::mouseClick(screen.findChild<QPushButton*>("cmdExport"), Qt::LeftButton);
-        QCOMPARE(seenMaximum, items);
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(watch.seenMaximum, items);
         QCOMPARE(w.ui.texts(), QStringList{exceltext::complete});
     }
 };
