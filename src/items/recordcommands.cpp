@@ -1,4 +1,4 @@
-#include "customers/recordcommands.h"
+#include "items/recordcommands.h"
 #include "platform/forms/rowlocks.h"
 
 namespace hl {
