@@ -99,6 +99,8 @@ void PartnerNavigator::addNew() {
     // Held for this desktop until Save: another desktop never edits a row being made.
     rowlocks::appendHeld(t);
     if (t.mode() == OpenMode::Shared) m_held = t.recno();
+    // A new row's premium is zero until one is typed, never a blank number.
+    t.put(m_spec.premiumField, Value(0.0));
     m_editing = true;
 }
 
@@ -127,6 +129,8 @@ bool PartnerNavigator::save(Ui& ui) {
         release();
         return false;
     }
+    // A premium left empty is stored as zero.
+    if (!t.eof() && t.value(m_spec.premiumField).isNull()) t.put(m_spec.premiumField, Value(0.0));
     m_ws.flushAll();
     release();
     if (!t.eof()) t.go(t.recno());  // the row as the file holds it now
