@@ -1,7 +1,9 @@
 #include "sales/soldrecords.h"
+#include "platform/forms/rowlocks.h"
 #include <QSignalBlocker>
 #include "items/itemstepping.h"
 #include "items/search.h"
+#include "platform/table/memtable.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "tables/names.h"
@@ -12,6 +14,8 @@ namespace hl {
 namespace {
 // How long Delete Sold Items waits for another desktop's lock on the sold-items table.
 constexpr int kTableLockMs = 3000;
+// Edit's tries for the record lock of the sale shown.
+constexpr int kEditAttempts = 3;
 
 Money moneyOf(const Cursor& row, const char* field) { return row.value(QString::fromLatin1(field)).toMoney(); }
 } // namespace
@@ -80,18 +84,50 @@ void SoldRecords::previous() {
 
 void SoldRecords::addNew() {
     m_ws.select(tables::sold);
+    release();
     WorkArea& d = disposed();
-    // The row reaches the file whole, its serial number with it.
-    WorkArea::RowValues values;
-    if (m_limit) values.append({QStringLiteral("serialno"), Value(*m_limit)});
-    d.append(values);
+    // Held for this desktop until Save: another desktop never edits a sale being made. The
+    // row reaches the file whole, its serial number with it.
+    MemTable row(d.fields());
+    row.appendBlank();
+    if (m_limit) row.set(QStringLiteral("serialno"), Value(*m_limit));
+    rowlocks::appendHeld(d, &row);
+    if (d.mode() == OpenMode::Shared) m_held = d.recno();
+}
+
+bool SoldRecords::edit() {
+    m_ws.select(tables::sold);
+    if (!hasCurrent()) return false;
+    WorkArea& d = disposed();
+    if (d.mode() != OpenMode::Shared) return true;
+    const qint64 r = d.recno();
+    if (m_held == r) return true;
+    release();
+    if (!rowlocks::takeForEdit(d, kEditAttempts, m_ui, soldtext::editLocked, soldtext::editLockedTitle)) return false;
+    m_held = r;
+    return true;
+}
+
+void SoldRecords::release() {
+    if (!m_held) return;
+    if (WorkArea* d = m_ws.find(tables::sold)) d->unlockRecord(m_held);
+    m_held = 0;
 }
 
 void SoldRecords::flushAll() { m_ws.flushAll(); }
 
-void SoldRecords::save() {
+bool SoldRecords::save() {
+    WorkArea* d = m_ws.find(tables::sold);
+    if (d && rowlocks::refusedAsGone(*d, m_ui)) {
+        release();
+        return false;
+    }
     flushAll();
+    release();
+    // The sale as the file holds it now, whatever another desktop wrote since.
+    if (d && !d->eof()) d->go(d->recno());
     m_ui.note(soldtext::saved, 1000);
+    return true;
 }
 
 bool SoldRecords::deleteCurrent() {

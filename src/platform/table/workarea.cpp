@@ -29,7 +29,12 @@ void WorkArea::Impl::loadHeaderAndRows(bool repair) {
     }
     h = parseHeader(head, size, path);
     rowsPerChunk = qMax<qint64>(1, kChunkBytes / h.recordLen);
-    if (!h.writable) writable = false;
+    if (!h.writable) {
+        writable = false;
+        repairList.append(QStringLiteral("The table %1 has fields that this program can only read (the first is %2): the "
+                                         "table can be read but not changed.")
+                              .arg(path, h.onlyRead));
+    }
     fieldDefs.clear();
     appendSourceFields.clear();
     for (const DbfField& f : h.fields) fieldDefs.append(f.def);

@@ -737,7 +737,7 @@ TEST_F(Damage, DamageNoRepairUndoesLeavesTheTableReadOnly) {
         const char* what;
         bool inTable;  // else in the memo file
         std::function<void(QByteArray&)> damage;
-        const char* told;  // empty: nothing to tell, the table is only read
+        const char* told;
     };
     const Case cases[] = {
         {"deletion mark NUL", true, [](QByteArray& b) { b[kHeader + 2 * kRecord] = '\0'; }, "deletion mark"},
@@ -749,8 +749,9 @@ TEST_F(Damage, DamageNoRepairUndoesLeavesTheTableReadOnly) {
          "whose block is damaged"},
         {"last memo's length past the end", false, [&](QByteArray& m) { putBe32(m, memoAt(5) + 4, quint32(m.size())); },
          "whose block is damaged"},
-        {"a number field too narrow for its decimals", true, [](QByteArray& b) { b[32 + 17] = 5; }, ""},
-        {"a counter on a field that is no integer", true, [](QByteArray& b) { b[32 + 18] = char(FieldDef::AutoInc); }, ""},
+        {"a number field too narrow for its decimals", true, [](QByteArray& b) { b[32 + 17] = 5; }, "can only read (the first is serialno)"},
+        {"a counter on a field that is no integer", true, [](QByteArray& b) { b[32 + 18] = char(FieldDef::AutoInc); },
+         "can only read (the first is serialno)"},
     };
     for (bool lazy : {false, true}) {
         LazyFrom from(lazy ? 0 : table::eagerOpenBytes);
@@ -769,12 +770,10 @@ TEST_F(Damage, DamageNoRepairUndoesLeavesTheTableReadOnly) {
                 EXPECT_TRUE(w->isReadOnly());
                 EXPECT_FALSE(w->isWritable());
                 const QString all = w->repairs().join('\n');
-                if (*c.told) {
-                    EXPECT_TRUE(all.contains(c.told) && all.contains("read but not changed")) << all.toStdString();
-                    // What a big table finds after the open is signalled as found, once.
-                    EXPECT_LE(told.size(), 1) << told.join('\n').toStdString();
-                    for (const QString& note : told) EXPECT_TRUE(w->repairs().contains(note));
-                }
+                EXPECT_TRUE(all.contains(c.told) && all.contains("read but not changed")) << all.toStdString();
+                // What a big table finds after the open is signalled as found, once.
+                EXPECT_LE(told.size(), 1) << told.join('\n').toStdString();
+                for (const QString& note : told) EXPECT_TRUE(w->repairs().contains(note));
                 w->go(2);
                 EXPECT_THROW(w->put("name", QString("renamed")), TableError);
                 EXPECT_THROW(w->put("notes", QString("a new memo")), TableError);
@@ -961,4 +960,48 @@ TEST_F(Damage, ARowAppendedWithItsValuesIsWrittenWhole) {
             w = WorkArea::open(path, mode);
         }
     }
+}
+
+// Appends killed at random points: every row in the file is whole (its serial number, name
+// and memo together), nothing the count covers is lost, and the readers nobody here wrote
+// read the file.
+TEST_F(Damage, KilledAppendsLeaveNoHalfFilledRow) {
+    std::mt19937 rng(39);
+    const int kills = 50;
+    qint64 rows = 5, mended = 0;
+    const auto othersRead = [&](qint64 n) {
+        QProcess py;
+        py.start("/usr/bin/python3", {"-c",
+                                      "import sys, dbf, dbfread\n"
+                                      "t = dbf.Table(sys.argv[1]); t.open(dbf.READ_ONLY)\n"
+                                      "names = [r.name.strip() for r in t]; t.close()\n"
+                                      "r = list(dbfread.DBF(sys.argv[1]))\n"
+                                      "assert all(x.startswith('row ') for x in names), names\n"
+                                      "assert [x['NAME'].strip() for x in r] == names\n"
+                                      "print(len(names))\n",
+                                      path});
+        ASSERT_TRUE(py.waitForFinished(60000));
+        EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+        EXPECT_EQ(py.readAllStandardOutput().trimmed().toLongLong(), n);
+    };
+    for (int k = 0; k < kills; ++k) {
+        runAndKill({"appendwhole", path}, rng, 1, 60);
+        auto w = WorkArea::open(path, OpenMode::Exclusive, {}, {{"name", "UPPER(name)"}, {"live", "serialno", "!DELETED()"}});
+        mended += !w->repairs().isEmpty();
+        const qint64 n = w->recCount();
+        EXPECT_GE(n, rows) << "rows were lost";
+        for (qint64 r = 6; r <= n; ++r) {
+            w->go(r);
+            ASSERT_EQ(w->value("serialno").toInt(), r) << "a half-filled row " << r;
+            ASSERT_EQ(w->trimmed("name"), QString("row %1").arg(r));
+            ASSERT_EQ(w->text("notes"), QString("memo %1 ").arg(r).repeated(1 + int(r % 13)));
+        }
+        rows = n;
+        w.reset();
+        if (k % 10 == 9) othersRead(n);
+    }
+    test::expectIndexDumpMatches(path);
+    EXPECT_GT(rows, 5);
+    std::printf("killed appends: %d kills, %lld rows appended, no half-filled row; %lld opens told of a row cut short\n", kills,
+                rows - 5, mended);
 }
