@@ -187,7 +187,8 @@ bool Shell::chooseDataFolder() {
                 return false;
             }
         }
-        m_state.datafolder = withTrailingSeparator(location);
+        // Made absolute here, so that no later change of the working folder moves it.
+        m_state.datafolder = withTrailingSeparator(QFileInfo(location).absoluteFilePath());
         m_state.datatop.clear();
         return true;
     }

@@ -88,7 +88,7 @@ QString fileNamePart(const QString& path) {
 namespace {
 QString documentsFolder() {
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return withSlash(docs.isEmpty() ? QDir::homePath() : docs);
+    return withSlash(QDir(docs.isEmpty() ? QDir::homePath() : docs).absolutePath());
 }
 const QString kDataFolderName = QStringLiteral("Heirloft Software Inc/vintari/");
 } // namespace
