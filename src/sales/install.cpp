@@ -1,7 +1,7 @@
 #include "sales/install.h"
 #include <QDialog>
 #include <QVBoxLayout>
-#include "customers/screenparts.h"
+#include "items/screenparts.h"
 #include "items/feature.h"
 #include "items/screenservices.h"
 #include "platform/table/workspace.h"

@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include "customers/screenparts.h"
+#include "items/screenparts.h"
 #include "items/delconfirm.h"
 #include "items/picturebox.h"
 #include "items/screenservices.h"

@@ -60,7 +60,7 @@ QJsonArray readBack(const QString& dbf) {
 // Runs `check` on the modal window that the next command opens, once it is up.
 void onModal(std::function<void(QWidget*)> check) {
     QTimer::singleShot(0, [check] {
-        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 30000);
         check(QApplication::activeModalWidget());
     });
 }

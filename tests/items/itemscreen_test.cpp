@@ -234,7 +234,8 @@ private slots:
         QVERIFY(s->minimumSizeHint().width() <= 1260 && s->minimumSizeHint().height() <= 690);
         for (const QSize size : {QSize(1260, 690), QSize(1580, 900)}) {
             s->resize(size);
-            QTest::qWait(10);
+            QApplication::sendPostedEvents();  // the layouts settle
+            QApplication::processEvents();
             QWidget* page = info();
             auto at = [page](QWidget* w) { return w->mapTo(page, QPoint(0, 0)); };
             BrowseGrid* list = info()->itemList();

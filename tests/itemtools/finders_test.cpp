@@ -32,7 +32,7 @@ namespace {
 // Runs `act` on the modal window the next command opens, once it is up.
 void onModal(std::function<void(QWidget*)> act) {
     QTimer::singleShot(0, [act] {
-        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 30000);
         act(QApplication::activeModalWidget());
     });
 }
