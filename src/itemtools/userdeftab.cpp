@@ -7,7 +7,7 @@
 #include "items/itemscreen.h"
 #include "items/longtext.h"
 #include "itemtools/longtexteditor.h"
-#include "itemtools/pagehelpers.h"
+#include "items/pagehelpers.h"
 #include "platform/forms/binding.h"
 #include "tables/names.h"
 

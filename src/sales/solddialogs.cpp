@@ -11,7 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include "items/icons.h"
-#include "itemtools/searchdialog.h"
+#include "items/searchdialog.h"
 #include "items/screenservices.h"
 #include "platform/core/dates.h"
 #include "platform/core/guard.h"

@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include "items/screenservices.h"

@@ -272,6 +272,27 @@ private slots:
             QVERIFY2(text.contains(want), qPrintable(want + QStringLiteral("\n") + text));
     }
 
+    // The sold-items screen's sort note opens the preferences' modal twin, which the setup
+    // feature gives the program as its command.
+    void theSoldItemsSortNoteOpensThePreferences() {
+        Program p;
+        QVERIFY(p.ok);
+        QVERIFY(p.shell->commands().run(QStringLiteral("disposed1")));
+        QWidget* sold = nullptr;
+        QTRY_VERIFY((sold = p.shell->window()->findChild<QWidget*>(QStringLiteral("disposed1"))) != nullptr);
+        auto* note = sold->findChild<QLineEdit*>(QStringLiteral("txtSortNote"));
+        QVERIFY(note);
+        QString opened, title;
+        onModal([&](QWidget* dialog) {
+            opened = dialog->objectName();
+            title = dialog->windowTitle();
+            dialog->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+        });
+        QTest::mouseClick(note, Qt::LeftButton);
+        QCOMPARE(opened, QStringLiteral("setup_preferences"));
+        QCOMPARE(title, QStringLiteral("Setup Heirloft"));
+    }
+
     void errorLogViewerPrintsTheLog() {
         Program p;
         QVERIFY(p.ok);

@@ -17,7 +17,7 @@
 #include "items/itemfixture.h"
 #include "items/iteminfopage.h"
 #include "items/itemscreen.h"
-#include "itemtools/browsewindow.h"
+#include "items/browsewindow.h"
 #include "itemtools/editmenu.h"
 #include "itemtools/finders.h"
 #include "itemtools/imagebrowser.h"
