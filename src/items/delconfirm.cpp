@@ -4,7 +4,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include "items/itemrecords.h"
-#include "shell/dialogparts.h"
+#include "platform/forms/dialogparts.h"
 #include "platform/core/guard.h"
 
 namespace hl {

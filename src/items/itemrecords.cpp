@@ -252,16 +252,6 @@ void ItemRecords::updateBuyersPremium() {
     v.put(QStringLiteral("bprem"), Value(v.money(QStringLiteral("cost")).percentOf(percent)));
 }
 
-void ItemRecords::computeSaleTax() {
-    if (!hasCurrent()) return;
-    WorkArea& v = vaultix();
-    // The rate of the code the sale names, never of whatever tax-code row is current.
-    WorkArea* codes = m_ws.find(tables::taxcodes);
-    const double rate = codes ? taxRate(*codes, m_state.sale.taxcode) : 0;
-    const Money amount = v.money(QStringLiteral("soldfor")) * v.value(QStringLiteral("qty_sold")).toInt();
-    m_state.sale.taxcollected = amount.percentOf(rate);
-}
-
 void ItemRecords::storePicturePaths() {
     for (int i = 0; i < 8; ++i)
         m_state.itemPictures[i] = hasCurrent() ? vaultix().trimmed(QStringLiteral("image%1").arg(i + 1)) : QString();

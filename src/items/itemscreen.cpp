@@ -286,11 +286,6 @@ void ItemScreen::updateBuyersPremium() {
     redisplay();
 }
 
-void ItemScreen::computeSaleTax() {
-    m_records->computeSaleTax();
-    redisplay();
-}
-
 void ItemScreen::showItem() {
     m_movePending = false;
     showSoldItemsLink();

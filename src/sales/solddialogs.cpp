@@ -19,7 +19,7 @@
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "sales/soldrecords.h"
-#include "shell/dialogparts.h"
+#include "platform/forms/dialogparts.h"
 #include "tables/names.h"
 #include "tables/state.h"
 
