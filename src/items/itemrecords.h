@@ -17,7 +17,7 @@ class ItemRecords {
 public:
     ItemRecords(Workspace& ws, State& state, Ui& ui) : m_ws(ws), m_state(state), m_ui(ui) {}
 
-    WorkArea& vaultix() const { return m_ws[tables::items]; }
+    WorkArea& items() const { return m_ws[tables::items]; }
     // Whether there is a current item (none after the only visible item was deleted).
     bool hasCurrent() const;
 

@@ -4,7 +4,7 @@
 #include <QScreen>
 #include "items/feature.h"
 #include "items/screenservices.h"
-#include "items/showpict.h"
+#include "items/pictureviewer.h"
 #include "items/browsewindow.h"
 #include "itemtools/copytocollection.h"
 #include "itemtools/editmenu.h"

@@ -16,7 +16,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include "items/screenparts.h"
-#include "items/delconfirm.h"
+#include "items/deleteconfirmation.h"
 #include "items/picturebox.h"
 #include "items/screenservices.h"
 #include "items/browsewindow.h"
@@ -729,7 +729,7 @@ void SoldItemsScreen::edit() {
 
 void SoldItemsScreen::deleteRow() {
     m_services.workspace().select(tables::sold);
-    DelConfirm dlg([this] { return m_records.deleteCurrent(); }, this);
+    DeleteConfirmation dlg([this] { return m_records.deleteCurrent(); }, this);
     dlg.setObjectName(QStringLiteral("delconfirmdisposed"));
     dlg.exec();
     showRow();
