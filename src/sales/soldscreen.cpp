@@ -718,6 +718,10 @@ void SoldItemsScreen::save() {
 }
 
 void SoldItemsScreen::edit() {
+    if (!m_records.edit()) {
+        showRow();
+        return;
+    }
     setEditing(true);
     computeTotals();
     m_binder->refresh(false);
@@ -856,6 +860,7 @@ bool SoldItemsScreen::eventFilter(QObject* watched, QEvent* e) {
 void SoldItemsScreen::finish() {
     if (m_finished) return;
     m_finished = true;
+    if (m_services.workspace().find(tables::sold)) m_records.release();
     if (m_history && m_services.workspace().find(tables::sold)) m_records.liftLimit();
 }
 
