@@ -223,7 +223,7 @@ private slots:
         to->setText("2024-03-31");
         emit to->editingFinished();
         page->findChild<QPushButton*>("Command1")->click();
-        QCOMPARE(w.host.titles, QStringList{"disposaldetail"});
+        QCOMPARE(w.host.titles, QStringList{"Sales Report Detail"});
         const QStringList texts = w.host.previews[0];
         QVERIFY2(texts.contains("Sold in March online"), qPrintable(texts.join('|')));
         QVERIFY(!texts.contains("Sold in March at the shop"));

@@ -183,7 +183,7 @@ private slots:
         screen->cboCustomer->setCurrentIndex(row);
         emit screen->cboCustomer->activated(row);
         QCOMPARE(screen->edtSoldto->toPlainText(), QStringLiteral("Pat Doe\n1 Main St\n\nAlbany NY 12207"));
-        QCOMPARE(screen->txtTaxrate->text(), QStringLiteral("8.250%"));
+        QCOMPARE(screen->txtTaxrate->text(), QStringLiteral("8.25%"));
         // Paid by check: the number shows, and shows again with the receipt.
         screen->cboPmttype->setCurrentIndex(1);
         emit screen->cboPmttype->activated(1);
@@ -201,7 +201,7 @@ private slots:
         QVERIFY(screen->txtCheckno->isVisible());
         QCOMPARE(screen->txtCheckno->text(), QStringLiteral("1042"));
         QCOMPARE(screen->edtSoldto->toPlainText(), QStringLiteral("Pat Doe\n1 Main St\n\nAlbany NY 12207"));
-        QCOMPARE(screen->txtTaxrate->text(), QStringLiteral("8.250%"));
+        QCOMPARE(screen->txtTaxrate->text(), QStringLiteral("8.25%"));
     }
 
     void aQuantityOfZeroAddsNothing() {

@@ -37,7 +37,7 @@ struct Page {
 
 class Document {
 public:
-    QString title;               // the layout's name: the print job's and the preview's title
+    QString title;               // the layout's caption, else its name: the print job's and the preview's title
     QSizeF pageSize;             // points
     QPageLayout pageLayout;
     QList<QFont> fonts;

@@ -70,7 +70,7 @@ public:
         m_ref.setDotsPerMeterX(int(720 / 0.0254 + 0.5));
         m_ref.setDotsPerMeterY(int(720 / 0.0254 + 0.5));
         if (!O.printDate.isValid()) O.printDate = QDateTime::currentDateTime();
-        m_doc.title = l.name;
+        m_doc.title = l.caption.isEmpty() ? l.name : l.caption;
         m_doc.pageSize = l.pageSize;
         m_doc.pageLayout = l.pageLayout();
     }
