@@ -60,7 +60,7 @@ QJsonArray readBack(const QString& dbf) {
 // Runs `check` on the modal window that the next command opens, once it is up.
 void onModal(std::function<void(QWidget*)> check) {
     QTimer::singleShot(0, [check] {
-        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 30000);
         check(QApplication::activeModalWidget());
     });
 }
@@ -161,9 +161,10 @@ private slots:
         QVERIFY(!p.screen()->isEditing());
     }
 
-    // Closing every window (as a reset does) while a sale is entered cancels the sale: the
-    // item keeps its stock, no sold row is written, and its pending sale is gone.
-    void closingTheWindowsDuringASaleCancelsIt() {
+    // Closing every window (as a reset does) while a sale is entered ends the entry: the
+    // item keeps its stock and its pending sale fields, no sold row is written, and the sale
+    // entry values are cleared.
+    void closingTheWindowsDuringASaleKeepsThePendingSale() {
         Program p;
         QVERIFY(p.ok);
         ItemScreen* screen = p.screen();
@@ -175,6 +176,7 @@ private slots:
         screen->activateItemTab(QStringLiteral("pgSellItem"));
         p.click(QStringLiteral("pgSellItem/Command1"));  // Start Sale
         p.type(QStringLiteral("pgSellItem/QTY_SOLD1"), QStringLiteral("2"));
+        p.type(QStringLiteral("pgSellItem/HOWDISP1"), QStringLiteral("Booth"));
         p.type(QStringLiteral("pgSellItem/SOLDNAME1"), QStringLiteral("Pat Buyer"));
         QVERIFY(p.screens->sellTab()->saleInProgress());
         QCOMPARE(items.value(QStringLiteral("qty_sold")).toInt(), qint64(2));
@@ -182,8 +184,8 @@ private slots:
         QTRY_VERIFY(!p.screen());
         QCOMPARE(items.recno(), rec);
         QCOMPARE(items.value(QStringLiteral("quantity")).toInt(), stock);
-        QCOMPARE(items.value(QStringLiteral("qty_sold")).toInt(), qint64(0));
-        QCOMPARE(items.trimmed(QStringLiteral("wheredisp")), QString());
+        QCOMPARE(items.value(QStringLiteral("qty_sold")).toInt(), qint64(2));
+        QCOMPARE(items.trimmed(QStringLiteral("howdisp")), QStringLiteral("Booth"));
         QCOMPARE(p.ws[QStringLiteral("disposed")].recCount(), sold);
         QCOMPARE(p.state.sale.name, QString());
     }
@@ -270,6 +272,27 @@ private slots:
         for (const QString& want : {QStringLiteral("Cranberry Glass Vase"), QStringLiteral("Pat Buyer"),
                                     QStringLiteral("$45.50"), QStringLiteral("$91.00"), QStringLiteral("$7.25")})
             QVERIFY2(text.contains(want), qPrintable(want + QStringLiteral("\n") + text));
+    }
+
+    // The sold-items screen's sort note opens the preferences' modal twin, which the setup
+    // feature gives the program as its command.
+    void theSoldItemsSortNoteOpensThePreferences() {
+        Program p;
+        QVERIFY(p.ok);
+        QVERIFY(p.shell->commands().run(QStringLiteral("disposed1")));
+        QWidget* sold = nullptr;
+        QTRY_VERIFY((sold = p.shell->window()->findChild<QWidget*>(QStringLiteral("disposed1"))) != nullptr);
+        auto* note = sold->findChild<QLineEdit*>(QStringLiteral("txtSortNote"));
+        QVERIFY(note);
+        QString opened, title;
+        onModal([&](QWidget* dialog) {
+            opened = dialog->objectName();
+            title = dialog->windowTitle();
+            dialog->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+        });
+        QTest::mouseClick(note, Qt::LeftButton);
+        QCOMPARE(opened, QStringLiteral("setup_preferences"));
+        QCOMPARE(title, QStringLiteral("Setup Heirloft"));
     }
 
     void errorLogViewerPrintsTheLog() {

@@ -1,4 +1,4 @@
-#include "customers/fieldentry.h"
+#include "platform/forms/fieldentry.h"
 #include <QLocale>
 #include <utility>
 #include "platform/core/cp1252.h"
