@@ -56,7 +56,7 @@ void installSales(FeatureHost& host, SalesHooks hooks) {
     host.addMainWindowExtension([&services, hooks](ItemScreen& screen) {
         installSellTab(screen, services);
         ItemScreen* s = &screen;
-        screen.setTool(QStringLiteral("lblsolditems"), [&services, hooks, s] { openSaleHistory(services, hooks, s); });
+        screen.setTool(ItemTool::SoldItemsLink, [&services, hooks, s] { openSaleHistory(services, hooks, s); });
     });
     // One sold-items screen: opening it again brings the open one to the front.
     auto sold = std::make_shared<QPointer<SoldItemsScreen>>();
