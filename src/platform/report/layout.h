@@ -63,7 +63,7 @@ struct LabelSheet {
 
 struct Layout {
     QString name;                // the file's base name
-    QString caption;             // the report's own title, for its preview and print job
+    QString caption;             // what the preview window and the print job are called; empty: the name
     QString path;
     QSizeF pageSize;             // as printed, orientation applied
     QMarginsF margins;
