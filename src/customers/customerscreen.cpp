@@ -23,6 +23,7 @@
 #include "platform/table/workspace.h"
 #include "tables/names.h"
 #include "tables/state.h"
+#include "platform/forms/dialogparts.h"
 
 namespace hl {
 
@@ -61,13 +62,6 @@ const FieldText kRight[] = {
     {"Codegroup", "codegroup", "Enter a user defined code group for printing reports and lables"},
 };
 
-QPushButton* button(const QString& name, const QString& caption, const QString& tip, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
 CustomerScreen::CustomerScreen(ScreenServices& services, QWidget* parent)
@@ -162,15 +156,15 @@ void CustomerScreen::build() {
     lay->addWidget(notes);
 
     auto* buttons = new QHBoxLayout;
-    QPushButton* web = button(QStringLiteral("cmdWeb"), QStringLiteral("Visit Web Site"),
-                              QStringLiteral("Click here to open a browser and visit this customer web site"), this);
-    QPushButton* mail = button(QStringLiteral("cmdEmail"), QStringLiteral("Email Customer"),
-                               QStringLiteral("Click here to send an email to this customer"), this);
+    QPushButton* web = dialogButton(this, QStringLiteral("cmdWeb"), QStringLiteral("Visit Web Site"),
+                              QStringLiteral("Click here to open a browser and visit this customer web site"));
+    QPushButton* mail = dialogButton(this, QStringLiteral("cmdEmail"), QStringLiteral("Email Customer"),
+                               QStringLiteral("Click here to send an email to this customer"));
     mail->setCursor(Qt::PointingHandCursor);
-    m_label = button(QStringLiteral("cmdLabel"), QStringLiteral("Print Label"), QString(), this);
+    m_label = dialogButton(this, QStringLiteral("cmdLabel"), QStringLiteral("Print Label"));
     m_label->setEnabled(false);
-    QPushButton* history = button(QStringLiteral("cmdHistory"), QStringLiteral("Sales History"), QString(), this);
-    QPushButton* browse = button(QStringLiteral("cmdBrowse"), QStringLiteral("Browse Customers"), QString(), this);
+    QPushButton* history = dialogButton(this, QStringLiteral("cmdHistory"), QStringLiteral("Sales History"));
+    QPushButton* browse = dialogButton(this, QStringLiteral("cmdBrowse"), QStringLiteral("Browse Customers"));
     for (QPushButton* b : {web, mail, m_label, history, browse}) buttons->addWidget(b);
     buttons->addStretch(1);
     lay->addLayout(buttons);
@@ -194,10 +188,9 @@ void CustomerScreen::build() {
     });
     lay->addWidget(m_bar);
 
-    auto* help = linkLabel(QStringLiteral("lblHelp"), QStringLiteral("Help me with this screen"), [this] {
-        m_s.setHelpTopic(kHelpLinkTopic);
-        m_s.openHelp(kHelpLinkTopic);
-    }, this);
+    auto* help = helpLink(m_s, kHelpLinkTopic, this);
+    // The link also makes its topic the screen's help topic.
+    connect(help, &QLabel::linkActivated, this, [this] { m_s.setHelpTopic(kHelpLinkTopic); });
     lay->addWidget(help, 0, Qt::AlignRight);
 }
 
@@ -403,7 +396,7 @@ void CustomerScreen::browseCustomers() {
 // ---- gridform2 ------------------------------------------------------------------------
 
 CustomerGrid::CustomerGrid(ScreenServices& services, CustomerFile& file, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_s(services), m_file(file) {
+    : QDialog(parent, kNoWindowControls), m_s(services), m_file(file) {
     setObjectName(QStringLiteral("gridform2"));
     setWindowTitle(QStringLiteral("Browse Customers-Click on Red Column Header to sort by that column"));
     setProperty("helpTopic", kGridTopic);

@@ -21,6 +21,7 @@
 #include "platform/table/workspace.h"
 #include "tables/state.h"
 #include "tables/names.h"
+#include "platform/forms/dialogparts.h"
 
 namespace hl {
 
@@ -217,7 +218,7 @@ void ExpenseScreen::closeEvent(QCloseEvent* e) {
 // ---- expgrid --------------------------------------------------------------------------
 
 ExpenseGrid::ExpenseGrid(ExpenseLog& log, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_log(log) {
+    : QDialog(parent, kNoWindowControls), m_log(log) {
     setObjectName(QStringLiteral("expgrid"));
     setWindowTitle(QStringLiteral("Browse Expenses"));
     setModal(true);

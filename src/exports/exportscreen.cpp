@@ -9,11 +9,12 @@
 #include "platform/core/guard.h"
 #include "platform/forms/progresswindow.h"
 #include "tables/state.h"
+#include "platform/forms/dialogparts.h"
 
 namespace hl::exports {
 
 ExportScreen::ExportScreen(ScreenServices& services, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_s(services),
+    : QDialog(parent, kNoWindowControls), m_s(services),
       m_folder(ExcelExport::defaultFolder()) {
     setObjectName(QStringLiteral("export"));
     setWindowTitle(QStringLiteral("Export Heirloft Data"));

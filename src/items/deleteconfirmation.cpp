@@ -15,7 +15,7 @@ DeleteConfirmation::DeleteConfirmation(ItemRecords& records, QWidget* parent)
 DeleteConfirmation::DeleteConfirmation(std::function<bool()> remove, QWidget* parent) : QDialog(parent), m_remove(std::move(remove)) {
     setObjectName(QStringLiteral("delconfirm"));
     setWindowTitle(QStringLiteral("Delete Item Confirmation"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(kNoWindowControls);
     setModal(true);
     auto* text = new QLabel(QStringLiteral("Are you sure you want to delete this item?"), this);
     text->setObjectName(QStringLiteral("lblQuestion"));

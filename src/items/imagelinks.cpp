@@ -14,6 +14,7 @@
 #include "platform/core/guard.h"
 #include "platform/table/workspace.h"
 #include "tables/names.h"
+#include "platform/forms/dialogparts.h"
 
 namespace hl {
 
@@ -33,7 +34,7 @@ LinkStatus linkStatus(const QString& path) {
 }
 
 ImageLinksDialog::ImageLinksDialog(ScreenServices& services, QWidget* parent, const QString& table)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_services(services),
+    : QDialog(parent, kNoWindowControls), m_services(services),
       m_vaultix(services.workspace()[table.isEmpty() ? tables::items : table]) {
     const bool items = table.isEmpty() || table == tables::items;
     setObjectName(QStringLiteral("imagelinks"));

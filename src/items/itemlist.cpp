@@ -6,11 +6,12 @@
 #include <QVBoxLayout>
 #include "platform/core/guard.h"
 #include "platform/table/workarea.h"
+#include "platform/forms/dialogparts.h"
 
 namespace hl {
 
 ItemListDialog::ItemListDialog(WorkArea& items, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_items(items) {
+    : QDialog(parent, kNoWindowControls), m_items(items) {
     setObjectName(QStringLiteral("itemlist"));
     setWindowTitle(QStringLiteral("Double click on item to go to"));
     setModal(true);

@@ -13,6 +13,8 @@
 #include "platform/core/text.h"
 #include "platform/table/workarea.h"
 #include "shell/appwindow.h"
+#include "items/screenservices.h"
+#include "platform/forms/controls.h"
 
 namespace hl {
 
@@ -104,6 +106,10 @@ void fillCodeList(QComboBox* list, WorkArea* table, const QString& codeField, co
     list->setView(view);
     view->resizeColumnsToContents();
     view->setMinimumWidth(view->horizontalHeader()->length() + 24);
+}
+
+QLabel* helpLink(ScreenServices& services, int topic, QWidget* parent, const QString& objectName, const QString& text) {
+    return linkLabel(objectName, text, [&services, topic] { services.openHelp(topic); }, parent);
 }
 
 } // namespace hl

@@ -3,11 +3,13 @@
 
 class QBoxLayout;
 class QComboBox;
+class QLabel;
 class QWidget;
 
 namespace hl {
 
 struct FeatureHost;
+class ScreenServices;
 class WorkArea;
 
 // Puts a modeless screen into the application window's client area as a window without
@@ -21,6 +23,12 @@ void bringToFront(QWidget* screen);
 void addHeading(QBoxLayout* layout, const QString& text, QWidget* screen);
 // Closes a screen through its window (the client area's window around it, or itself).
 void closeScreen(QWidget* screen);
+
+// The link that opens the help at `topic`: "Help me with this screen" as `lblHelp` unless
+// named otherwise.
+QLabel* helpLink(ScreenServices& services, int topic, QWidget* parent,
+                 const QString& objectName = QStringLiteral("lblHelp"),
+                 const QString& text = QStringLiteral("Help me with this screen"));
 
 // Fills a drop-down list with the rows of a lookup table in its order, in two columns: the
 // code (what the list stores and shows when closed) and a second field beside it.

@@ -21,6 +21,7 @@
 #include "platform/ui/ui.h"
 #include "tables/names.h"
 #include "tables/state.h"
+#include "platform/forms/dialogparts.h"
 
 namespace hl {
 
@@ -110,7 +111,7 @@ void layOutSearch(QWidget* dialog, const SearchParts& p, QLabel* countCaption, Q
 }
 
 SearchDialog::SearchDialog(ScreenServices& services, const AutoCompleteStore* autocomplete, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint),
+    : QDialog(parent, kNoWindowControls | Qt::WindowMaximizeButtonHint),
       m_services(services), m_binder(std::make_unique<FormBinder>(services.workspace(), services.ui())) {
     setObjectName(QStringLiteral("search2"));
     setWindowTitle(QStringLiteral("Search  for Items"));

@@ -16,6 +16,7 @@
 #include "tables/layouts.h"
 #include "tables/names.h"
 #include "tables/state.h"
+#include "platform/forms/dialogparts.h"
 
 namespace hl {
 
@@ -106,7 +107,7 @@ bool copyItemToCollection(Workspace& ws, const State& state, Ui& ui, const QStri
 }
 
 CopyItemDialog::CopyItemDialog(ScreenServices& services, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_services(services) {
+    : QDialog(parent, kNoWindowControls), m_services(services) {
     setObjectName(QStringLiteral("copyitem"));
     setWindowTitle(QStringLiteral("Select collection to copy this item to"));
     setModal(true);

@@ -15,11 +15,12 @@
 #include "tables/captions.h"
 #include "tables/names.h"
 #include "tables/state.h"
+#include "platform/forms/dialogparts.h"
 
 namespace hl {
 
 FindDialog::FindDialog(ScreenServices& services, FindKey key, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_services(services),
+    : QDialog(parent, kNoWindowControls), m_services(services),
       m_idCaption(captions::caption(services.workspace(), QStringLiteral("id"), QString())) {
     m_case = findCase(key, m_idCaption);
     setObjectName(key == FindKey::Id ? "find" : key == FindKey::Name ? "find1" : key == FindKey::Barcode ? "find2" : "findonlineid");

@@ -16,11 +16,12 @@
 #include "platform/table/workspace.h"
 #include "tables/names.h"
 #include "tables/state.h"
+#include "platform/forms/dialogparts.h"
 
 namespace hl {
 
 ImageBrowser::ImageBrowser(ScreenServices& services, Viewer viewer, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_services(services),
+    : QDialog(parent, kNoWindowControls), m_services(services),
       m_viewer(std::move(viewer)),
       m_records(std::make_unique<ItemRecords>(services.workspace(), services.state(), services.ui())) {
     setObjectName(QStringLiteral("imagemanager"));

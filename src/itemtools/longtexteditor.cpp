@@ -15,6 +15,7 @@
 #include "platform/ui/ui.h"
 #include "tables/state.h"
 #include "tables/names.h"
+#include "platform/forms/dialogparts.h"
 
 namespace hl {
 
@@ -26,7 +27,7 @@ const char* kNotice =
 
 LongTextEditor::LongTextEditor(ScreenServices& services, const LongTextCase& which, const QString& field,
                                QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QDialog(parent, kNoWindowControls),
       m_ws(services.workspace()), m_state(services.state()), m_ui(services.ui()), m_services(services),
       m_vaultix(m_ws[tables::items]),
       m_field(field), m_cache(std::make_unique<PictureCache>()) {

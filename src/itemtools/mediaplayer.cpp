@@ -21,6 +21,7 @@
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "tables/names.h"
+#include "platform/forms/dialogparts.h"
 
 namespace hl {
 
@@ -46,12 +47,6 @@ struct WaitCursor {
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
 QString unplayableMedia(const QString& path) {
@@ -86,7 +81,7 @@ MediaPlayerDialog::~MediaPlayerDialog() { release(); }
 void MediaPlayerDialog::build(const QString& itemName) {
     setObjectName(QStringLiteral("mci_play"));
     setWindowTitle(QStringLiteral("Heirloft Multimedia Player-item = ") + itemName);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(kNoWindowControls);
     setModal(true);
     setProperty("helpContextId", kHelpContext);
 
@@ -96,19 +91,19 @@ void MediaPlayerDialog::build(const QString& itemName) {
     m_video->setMinimumSize(320, 240);
     m_video->setAccessibleName(QStringLiteral("Video"));
 
-    m_play = makeButton(this, "cmdPlay", QStringLiteral("&Play"));
-    m_pause = makeButton(this, "cmdPause", QStringLiteral("P&ause"));
-    m_stop = makeButton(this, "cmdStop", QStringLiteral("&Stop"));
-    m_start = makeButton(this, "cmdStart", QStringLiteral("<"));
+    m_play = dialogButton(this, QStringLiteral("cmdPlay"), QStringLiteral("&Play"));
+    m_pause = dialogButton(this, QStringLiteral("cmdPause"), QStringLiteral("P&ause"));
+    m_stop = dialogButton(this, QStringLiteral("cmdStop"), QStringLiteral("&Stop"));
+    m_start = dialogButton(this, QStringLiteral("cmdStart"), QStringLiteral("<"));
     m_start->setAccessibleName(QStringLiteral("To the start"));
-    m_end = makeButton(this, "cmdEnd", QStringLiteral(">"));
+    m_end = dialogButton(this, QStringLiteral("cmdEnd"), QStringLiteral(">"));
     m_end->setAccessibleName(QStringLiteral("To the end"));
     m_slider = new QSlider(Qt::Horizontal, this);
     m_slider->setObjectName(QStringLiteral("sldPosition"));
     m_slider->setAccessibleName(QStringLiteral("Position"));
-    m_attach = makeButton(this, "cmdAttach", QStringLiteral("Attach Media"));
-    m_detach = makeButton(this, "cmdDetach", QStringLiteral("Detach Media"));
-    m_close = makeButton(this, "cmdClose", QStringLiteral("Close"));
+    m_attach = dialogButton(this, QStringLiteral("cmdAttach"), QStringLiteral("Attach Media"));
+    m_detach = dialogButton(this, QStringLiteral("cmdDetach"), QStringLiteral("Detach Media"));
+    m_close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
 
     auto* frame = new QGroupBox(QStringLiteral(" Instructions "), this);
     frame->setObjectName(QStringLiteral("fraInstructions"));

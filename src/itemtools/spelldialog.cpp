@@ -16,13 +16,14 @@
 #include "platform/ui/ui.h"
 #include "tables/names.h"
 #include "tables/state.h"
+#include "platform/forms/dialogparts.h"
 
 namespace hl {
 
 SpellDialog::SpellDialog(SpellSession& session, QWidget* parent) : QDialog(parent), m_session(session) {
     setObjectName(QStringLiteral("frmSpellCheck"));
     setWindowTitle(QStringLiteral("Spell Check"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(kNoWindowControls);
     setModal(true);
 
     auto* grid = new QGridLayout;

@@ -16,21 +16,11 @@
 #include "platform/core/guard.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
+#include "platform/forms/dialogparts.h"
 
 namespace hl::reports {
 
 namespace {
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent, const QString& tip = {}) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    if (!tip.isEmpty()) {
-        b->setToolTip(tip);
-        b->setAccessibleName(tip);
-    }
-    return b;
-}
 
 QTableWidget* grid(const QStringList& heads, QWidget* parent) {
     auto* g = new QTableWidget(0, int(heads.size()), parent);
@@ -91,10 +81,12 @@ CaptureWindow::CaptureWindow(const InventorySets& store, ScreenServices& service
     qtyCaption->setBuddy(m_qty);
     m_grid = reports::grid({QStringLiteral("Record #"), QStringLiteral("Date"), itemCaption, QStringLiteral("Quantity")}, this);
     m_grid->setObjectName(QStringLiteral("grdInventory"));
-    auto* save = button("cmdSave", QStringLiteral("Save && Close"), this);
-    auto* resetButton = button("cmdReset", QStringLiteral("Reset"), this, QStringLiteral("Reset"));
-    auto* undo = button("cmdUndo", QStringLiteral("Undo"), this, QStringLiteral("Undo the last inventory record"));
-    auto* del = button("cmdDelete", QStringLiteral("Delete Item"), this);
+    auto* save = dialogButton(this, QStringLiteral("cmdSave"), QStringLiteral("Save && Close"));
+    auto* resetButton = dialogButton(this, QStringLiteral("cmdReset"), QStringLiteral("Reset"), QStringLiteral("Reset"));
+    resetButton->setAccessibleName(resetButton->toolTip());
+    auto* undo = dialogButton(this, QStringLiteral("cmdUndo"), QStringLiteral("Undo"), QStringLiteral("Undo the last inventory record"));
+    undo->setAccessibleName(undo->toolTip());
+    auto* del = dialogButton(this, QStringLiteral("cmdDelete"), QStringLiteral("Delete Item"));
     auto* boxes = new QGridLayout;
     boxes->addWidget(active, 0, 0, 1, 4);
     boxes->addWidget(by, 1, 0, 1, 4);
@@ -212,16 +204,16 @@ InventorySetsDialog::InventorySetsDialog(ScreenServices& services, QWidget* pare
     m_barorid->setObjectName(QStringLiteral("cboBarOrId"));
     m_barorid->addItems({QStringLiteral("Use Barcode"), QStringLiteral("Use Item ID")});
     byCaption->setBuddy(m_barorid);
-    auto* create = button("cmdCreate", QStringLiteral("Create Set"), this);
+    auto* create = dialogButton(this, QStringLiteral("cmdCreate"), QStringLiteral("Create Set"));
     create->setDefault(true);
-    auto* cancel = button("cmdCancel", QStringLiteral("Cancel"), this);
+    auto* cancel = dialogButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
     m_entry = {descCaption, m_desc, byCaption, m_barorid, create, cancel};
-    auto* start = button("cmdStart", QStringLiteral("Start New Inventory Set"), this);
-    auto* view = button("cmdView", QStringLiteral("View/Edit Existing Set"), this);
-    auto* del = button("cmdDeleteSet", QStringLiteral("Delete Existing Set"), this);
-    auto* print = button("cmdPrintSet", QStringLiteral("Print Set Report"), this);
-    auto* process = button("cmdProcess", QStringLiteral("Process Existing Set"), this);
-    auto* close = button("cmdClose", QStringLiteral("Close"), this);
+    auto* start = dialogButton(this, QStringLiteral("cmdStart"), QStringLiteral("Start New Inventory Set"));
+    auto* view = dialogButton(this, QStringLiteral("cmdView"), QStringLiteral("View/Edit Existing Set"));
+    auto* del = dialogButton(this, QStringLiteral("cmdDeleteSet"), QStringLiteral("Delete Existing Set"));
+    auto* print = dialogButton(this, QStringLiteral("cmdPrintSet"), QStringLiteral("Print Set Report"));
+    auto* process = dialogButton(this, QStringLiteral("cmdProcess"), QStringLiteral("Process Existing Set"));
+    auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
     m_commands = {m_grid, start, view, del, print, process, close};
     auto* entry = new QGridLayout;
     entry->addWidget(descCaption, 0, 0);

@@ -16,20 +16,12 @@
 #include "reports/printers.h"
 #include "reports/reportrun.h"
 #include "reports/reportspage.h"
+#include "platform/forms/dialogparts.h"
+#include "items/screenparts.h"
 
 namespace hl::reports {
 
 namespace {
-
-constexpr Qt::WindowFlags kNoCloseBox = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-
-QPushButton* button(const char* name, const QString& caption, const QString& tip, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    if (!tip.isEmpty()) b->setToolTip(tip);
-    b->setAutoDefault(false);
-    return b;
-}
 
 // Runs a dialog's command under the error trap.
 void guarded(const QString& name, const std::function<void()>& command) {
@@ -40,7 +32,7 @@ void guarded(const QString& name, const std::function<void()>& command) {
 
 // ---- start-position pickers ----
 
-StartPicker::StartPicker(Kind kind, QWidget* parent) : QDialog(parent, kNoCloseBox) {
+StartPicker::StartPicker(Kind kind, QWidget* parent) : QDialog(parent, kNoWindowControls) {
     const bool small = kind == ItemSheet5524;
     setObjectName(kind == ItemSheet5160 ? QStringLiteral("5160-new")
                   : small               ? QStringLiteral("5524-new")
@@ -69,7 +61,7 @@ StartPicker::StartPicker(Kind kind, QWidget* parent) : QDialog(parent, kNoCloseB
             accept();
         });
     }
-    auto* close = button("cmdClose", QStringLiteral("Close"), {}, this);
+    auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text);
@@ -84,7 +76,7 @@ QPushButton* StartPicker::positionButton(int n) const {
 // ---- selectlabel ----
 
 SelectLabelDialog::SelectLabelDialog(ScreenServices& services, PositionPicker pick, QWidget* parent)
-    : QDialog(parent, kNoCloseBox), m_services(services), m_pick(std::move(pick)) {
+    : QDialog(parent, kNoWindowControls), m_services(services), m_pick(std::move(pick)) {
     setObjectName(QStringLiteral("selectlabel"));
     setWindowTitle(QStringLiteral("Select Label Form"));
     auto* next = new QLabel(QStringLiteral("Next-Select Label Form to Use"), this);
@@ -93,9 +85,9 @@ SelectLabelDialog::SelectLabelDialog(ScreenServices& services, PositionPicker pi
     m_dealer->setObjectName(QStringLiteral("txtDealerId"));
     m_dealer->setMaxLength(10);
     dealerCaption->setBuddy(m_dealer);
-    auto* b5160 = button("cmdAvery5160", QStringLiteral("Avery 5160"), {}, this);
-    auto* b5524 = button("cmdAvery5524", QStringLiteral("Avery 5524"), {}, this);
-    auto* close = button("cmdClose", QStringLiteral("Close"), {}, this);
+    auto* b5160 = dialogButton(this, QStringLiteral("cmdAvery5160"), QStringLiteral("Avery 5160"));
+    auto* b5524 = dialogButton(this, QStringLiteral("cmdAvery5524"), QStringLiteral("Avery 5524"));
+    auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
     auto* layout = new QVBoxLayout(this);
     auto* dealer = new QHBoxLayout;
     dealer->addWidget(dealerCaption);
@@ -105,7 +97,7 @@ SelectLabelDialog::SelectLabelDialog(ScreenServices& services, PositionPicker pi
     layout->addWidget(next);
     layout->addLayout(dealer);
     layout->addLayout(buttons);
-    layout->addWidget(helpLink(QStringLiteral("lblHelp"), QStringLiteral("Help me with this screen"), 4400, services, this));
+    layout->addWidget(helpLink(services, 4400, this));
     connect(b5160, &QPushButton::clicked, this, [this] { sheet(Sheet::Avery5160); });
     connect(b5524, &QPushButton::clicked, this, [this] { sheet(Sheet::Avery5524); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -124,7 +116,7 @@ void SelectLabelDialog::sheet(Sheet which) {
 
 // ---- prt_one1 ----
 
-PrintOneDialog::PrintOneDialog(ScreenServices& services, QWidget* parent) : QDialog(parent, kNoCloseBox) {
+PrintOneDialog::PrintOneDialog(ScreenServices& services, QWidget* parent) : QDialog(parent, kNoWindowControls) {
     setObjectName(QStringLiteral("prt_one1"));
     setWindowTitle(QStringLiteral("Select type of report for this item"));
     auto* layout = new QHBoxLayout(this);
@@ -139,7 +131,7 @@ PrintOneDialog::PrintOneDialog(ScreenServices& services, QWidget* parent) : QDia
                           {"cmdImage", "With Images", "Print a report for this item with the first image",
                            OneItem::WithImages}};
     for (const Spec& s : specs) {
-        auto* b = button(s.name, QString::fromLatin1(s.caption), QString::fromLatin1(s.tip), this);
+        auto* b = dialogButton(this, QString::fromLatin1(s.name), QString::fromLatin1(s.caption), QString::fromLatin1(s.tip));
         layout->addWidget(b);
         const OneItem kind = s.kind;
         connect(b, &QPushButton::clicked, this, [this, &services, kind] {
@@ -149,7 +141,7 @@ PrintOneDialog::PrintOneDialog(ScreenServices& services, QWidget* parent) : QDia
             accept();
         });
     }
-    auto* close = button("cmdClose", QStringLiteral("Close"), QStringLiteral("Close this window"), this);
+    auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"), QStringLiteral("Close this window"));
     layout->addWidget(close);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -161,7 +153,7 @@ PrinterSwitch::PrinterSwitch(QWidget* parent, DefaultPrinter& printer, ScreenSer
     m_box = new QLineEdit(parent);
     m_box->setObjectName(QStringLiteral("txtPrinter"));
     m_box->setAccessibleName(QStringLiteral("Current Printer:"));
-    m_button = reports::button("cmdSelectPrinter", QStringLiteral(" Select Printer"), {}, parent);
+    m_button = dialogButton(parent, QStringLiteral("cmdSelectPrinter"), QStringLiteral(" Select Printer"));
     connect(m_button, &QPushButton::clicked, this, [this] {
         const QString picked = m_services.ui().pickPrinter(m_printer.name());
         if (!picked.isEmpty()) m_printer.setName(picked);
@@ -221,8 +213,8 @@ DymoSelectDialog::DymoSelectDialog(ScreenServices& services, DefaultPrinter& pri
     printerCaption->setBuddy(m_switch->box());
     m_preview = new QCheckBox(QStringLiteral("Preview Labels Before Printing"), this);
     m_preview->setObjectName(QStringLiteral("chkPreview"));
-    auto* print = button("cmdPrint", QStringLiteral("Print"), {}, this);
-    auto* close = button("cmdClose", QStringLiteral("Close"), {}, this);
+    auto* print = dialogButton(this, QStringLiteral("cmdPrint"), QStringLiteral("Print"));
+    auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
     grid->addWidget(labelCaption, 0, 0);
     grid->addWidget(m_label, 0, 1);
     grid->addWidget(quantityCaption, 1, 0);
@@ -251,14 +243,14 @@ void DymoSelectDialog::print() {
 // ---- labelselect ----
 
 LabelSelectDialog::LabelSelectDialog(ScreenServices& services, DefaultPrinter& printer, QWidget* parent)
-    : QDialog(parent, kNoCloseBox) {
+    : QDialog(parent, kNoWindowControls) {
     setObjectName(QStringLiteral("labelselect"));
     setWindowTitle(QStringLiteral("Label Selection "));
     m_page = new ItemLabelsPage(m_criteria, services, guarded, QStringLiteral("Preview Labels"), this);
     auto* printerCaption = new QLabel(QStringLiteral("Current Printer:"), this);
     auto* printerSwitch = new PrinterSwitch(this, printer, services);
     printerCaption->setBuddy(printerSwitch->box());
-    auto* close = button("cmdClose", QStringLiteral("Close"), {}, this);
+    auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(printerCaption);

@@ -17,27 +17,11 @@
 #include "reports/salereports.h"
 #include "tables/state.h"
 #include "tables/names.h"
+#include "items/screenparts.h"
 
 namespace hl::reports {
 
 namespace {
-
-class ClickLabel : public QLabel {
-public:
-    ClickLabel(const QString& text, std::function<void()> click, QWidget* parent)
-        : QLabel(text, parent), m_click(std::move(click)) {
-        setCursor(Qt::PointingHandCursor);
-        setStyleSheet(QStringLiteral("QLabel { color: rgb(0,0,255); text-decoration: underline; }"));
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent*) override {
-        if (m_click) m_click();
-    }
-
-private:
-    std::function<void()> m_click;
-};
 
 // Shows a shared text value in a pick-only list: the entry it names without regard to
 // case, else no entry.
@@ -58,13 +42,6 @@ CommandRunner screenRunner(ItemScreen& screen) {
 }
 
 } // namespace
-
-QLabel* helpLink(const QString& objectName, const QString& text, int topic, ScreenServices& services,
-                 QWidget* parent) {
-    auto* l = new ClickLabel(text, [&services, topic] { services.openHelp(topic); }, parent);
-    l->setObjectName(objectName);
-    return l;
-}
 
 CriteriaPage::CriteriaPage(ReportPage page, ReportCriteria& criteria, ScreenServices& services, CommandRunner run,
                            QWidget* parent)
@@ -238,8 +215,9 @@ ItemReportsPage::ItemReportsPage(ItemScreen& screen, ScreenServices& services, Q
             formats << reports->valueAt(rec, name).toText().trimmed();
     }
     addPickList(right, "Label8", QStringLiteral("Select Report Format"), "Combo7", formats, &m_c.repformat);
-    right->addWidget(helpLink(QStringLiteral("Label9"), QStringLiteral("Click here for Report Descriptions"), 4900,
-                              services, report));
+    right->addWidget(helpLink(services, 4900, report, QStringLiteral("Label9"),
+                              QStringLiteral("Click here for Report Descriptions")),
+                     0, Qt::AlignLeft);
     right->addSpacing(8);
     addNewPageSwitch(right);
     auto* quantity = new QHBoxLayout;
@@ -259,7 +237,9 @@ ItemReportsPage::ItemReportsPage(ItemScreen& screen, ScreenServices& services, Q
     right->addSpacing(8);
     addPreview(right, QStringLiteral("Preview Item Report"), [this] { preview(); });
     right->addStretch(1);
-    right->addWidget(helpLink(QStringLiteral("Label2"), QStringLiteral("Help me with this screen"), 5000, services, report));
+    right->addWidget(helpLink(services, 5000, report, QStringLiteral("Label2"),
+                              QStringLiteral("Help me with this screen")),
+                     0, Qt::AlignLeft);
     place(criteriaBox, report);
     refresh();
 }
@@ -286,12 +266,15 @@ SaleReportsPage::SaleReportsPage(ItemScreen& screen, ScreenServices& services, Q
                 orderNames(ReportPage::SaleReports), &m_c.ord);
     right->addSpacing(8);
     addPickList(right, "Label8", QStringLiteral("Select Report Format"), "Combo7", saleFormatNames(), &m_c.repformat_s);
-    right->addWidget(helpLink(QStringLiteral("Label12"), QStringLiteral("Click here for Report Descriptions"), 4900,
-                              services, report));
+    right->addWidget(helpLink(services, 4900, report, QStringLiteral("Label12"),
+                              QStringLiteral("Click here for Report Descriptions")),
+                     0, Qt::AlignLeft);
     right->addSpacing(12);
     addPreview(right, QStringLiteral("Preview Sale Report"), [this] { preview(); });
     right->addStretch(1);
-    right->addWidget(helpLink(QStringLiteral("Label11"), QStringLiteral("Help me with this screen"), 5000, services, report));
+    right->addWidget(helpLink(services, 5000, report, QStringLiteral("Label11"),
+                              QStringLiteral("Help me with this screen")),
+                     0, Qt::AlignLeft);
     place(criteriaBox, report);
     refresh();
 }

@@ -114,9 +114,5 @@ private:
     TabFrame* m_pages;
 };
 
-// A label that opens a help topic when clicked ("Help me with this screen").
-QLabel* helpLink(const QString& objectName, const QString& text, int topic, ScreenServices& services,
-                 QWidget* parent);
-
 } // namespace reports
 } // namespace hl

@@ -10,11 +10,12 @@
 #include "items/icons.h"
 #include "items/screenservices.h"
 #include "platform/core/dates.h"
+#include "platform/forms/dialogparts.h"
 
 namespace hl::reports {
 
 SelectionDialog::SelectionDialog(const QString& objectName, const QString& title, bool escCloses, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_escCloses(escCloses) {
+    : QDialog(parent, kNoWindowControls), m_escCloses(escCloses) {
     setObjectName(objectName);
     setWindowTitle(title);
     new QVBoxLayout(this);

@@ -39,6 +39,7 @@
 #include "shell/commands.h"
 #include "tables/names.h"
 #include "tables/state.h"
+#include "platform/forms/dialogparts.h"
 
 namespace hl::sales {
 
@@ -61,7 +62,7 @@ QLabel* buddyLabel(const QString& text, QWidget* buddy) {
 } // namespace
 
 FindReceiptDialog::FindReceiptDialog(ReceiptBook& book, Ui& ui, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_book(book), m_ui(ui) {
+    : QDialog(parent, kNoWindowControls), m_book(book), m_ui(ui) {
     setObjectName(QStringLiteral("findreceipt"));
     setWindowTitle(QStringLiteral("Find Receipt"));
     auto* lay = new QVBoxLayout(this);

@@ -32,7 +32,7 @@ constexpr int kRangeTopic = 1012;
 } // namespace
 
 SoldSearchDialog::SoldSearchDialog(ScreenServices& services, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint),
+    : QDialog(parent, kNoWindowControls | Qt::WindowMaximizeButtonHint),
       m_services(services) {
     setObjectName(QStringLiteral("searchdisposed"));
     setWindowTitle(QStringLiteral("Search"));
@@ -118,7 +118,7 @@ void SoldSearchDialog::keyPressEvent(QKeyEvent* e) {
 }
 
 DeleteRangeDialog::DeleteRangeDialog(ScreenServices& services, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_services(services) {
+    : QDialog(parent, kNoWindowControls), m_services(services) {
     setObjectName(QStringLiteral("del_range"));
     setWindowTitle(QStringLiteral("Delete Disposed Items"));
     setModal(true);

@@ -17,18 +17,13 @@
 #include "shell/network.h"
 #include "tables/collection.h"
 #include "tables/state.h"
+#include "platform/forms/dialogparts.h"
+#include "items/screenparts.h"
 
 namespace hl {
 
 namespace {
 const QString kCompany = QStringLiteral("company");
-
-QPushButton* closeButton(const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QStringLiteral("cmdClose"));
-    b->setIcon(parent->style()->standardIcon(QStyle::SP_DialogCloseButton));
-    return b;
-}
 
 // A modal form under its name, its form object's name (for screen readers) and caption.
 // A screen reader announces the window by its caption.
@@ -38,11 +33,6 @@ void nameForm(QDialog* d, const char* name, const char* caption) {
     d->setModal(true);
 }
 
-QLabel* wrappedText(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    return l;
-}
 } // namespace
 
 // ---- setup_preferences
@@ -50,7 +40,9 @@ QLabel* wrappedText(const QString& text, QWidget* parent) {
 SetupDialog::SetupDialog(ScreenServices& services, QWidget* parent) : QDialog(parent), m_s(services) {
     nameForm(this, "setup_preferences", "Setup Heirloft");
     m_pages = new SetupPages(services, SetupHost::Dialog, {}, this);
-    auto* close = closeButton(QStringLiteral("Close"), this);
+    auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+    close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    close->setAutoDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -83,7 +75,7 @@ struct CompanyScreen::Parts {
 };
 
 CompanyScreen::CompanyScreen(ScreenServices& services, Hooks hooks, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_s(services),
+    : QDialog(parent, kNoWindowControls), m_s(services),
       m_hooks(std::move(hooks)), m_p(std::make_unique<Parts>()) {
     nameForm(this, "company", "Company Information");
     Workspace& ws = services.workspace();
@@ -108,7 +100,9 @@ CompanyScreen::CompanyScreen(ScreenServices& services, Hooks hooks, QWidget* par
         if (!m_p->binder->commitFocus()) return;
         ErrorTrap::guard(QStringLiteral("cmdMultiUser.Click"), [this] { enableMultiUser(); });
     });
-    auto* close = closeButton(QStringLiteral("Save && Close"), this);
+    auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Save && Close"));
+    close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    close->setAutoDefault(true);
     close->setObjectName(QStringLiteral("cmdSaveClose"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -165,7 +159,7 @@ struct ChangeLabelsDialog::Parts {
 };
 
 ChangeLabelsDialog::ChangeLabelsDialog(ScreenServices& services, std::function<void()> afterClose, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_s(services),
+    : QDialog(parent, kNoWindowControls), m_s(services),
       m_afterClose(std::move(afterClose)), m_p(std::make_unique<Parts>()) {
     nameForm(this, "label1", "Change Field Labels");
     m_p->binder = std::make_unique<FormBinder>(services.workspace(), services.ui());
@@ -181,7 +175,9 @@ ChangeLabelsDialog::ChangeLabelsDialog(ScreenServices& services, std::function<v
                                               "reports.  If the change affects a menu, you should Exit Heirloft and "
                                               "restart it for the change to take effect."),
                                this));
-    auto* close = closeButton(QStringLiteral("Close"), this);
+    auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+    close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    close->setAutoDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(helpLink(services, 1000, this));

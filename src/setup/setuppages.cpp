@@ -26,6 +26,7 @@
 #include "tables/captions.h"
 #include "tables/state.h"
 #include "tables/names.h"
+#include "items/screenparts.h"
 
 namespace hl {
 
@@ -100,11 +101,6 @@ const CompanyBox kCompanyBoxes[] = {
     {"taxrate", nullptr, "Default Sales Tax Rate", "", CompanyBox::Rate},
 };
 } // namespace
-
-QLabel* helpLink(ScreenServices& services, int topic, QWidget* parent) {
-    return linkLabel(QStringLiteral("lblHelp"), QStringLiteral("Help me with this screen"),
-                     [&services, topic] { services.openHelp(topic); }, parent);
-}
 
 void addCompanyBoxes(QWidget* page, FormBinder& binder, bool companyScreen) {
     auto* grid = new QGridLayout;

@@ -140,7 +140,4 @@ void addCompanyBoxes(QWidget* page, FormBinder& binder, bool companyScreen);
 // The 21 caption boxes of "Set Field Labels" and of `label1`, bound to the `label` row.
 void addCaptionBoxes(QWidget* page, FormBinder& binder, const QString& originalHead, const QString& newHead);
 
-// The link "Help me with this screen", opening `topic`.
-QLabel* helpLink(ScreenServices& services, int topic, QWidget* parent);
-
 } // namespace hl

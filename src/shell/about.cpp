@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include "hl_version.h"
 #include "shell/makerinfo.h"
+#include "platform/forms/dialogparts.h"
 
 namespace hl {
 
@@ -42,7 +43,7 @@ QLineEdit* box(QWidget* parent, const char* name, const QString& text, const QSt
 AboutBox::AboutBox(const AboutTexts& t, const QString& closePicture, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Heirloft"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(kNoWindowControls);
     setModal(true);
 
     auto* title = new QLabel(t.app_name, this);

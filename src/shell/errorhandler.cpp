@@ -53,7 +53,7 @@ public:
 ErrorDialog::ErrorDialog(const ErrorRow& shown, const QString& closePicture, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmErrorOccurred"));
     setWindowTitle(kDialogTitle);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(kNoWindowControls | Qt::WindowStaysOnTopHint);
     setModal(true);
 
     auto* heading = new QLabel(kDialogTitle, this);
@@ -188,7 +188,7 @@ ErrorLogViewer::ErrorLogViewer(ErrorLog& log, MailService& mail, Ui& ui, Unexpec
     : QDialog(parent), m_log(log), m_mail(mail), m_ui(ui), m_handler(handler), m_owner(owner) {
     setObjectName(QStringLiteral("frmErrorLog"));
     setWindowTitle(QStringLiteral("View Error Log"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(kNoWindowControls);
     setModal(true);
 
     m_grid = new QTableWidget(0, 7, this);
