@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 #include <memory>
-#include "upkeep/files.h"
+#include "platform/core/files.h"
 
 class QProgressDialog;
 class QWidget;
