@@ -5,7 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include "items/itemscreen.h"
-#include "items/showpict.h"
+#include "items/pictureviewer.h"
 #include "itemtools/editmenu.h"
 #include "itemtools/spelldialog.h"
 #include "sales/selltab.h"
@@ -122,7 +122,7 @@ bool AppScreens::editLongText(QString* text, const QString& caption, QWidget* pa
     return editTextInWindow(text, caption, parent);
 }
 
-void AppScreens::showPicture(const QString& path, QWidget* parent) { ShowPict::open(path, parent); }
+void AppScreens::showPicture(const QString& path, QWidget* parent) { PictureViewer::open(path, parent); }
 
 void AppScreens::install(Shell& shell) {
     m_shell = &shell;

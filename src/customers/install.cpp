@@ -2,7 +2,7 @@
 #include <QPointer>
 #include <memory>
 #include "customers/customerscreen.h"
-#include "customers/screenparts.h"
+#include "items/screenparts.h"
 #include "items/feature.h"
 #include "shell/commands.h"
 

@@ -540,7 +540,7 @@ void ItemInfoPage::changeDate(const QString& field, int days) {
 }
 
 void ItemInfoPage::pickDate(const QString& field) {
-    WorkArea& v = itemScreen()->records().vaultix();
+    WorkArea& v = itemScreen()->records().items();
     if (v.eof()) return;
     const QDate picked = itemScreen()->pickDate(v.date(field));
     if (picked.isValid()) v.put(field, Value(picked));

@@ -12,11 +12,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include "items/delconfirm.h"
+#include "items/deleteconfirmation.h"
 #include "items/iteminfopage.h"
 #include "items/itempage.h"
 #include "items/picturebox.h"
-#include "items/showpict.h"
+#include "items/pictureviewer.h"
 #include "platform/core/guard.h"
 #include "platform/forms/browsegrid.h"
 #include "platform/forms/tabframe.h"
@@ -286,11 +286,6 @@ void ItemScreen::updateBuyersPremium() {
     redisplay();
 }
 
-void ItemScreen::computeSaleTax() {
-    m_records->computeSaleTax();
-    redisplay();
-}
-
 void ItemScreen::showItem() {
     m_movePending = false;
     showSoldItemsLink();
@@ -460,7 +455,7 @@ void ItemScreen::editItem() {
 
 void ItemScreen::deleteItem() {
     if (!m_records->hasCurrent()) return;
-    DelConfirm dlg(*m_records, this);
+    DeleteConfirmation dlg(*m_records, this);
     dlg.exec();
     if (dlg.deleted()) reloadItemList();
     showSoldItemsLink();
@@ -485,7 +480,7 @@ void ItemScreen::addPicture(int slot) {
 
 void ItemScreen::editPicture(int slot) {
     if (!m_records->hasCurrent()) return;
-    const QString path = m_records->vaultix().trimmed(QStringLiteral("image%1").arg(slot));
+    const QString path = m_records->items().trimmed(QStringLiteral("image%1").arg(slot));
     if (path.isEmpty()) {
         m_ui.note(QStringLiteral("No image to edit....."), 2000);
         return;
@@ -497,14 +492,14 @@ void ItemScreen::editPicture(int slot) {
 
 void ItemScreen::deletePicture(int slot) {
     if (!m_records->hasCurrent()) return;
-    m_records->vaultix().put(QStringLiteral("image%1").arg(slot), Value(QString()));
+    m_records->items().put(QStringLiteral("image%1").arg(slot), Value(QString()));
     m_state.itemPictures[slot - 1].clear();
     refreshPictures();
 }
 
 void ItemScreen::rotatePicture(int slot) {
     m_state.itemPictures[slot - 1].clear();
-    const QString path = m_records->hasCurrent() ? m_records->vaultix().trimmed(QStringLiteral("image%1").arg(slot)) : QString();
+    const QString path = m_records->hasCurrent() ? m_records->items().trimmed(QStringLiteral("image%1").arg(slot)) : QString();
     QString why;
     switch (pictures::rotate(path, &why)) {
     case pictures::Rotation::NoImage:
@@ -528,7 +523,7 @@ void ItemScreen::rotatePicture(int slot) {
 void ItemScreen::dropOnSlot(int slot, const QStringList& files) {
     const QString path = pictures::firstDroppedPicture(files);
     if (!path.isEmpty() && m_records->hasCurrent())
-        m_records->vaultix().put(QStringLiteral("image%1").arg(slot), Value(path));
+        m_records->items().put(QStringLiteral("image%1").arg(slot), Value(path));
     m_records->storePicturePaths();
     refreshPictures();
 }
@@ -538,7 +533,7 @@ void ItemScreen::viewPicture(int slot) {
     if (m_viewer)
         m_viewer(path);
     else
-        ShowPict::open(path, this);
+        PictureViewer::open(path, this);
 }
 
 void ItemScreen::dragEnded(int) {

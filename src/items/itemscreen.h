@@ -48,7 +48,7 @@ private:
 // - a tool button of the Item Information tab: setTool("cmdSearch", action) enables the
 //   button and runs `action` after committing the focused control, then shows the item;
 // - the window-wide methods below (refreshPictures, showSoldItemsLink, updateBuyersPremium,
-//   computeSaleTax, configure, resetReportCriteria, showItem, redisplay) and the picture
+//   configure, resetReportCriteria, showItem, redisplay) and the picture
 //   slot commands (addPicture .. rotatePicture, dropOnSlot, showSlot) serve every tab.
 class ItemScreen : public QWidget {
     Q_OBJECT
@@ -86,7 +86,6 @@ public:
     // The buyer's premium from the item's supplier, then the pages again.
     void updateBuyersPremium();
     // The sale entry's tax from the pending sale and its tax code, then the pages again.
-    void computeSaleTax();
     // The window's copy of `config`: settings values, sort orders, sort notes.
     void configure();
     void resetReportCriteria() { m_criteria = ReportCriteria(); }

@@ -1,11 +1,11 @@
 #include "itemtools/itemscreentools.h"
 #include "itemtools/appraisaltab.h"
-#include "itemtools/imagestab.h"
+#include "items/imagestab.h"
 #include "items/iteminfopage.h"
 #include "items/itemscreen.h"
 #include "itemtools/moreinfotab.h"
 #include "itemtools/userdeftab.h"
-#include "itemtools/quickadd.h"
+#include "items/quickadd.h"
 #include "platform/table/workspace.h"
 #include "tables/names.h"
 

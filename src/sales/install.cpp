@@ -1,13 +1,12 @@
 #include "sales/install.h"
 #include <QDialog>
 #include <QVBoxLayout>
-#include "customers/screenparts.h"
+#include "items/screenparts.h"
 #include "items/feature.h"
 #include "items/screenservices.h"
 #include "platform/table/workspace.h"
 #include "sales/solddialogs.h"
 #include "sales/selltab.h"
-#include "setup/setupdialogs.h"
 #include "shell/appwindow.h"
 #include "shell/commands.h"
 #include "tables/names.h"
@@ -23,8 +22,9 @@ void showMainWindowItem(FeatureHost& host) {
 
 void connectScreen(SoldItemsScreen* s, FeatureHost& host, const SalesHooks& hooks) {
     if (hooks.playSoldMedia) s->setMediaPlayer(hooks.playSoldMedia);
-    s->setPreferencesOpener([&host](QWidget* parent) {
-        openSetupDialog(host.services, parent);
+    // The preferences' modal twin is the setup feature's command.
+    s->setPreferencesOpener([&host](QWidget*) {
+        host.commands().run(QStringLiteral("setup_preferences"));
         showMainWindowItem(host);
     });
 }

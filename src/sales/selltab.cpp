@@ -41,7 +41,7 @@
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "items/screenservices.h"
-#include "itemtools/quickadd.h"
+#include "items/quickadd.h"
 #include "sales/fieldvalues.h"
 #include "sales/salereport.h"
 #include "tables/state.h"

@@ -2,10 +2,9 @@
 #include <QString>
 #include <QStringList>
 #include "platform/core/files.h"
+#include "transfer/progress.h"
 
 namespace hl::transfer {
-
-class Progress;
 
 // Copies the named files of `from` into `to` (made when missing), one progress step a
 // file under `caption`; each copy as hl::copyFile makes it.

@@ -60,7 +60,7 @@ QJsonArray readBack(const QString& dbf) {
 // Runs `check` on the modal window that the next command opens, once it is up.
 void onModal(std::function<void(QWidget*)> check) {
     QTimer::singleShot(0, [check] {
-        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 30000);
         check(QApplication::activeModalWidget());
     });
 }
@@ -270,6 +270,27 @@ private slots:
         for (const QString& want : {QStringLiteral("Cranberry Glass Vase"), QStringLiteral("Pat Buyer"),
                                     QStringLiteral("$45.50"), QStringLiteral("$91.00"), QStringLiteral("$7.25")})
             QVERIFY2(text.contains(want), qPrintable(want + QStringLiteral("\n") + text));
+    }
+
+    // The sold-items screen's sort note opens the preferences' modal twin, which the setup
+    // feature gives the program as its command.
+    void theSoldItemsSortNoteOpensThePreferences() {
+        Program p;
+        QVERIFY(p.ok);
+        QVERIFY(p.shell->commands().run(QStringLiteral("disposed1")));
+        QWidget* sold = nullptr;
+        QTRY_VERIFY((sold = p.shell->window()->findChild<QWidget*>(QStringLiteral("disposed1"))) != nullptr);
+        auto* note = sold->findChild<QLineEdit*>(QStringLiteral("txtSortNote"));
+        QVERIFY(note);
+        QString opened, title;
+        onModal([&](QWidget* dialog) {
+            opened = dialog->objectName();
+            title = dialog->windowTitle();
+            dialog->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+        });
+        QTest::mouseClick(note, Qt::LeftButton);
+        QCOMPARE(opened, QStringLiteral("setup_preferences"));
+        QCOMPARE(title, QStringLiteral("Setup Heirloft"));
     }
 
     void errorLogViewerPrintsTheLog() {

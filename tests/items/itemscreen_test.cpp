@@ -13,7 +13,7 @@
 #include "items/iteminfopage.h"
 #include "items/itemscreen.h"
 #include "items/picturebox.h"
-#include "items/showpict.h"
+#include "items/pictureviewer.h"
 #include "itemfixture.h"
 #include "platform/forms/browsegrid.h"
 #include "platform/forms/focuscolors.h"
@@ -234,7 +234,8 @@ private slots:
         QVERIFY(s->minimumSizeHint().width() <= 1260 && s->minimumSizeHint().height() <= 690);
         for (const QSize size : {QSize(1260, 690), QSize(1580, 900)}) {
             s->resize(size);
-            QTest::qWait(10);
+            QApplication::sendPostedEvents();  // the layouts settle
+            QApplication::processEvents();
             QWidget* page = info();
             auto at = [page](QWidget* w) { return w->mapTo(page, QPoint(0, 0)); };
             BrowseGrid* list = info()->itemList();
@@ -718,8 +719,8 @@ private slots:
         test::TempFolders tmp;
         const QString f = tmp.path("pics/one.png");
         QVERIFY(patterned(800, 600).save(f, "PNG"));
-        QPointer<ShowPict> one = ShowPict::open(f);
-        QPointer<ShowPict> two = ShowPict::open(QString());
+        QPointer<PictureViewer> one = PictureViewer::open(f);
+        QPointer<PictureViewer> two = PictureViewer::open(QString());
         QCOMPARE(one->windowTitle(), QString("Show Picture-Click anywhere to close"));
         QVERIFY(one->minimumWidth() >= 500 && one->minimumHeight() >= 350);
         QVERIFY(!one->picture()->image().isNull());

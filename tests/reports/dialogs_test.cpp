@@ -57,7 +57,7 @@ struct World {
 bool cupsRunning() {
     QProcess p;
     p.start("lpstat", {"-r"});
-    if (!p.waitForFinished(5000)) return false;
+    if (!p.waitForFinished(30000)) return false;
     return p.exitCode() == 0 && QString::fromUtf8(p.readAllStandardOutput()).contains("is running");
 }
 

@@ -9,14 +9,6 @@
 
 namespace hl {
 
-// Every failure of the table engine: a file that is no table, a field that does not
-// exist, a text too long for its field, a lock that cannot be had. The text names the
-// table and the field.
-class TableError : public Error {
-public:
-    using Error::Error;
-};
-
 enum class OpenMode { Exclusive, Shared };
 
 // One open table with its current record: movement with end-of-file and

@@ -182,12 +182,15 @@ private slots:
         QComboBox list;
         list.addItems({"Attic", "Basement", "Booth 12", "Booth 7", "Showroom"});
         ListSearch* search = ListSearch::install(&list);
+        qint64 now = 1000;
+        search->setClock([&now] { return now; });
         QTest::keyClicks(&list, "bo");
         QCOMPARE(list.currentText(), QString("Booth 12"));
+        now += ListSearch::kIntervalMs;  // a pause of two seconds still goes on with the search
         QTest::keyClicks(&list, "oth 7");
         QCOMPARE(list.currentText(), QString("Booth 7"));
         QCOMPARE(search->searchText(), QString("booth 7"));
-        QTest::qWait(ListSearch::kIntervalMs + 100);
+        now += ListSearch::kIntervalMs + 1;
         QTest::keyClicks(&list, "s");
         QCOMPARE(list.currentText(), QString("Showroom"));
     }
