@@ -87,7 +87,7 @@ AppScreens::~AppScreens() = default;
 
 ItemScreen* AppScreens::mainWindow() const { return m_screen; }
 SellTab* AppScreens::sellTab() const {
-    return m_screen ? qobject_cast<SellTab*>(m_screen->itemPage(QStringLiteral("pgSellItem"))) : nullptr;
+    return m_screen ? qobject_cast<SellTab*>(m_screen->itemPage(ItemTab::Sell)) : nullptr;
 }
 
 report::ReportWriter& AppScreens::reports() {

@@ -402,7 +402,7 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
     connectCommands();
     fillLists();
     onDoubleClick(id, [this] {
-        if (itemScreen()->hasTool("cmdFindId")) command("cmdFindId")->click();
+        if (itemScreen()->hasTool(ItemTool::FindId)) command(controlName(ItemTool::FindId))->click();
     });
 }
 

@@ -54,7 +54,7 @@ void installSales(FeatureHost& host, SalesHooks hooks) {
     host.addMainWindowExtension([&services, hooks](ItemScreen& screen) {
         installSellTab(screen, services);
         ItemScreen* s = &screen;
-        screen.setTool(QStringLiteral("lblsolditems"), [&services, hooks, s] { openSaleHistory(services, hooks, s); });
+        screen.setTool(ItemTool::SoldItemsLink, [&services, hooks, s] { openSaleHistory(services, hooks, s); });
     });
     host.commands().setHandler(QStringLiteral("disposed1"), [&host, hooks] {
         auto* s = new SoldItemsScreen(host.services);

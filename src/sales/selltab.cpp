@@ -114,7 +114,7 @@ SellTab::~SellTab() = default;
 
 SellTab* installSellTab(ItemScreen& screen, ScreenServices& services) {
     auto* tab = new SellTab(&screen, services);
-    screen.installItemPage(QStringLiteral("pgSellItem"), tab);
+    screen.installItemPage(ItemTab::Sell, tab);
     return tab;
 }
 

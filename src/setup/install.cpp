@@ -93,8 +93,8 @@ ItemPage* makeSetupTopPage(ItemScreen& screen, ScreenServices& services) { retur
 
 void showItemCaptions(ItemScreen& screen) {
     Workspace& ws = screen.workspace();
-    for (const QString& tab : {QStringLiteral("pgItems"), QStringLiteral("pgMore")}) {
-        QWidget* page = tab == QLatin1String("pgItems") ? static_cast<QWidget*>(screen.itemInfo()) : screen.itemPage(tab);
+    for (const ItemTab tab : {ItemTab::Information, ItemTab::MoreInformation}) {
+        QWidget* page = tab == ItemTab::Information ? static_cast<QWidget*>(screen.itemInfo()) : screen.itemPage(tab);
         if (!page) continue;
         for (const ItemCaption& c : kItemCaptions) {
             auto* control = page->findChild<QWidget*>(QString::fromLatin1(c.control));
@@ -107,7 +107,7 @@ void showItemCaptions(ItemScreen& screen) {
             control->setToolTip(QString::fromLatin1(c.tipBefore) + word + QString::fromLatin1(c.tipAfter));
         }
     }
-    if (QWidget* userdef = screen.itemPage(QStringLiteral("pgUserDef"))) {
+    if (QWidget* userdef = screen.itemPage(ItemTab::UserDefined)) {
         for (int n = 1; n <= 10; ++n) {
             auto* l = userdef->findChild<QLabel*>(QStringLiteral("lblUser%1").arg(n));
             if (!l) continue;
@@ -122,7 +122,7 @@ void installSetup(FeatureHost& host) {
     ScreenServices& services = host.services;
     Shell& shell = host.shell;
     host.addMainWindowExtension([&services](ItemScreen& screen) {
-        screen.installTopPage(QStringLiteral("pgPreferences"), makeSetupTopPage(screen, services));
+        screen.installTopPage(TopPage::Preferences, makeSetupTopPage(screen, services));
     });
     host.commands().setHandler(QStringLiteral("company"), [&services, &shell] {
         CompanyScreen::Hooks hooks;

@@ -172,7 +172,7 @@ private slots:
         const qint64 rec = items.recno();
         const qint64 stock = items.value(QStringLiteral("quantity")).toInt();
         const qint64 sold = p.ws[QStringLiteral("disposed")].recCount();
-        screen->activateItemTab(QStringLiteral("pgSellItem"));
+        screen->activateItemTab(ItemTab::Sell);
         p.click(QStringLiteral("pgSellItem/Command1"));  // Start Sale
         p.type(QStringLiteral("pgSellItem/QTY_SOLD1"), QStringLiteral("2"));
         p.type(QStringLiteral("pgSellItem/SOLDNAME1"), QStringLiteral("Pat Buyer"));
@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(items.value(QStringLiteral("quantity")).toInt(), qint64(3));
         const qint64 serial = items.value(QStringLiteral("serialno")).toInt();
 
-        screen->activateItemTab(QStringLiteral("pgSellItem"));
+        screen->activateItemTab(ItemTab::Sell);
         p.click(QStringLiteral("pgSellItem/Command1"));  // Start Sale
         // The calendar button opens the program's date picker; Esc keeps the date.
         onModal([](QWidget* w) {

@@ -133,7 +133,7 @@ private slots:
         }
         // An installed page replaces its stand-in, keeps caption and tooltip, and takes the style.
         auto* more = new ItemPage(s);
-        s->installItemPage("pgMore", more);
+        s->installItemPage(ItemTab::MoreInformation, more);
         QCOMPARE(items->widget(1), static_cast<QWidget*>(more));
         QCOMPARE(items->tabText(1), QString("&More Information"));
         QCOMPARE(items->tabToolTip(1), QString("Click here to add additional object information"));
@@ -173,8 +173,8 @@ private slots:
         QFETCH(QStringList, bar);
         QFETCH(bool, searchEnabled);
         open();
-        s->setTool("cmdSearch", [] {});
-        s->setTool("Command10", [] {});
+        s->setTool(ItemTool::Search, [] {});
+        s->setTool(ItemTool::BrowseItems, [] {});
         if (step == "add") this->bar("Command6")->click();
         if (step == "edit") this->bar("Command8")->click();
         if (step == "clone") {
@@ -556,7 +556,7 @@ private slots:
         bar("Command1")->click();
         QVERIFY(!info()->command("cmdQuickCategory")->isEnabled());
         // What a quick-add screen does: a new row in the lookup table, taken by the item.
-        s->setTool("cmdQuickCategory", [this] {
+        s->setTool(ItemTool::QuickCategory, [this] {
             WorkArea& cat = c->ws["category"];
             cat.appendBlank();
             cat.put("category", Value("Clocks"));
@@ -587,19 +587,19 @@ private slots:
     void theSellTabHidesTheBarAndTakesTheSoldTable() {
         open();
         auto* sell = new ItemPage(s);
-        s->installItemPage("pgSellItem", sell);
+        s->installItemPage(ItemTab::Sell, sell);
         c->st.sale.saledate = QDate();
-        s->activateItemTab("pgSellItem");
+        s->activateItemTab(ItemTab::Sell);
         QVERIFY(s->recordBar()->isHidden());
         QCOMPARE(c->ws.selected(), QString("disposed"));
         QCOMPARE(c->st.sale.saledate, QDate::currentDate());
         // A locked date stays.
-        s->activateItemTab("pgItems");
+        s->activateItemTab(ItemTab::Information);
         QVERIFY(!s->recordBar()->isHidden());
         QCOMPARE(c->ws.selected(), QString("vaultix"));
         c->st.sale.lockdate = true;
         c->st.sale.saledate = QDate(2024, 5, 1);
-        s->activateItemTab("pgSellItem");
+        s->activateItemTab(ItemTab::Sell);
         QCOMPARE(c->st.sale.saledate, QDate(2024, 5, 1));
     }
 
@@ -625,7 +625,7 @@ private slots:
             void deactivated() override { ++left; }
         };
         auto* prefs = new Prefs(s);
-        s->installTopPage("pgPreferences", prefs);
+        s->installTopPage(TopPage::Preferences, prefs);
         QVERIFY(s->topTabs()->isTabEnabled(2));
         QCOMPARE(s->topTabs()->tabText(2), QString("Setup/Preferences"));
         s->topTabs()->setCurrentIndex(2);
@@ -639,7 +639,7 @@ private slots:
         QVERIFY(c->ok);
         QStringList ran;
         ItemScreen* w = openMainWindow(c->ws, c->st, c->ui, nullptr,
-                                       {[&](ItemScreen& sc) { ran << "tabs"; sc.installItemPage("pgUserDef", new ItemPage(&sc)); },
+                                       {[&](ItemScreen& sc) { ran << "tabs"; sc.installItemPage(ItemTab::UserDefined, new ItemPage(&sc)); },
                                         [&](ItemScreen&) { ran << "tools"; }});
         s = w;
         s->setAttribute(Qt::WA_DeleteOnClose, false);

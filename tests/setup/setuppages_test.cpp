@@ -139,7 +139,7 @@ private slots:
     // renamed category shows on Item Information when "Set Field Labels" is left.
     void mainWindowAppliesOrderAndCaptions() {
         auto* screen = new ItemScreen(c->ws, c->st, c->ui);
-        screen->installTopPage("pgPreferences", makeSetupTopPage(*screen, *fake));
+        screen->installTopPage(TopPage::Preferences, makeSetupTopPage(*screen, *fake));
         screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen));
         screen->topTabs()->setCurrentIndex(2);
