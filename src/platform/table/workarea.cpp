@@ -819,6 +819,16 @@ qint64 WorkArea::recCount() const {
     return d->count;
 }
 
+qint64 WorkArea::orderPosition(qint64 recno) const {
+    d->refresh();
+    if (recno < 1 || recno > d->count) return -1;
+    const IndexTag* t = d->tag();
+    if (!t) return recno - 1;
+    const qint64 p = t->positionOf(quint32(recno));
+    if (p < 0) return -1;
+    return t->def().descending ? t->size() - 1 - p : p;
+}
+
 qint64 WorkArea::count() {
     d->refresh();
     qint64 n = 0;
