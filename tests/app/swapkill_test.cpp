@@ -75,12 +75,13 @@ void expectIndexAgrees(WorkArea& t, const QString& alias) {
 }
 
 struct Figures {
-    int runs = 0, killedAtRandom = 0, killedBeforeMove = 0, endedFirst = 0, before = 0, after = 0, swapsFinished = 0;
+    int runs = 0, killedAtRandom = 0, killedBeforeMove = 0, endedFirst = 0, before = 0, after = 0, swapsFinished = 0,
+        rewritesSettled = 0;
     void print(const char* kind) const {
         std::cout << "kills " << kind << ": runs " << runs << ", killed at random " << killedAtRandom
                   << ", killed before a rename " << killedBeforeMove << ", ended before the kill " << endedFirst
                   << "; afterwards as before " << before << ", as after " << after << ", swaps finished at the start "
-                  << swapsFinished << std::endl;
+                  << swapsFinished << ", table rewrites settled at their open " << rewritesSettled << std::endl;
     }
 };
 
@@ -215,8 +216,11 @@ protected:
         Workspace ws;
         ScriptedUi ui;
         ASSERT_TRUE(openStartupCollection(ws, st, ui)) << ui.texts().join('\n').toStdString();
-        for (const QString& t : ui.texts())
-            if (t.contains("was cut short")) ++figures.swapsFinished;
+        // The program's swaps, and a table rewrite's own replacement, which its next open settles.
+        for (const QString& t : ui.texts()) {
+            figures.swapsFinished += int(t.count("was cut short"));
+            figures.rewritesSettled += int(t.count("unfinished rewrite") + t.count("had been rewritten"));
+        }
         QStringList dbfs;
         const auto checkOpenSet = [&] {
             for (const OpenEntry& e : tableSet()) expectIndexAgrees(ws[e.table], e.table);

@@ -236,6 +236,7 @@ QString buildFolderWhole(const QString& parent, const QString& name,
             QFile::remove(building + u'/' + kBuildingLock);
         }
         syncFolder(building);
+        if (moveHook()) moveHook()(building, target);
         if (existsOrLink(target) || !QDir().rename(building, target))
             throw Error(QStringLiteral("The folder %1 cannot be made.").arg(native(target)));
         syncFolder(parent);

@@ -85,8 +85,9 @@ public:
     // was anything to do.
     static bool recover(const QString& work);
 
-    // Tests look at the files just before each move of a commit (a kill there leaves
-    // what they see); an empty function removes the hook.
+    // Tests look at the files just before each move of a commit, and before the rename
+    // that gives a folder built whole its name (a kill there leaves what they see); an
+    // empty function removes the hook.
     using MoveHook = std::function<void(const QString& from, const QString& to)>;
     static void setMoveHook(MoveHook hook);
 
