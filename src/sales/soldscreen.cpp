@@ -829,7 +829,6 @@ void SoldItemsScreen::viewLinks() {
     m_services.workspace().select(tables::sold);
     ImageLinksDialog dlg(m_services, this, tables::sold);
     dlg.setObjectName(QStringLiteral("imagelinksdisposed"));
-    dlg.setAccessibleName(QStringLiteral("frmImageLinksDisposed"));
     connect(&dlg, &ImageLinksDialog::repairRequested, this, [this](int slot) {
         pictures::addPicture(m_services.workspace(), m_services.ui(), slot, tables::sold);
         m_records.refillPictures();

@@ -89,12 +89,17 @@ void PartnerNavigator::previous() {
 void PartnerNavigator::addNew() {
     m_startMarked = false;
     table().appendBlank();
+    // A new row's premium is zero until one is typed, never a blank number.
+    table().put(m_spec.premiumField, Value(0.0));
     m_editing = true;
 }
 
 void PartnerNavigator::edit() { m_editing = true; }
 
 void PartnerNavigator::save(Ui& ui) {
+    // A premium left empty is stored as zero.
+    WorkArea& t = table();
+    if (!t.eof() && t.value(m_spec.premiumField).isNull()) t.put(m_spec.premiumField, Value(0.0));
     m_ws.flushAll();
     m_editing = false;
     ui.note(m_spec.noun + QStringLiteral(" Saved........."), 1000);

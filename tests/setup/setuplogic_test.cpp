@@ -216,6 +216,19 @@ TEST_F(SetupLogic, SupplierPremiumOfFifteenIsStoredAndReadBack) {
     EXPECT_TRUE(rows.contains(QString("%1|Barn Finds|15.0").arg(id))) << rows.toStdString();
 }
 
+TEST_F(SetupLogic, PartnerSavedWithoutAPremiumStoresZero) {
+    for (const setup::PartnerSpec* spec : {&setup::sellerSpec(), &setup::supplierSpec()}) {
+        setup::PartnerNavigator nav(s.ws, *spec);
+        WorkArea& t = nav.table();
+        nav.addNew();
+        const qint64 id = t.value(spec->idField).toInt();
+        t.put(spec->nameField, QString("Corner Mall"));
+        nav.save(s.ui);
+        const QString rows = readBack(t.path(), QString("%1,%2,%3").arg(spec->idField, spec->nameField, spec->premiumField).toUpper());
+        EXPECT_TRUE(rows.contains(QString("%1|Corner Mall|0.0").arg(id))) << rows.toStdString();
+    }
+}
+
 TEST_F(SetupLogic, NavigatorWalksPastTheEndAndMarksTheStart) {
     setup::PartnerNavigator nav(s.ws, setup::sellerSpec());
     WorkArea& t = nav.table();
