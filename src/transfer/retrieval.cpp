@@ -300,12 +300,8 @@ void SetRetriever::pictures(const Header& h, const QString& staging, bool existe
     cfg->flush();
 }
 
-void SetRetriever::addToCollectionsList(const Header& h, FileSwap& swap) {
-    // The list changes in the same step as the tables, so the new collection is never
-    // there unlisted.
-    for (const QString& f : memberFiles(QStringLiteral("database"), QStringLiteral("database")))
-        if (QFileInfo(m_state.sharedFolder() + f).isFile()) swap.stage(m_state.sharedFolder() + f, m_state.sharedFolder() + f);
-    const QString path = swap.stagingPath(m_state.sharedFolder() + QStringLiteral("database.dbf"));
+void SetRetriever::addToCollectionsList(const Header& h) {
+    const QString path = m_state.sharedFolder() + QStringLiteral("database.dbf");
     auto list = WorkArea::open(path, OpenMode::Exclusive, QStringLiteral("database"), layout(QStringLiteral("database")).tags);
     for (list->goTop(); !list->eof(); list->skip())
         if (list->trimmed(QStringLiteral("database")).compare(h.appraisal, Qt::CaseInsensitive) == 0) return;
@@ -357,6 +353,22 @@ Retrieved SetRetriever::retrieve(const QString& zipPath) {
                                 "information....."),
                  2);
         }
+        // The collection's tables and the shared tables the set replaces are held for
+        // this desktop until they are in place: what another desktop wrote meanwhile
+        // would go into files already replaced.
+        QStringList sharedTables;
+        {
+            const QHash<QString, QString> setFiles = filesByLowerName(staging + kSharedMembers + u'/');
+            for (const QString& t : sharedSetTables())
+                if (setFiles.contains(memberFiles(t, t).first()))
+                    sharedTables << m_state.sharedFolder() + memberFiles(t, t).first();
+        }
+        TablesHeld held;
+        try {
+            held = holdCollection(h.appraisal, existed ? folder : QString(), sharedTables);
+        } catch (const CollectionInUse& e) {
+            throw Refusal(e.message());
+        }
         m_safety = makeSafetyCopy(folder);
 
         // Every table is prepared beside the live ones and all go into place together.
@@ -393,8 +405,9 @@ Retrieved SetRetriever::retrieve(const QString& zipPath) {
                     swap.remove(m_state.sharedFolder() + f);
             }
         }
-        if (!existed) addToCollectionsList(h, swap);
         swap.commit();
+        held.release();
+        if (!existed) addToCollectionsList(h);
         note(QStringLiteral("Shared files updating finished......."), 3);
         note(QStringLiteral("Transfer set retreived for ") + h.appraisal + QStringLiteral(" collection...."), 3);
         QString done = QStringLiteral("The %1 collection was retrieved. The collection and the shared tables as they were "

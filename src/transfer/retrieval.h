@@ -55,7 +55,7 @@ private:
     QString makeSafetyCopy(const QString& collectionFolder);
     void pictures(const Header& header, const QString& staging, bool existed, FileSwap& swap,
                   const QString& collectionFolder);
-    void addToCollectionsList(const Header& header, FileSwap& swap);
+    void addToCollectionsList(const Header& header);
 
     Workspace& m_ws;
     State& m_state;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include "../items/itemfixture.h"
+#include "platform/forms/rowlocks.h"
 #include "setup/lists.h"
 #include "setup/partners.h"
 #include "setup/preferences.h"
@@ -281,4 +282,42 @@ TEST_F(SetupLogic, RenamingASupplierChangesNoItem) {
     sup.goTop();
     sup.put("supplname", QString("Renamed"));
     EXPECT_EQ(v.text("where_acq"), where);
+}
+
+namespace {
+struct TwoDesktopsSetup : ::testing::Test {
+    test::OpenSample s{true};
+    void SetUp() override { ASSERT_TRUE(s.ok); }
+};
+} // namespace
+
+// A supplier or a list entry being added is held for the adding desktop until Save; one
+// deleted on another desktop takes no edit and no typed cell.
+TEST_F(TwoDesktopsSetup, RowsBeingAddedOrDeletedElsewhereTakeNoEdit) {
+    setup::PartnerNavigator nav(s.ws, setup::supplierSpec());
+    auto other = WorkArea::open(nav.table().path(), OpenMode::Shared, "other");
+    nav.addNew();
+    const qint64 added = nav.table().recno();
+    EXPECT_FALSE(other->lockRecord(added, 1));
+    ASSERT_TRUE(nav.save(s.ui));
+    EXPECT_TRUE(other->lockRecord(added, 1));
+    EXPECT_FALSE(nav.edit(s.ui));
+    EXPECT_EQ(s.ui.last().text, "Supplier is being edited by another user try later....");
+    EXPECT_FALSE(nav.editing());
+    other->go(added);
+    other->markDeleted();
+    other->unlockAll();
+    EXPECT_FALSE(nav.edit(s.ui));
+    EXPECT_EQ(s.ui.last().text, rowlocks::goneText);
+
+    setup::ListEditor list(s.ws, setup::listSpec("pgcategory"));
+    auto otherList = WorkArea::open(list.table().path(), OpenMode::Shared, "otherlist");
+    const qint64 entry = list.addNew();
+    EXPECT_FALSE(otherList->lockRecord(entry, 1));
+    list.setCell(entry, 0, "Clocks");
+    list.save();
+    otherList->go(entry);
+    otherList->markDeleted();
+    EXPECT_ANY_THROW(list.setCell(entry, 0, "Mantel clocks"));
+    EXPECT_EQ(readBack(list.table().path(), "category").split('\n').contains("Clocks"), false);
 }
