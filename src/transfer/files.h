@@ -7,7 +7,8 @@
 namespace hl::transfer {
 
 // Copies the named files of `from` into `to` (made when missing), one progress step a
-// file under `caption`; each copy as hl::copyFile makes it.
+// file under `caption`, each as hl::copyFiles does: a copy cut short removes the files it
+// added (those it replaced stay) and throws.
 void copyFiles(const QString& from, const QStringList& names, const QString& to, Progress& progress,
                const QString& caption);
 

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include "platform/core/error.h"
@@ -36,6 +38,18 @@ QString renameOver(const QString& from, const QString& to) {
     std::error_code ec;
     std::filesystem::rename(fsPath(from), fsPath(to), ec);
     return ec ? QString::fromLocal8Bit(ec.message().c_str()) : QString();
+}
+
+// Why writing failed, in plain words where the cause is known (`err` is errno just after
+// the failing call).
+QString writeFailure(int err, const QString& fallback) {
+#ifdef EDQUOT
+    if (err == EDQUOT) return QStringLiteral("the disk is full");
+#endif
+    if (err == ENOSPC) return QStringLiteral("the disk is full");
+    if (err == EFBIG) return QStringLiteral("the file is too large for the disk");
+    if (err != 0) return QString::fromLocal8Bit(std::strerror(err));
+    return fallback;
 }
 
 bool existsOrLink(const QString& path) {
@@ -154,8 +168,9 @@ void copyFile(const QString& from, const QString& to) {
     if (!in.open(QIODevice::ReadOnly)) throw fail(in.errorString());
     const QString part = to + QStringLiteral(".part");
     QFile::remove(part);
+    // Unbuffered, so that a write the disk refuses fails at once and says why.
     QFile out(part);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw fail(out.errorString());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) throw fail(out.errorString());
     QByteArray buf(1 << 20, Qt::Uninitialized);
     QString why;
     for (;;) {
@@ -165,12 +180,14 @@ void copyFile(const QString& from, const QString& to) {
             break;
         }
         if (n == 0) break;
+        errno = 0;
         if (out.write(buf.constData(), n) != n) {
-            why = out.errorString();
+            why = writeFailure(errno, out.errorString());
             break;
         }
     }
-    if (why.isEmpty() && !syncFile(out)) why = out.errorString();
+    errno = 0;
+    if (why.isEmpty() && !syncFile(out)) why = writeFailure(errno, out.errorString());
     out.close();
     if (why.isEmpty() && out.error() != QFileDevice::NoError) why = out.errorString();
     if (why.isEmpty()) {
@@ -188,10 +205,26 @@ void copyFile(const QString& from, const QString& to) {
 void copyFiles(const QString& from, const QStringList& names, const QString& to, const FileProgress& progress) {
     makeFolder(to);
     int done = 0;
-    for (const QString& n : names) {
-        copyFile(QDir(from).filePath(n), QDir(to).filePath(n));
-        if (progress) progress(++done, int(names.size()));
+    QStringList added;
+    try {
+        for (const QString& n : names) {
+            const QString target = QDir(to).filePath(n);
+            const bool isNew = !existsOrLink(target);
+            copyFile(QDir(from).filePath(n), target);
+            if (isNew) added << target;
+            if (progress) progress(++done, int(names.size()));
+        }
+    } catch (...) {
+        // A copy cut short takes back the files it added.
+        for (const QString& f : added) QFile::remove(f);
+        throw;
     }
+}
+
+void moveFileOver(const QString& from, const QString& to) {
+    const QString why = renameOver(from, to);
+    if (!why.isEmpty())
+        throw Error(QStringLiteral("The file %1 could not be moved to %2: %3").arg(native(from), native(to), why));
 }
 
 void copyFlat(const QString& from, const QString& to, const FileProgress& progress) {

@@ -23,10 +23,14 @@ void makeFolder(const QString& folder);
 void syncFolder(const QString& folder);
 // Copies `from` to `to`, replacing `to`: the bytes go to a temporary file beside it, reach
 // the disk, and only then take the name, and the folder's entry is synced. The copy is
-// writable by its owner. Throws hl::Error naming both files ("could not be copied");
+// writable by its owner. Throws hl::Error naming both files and the cause ("could not be
+// copied"; a full disk is said as such);
 // a copy cut short never leaves a file that looks whole.
 void copyFile(const QString& from, const QString& to);
-// Copies the named files of `from` into `to` (made when missing), each as copyFile does.
+// Renames `from` over `to` in one step (both on one disk). Throws hl::Error.
+void moveFileOver(const QString& from, const QString& to);
+// Copies the named files of `from` into `to` (made when missing), each as copyFile does;
+// a copy cut short removes the files it added (those it replaced stay) and throws.
 void copyFiles(const QString& from, const QStringList& names, const QString& to, const FileProgress& progress = {});
 // Every file directly in `from` (not its sub-folders) into `to`.
 void copyFlat(const QString& from, const QString& to, const FileProgress& progress = {});
