@@ -148,17 +148,19 @@ TEST(CopyFile, AFullDiskIsNamedAsTheCauseAndTheHalfWrittenFileGoes) {
     test::TempFolders t;
     const QString from = t.path("from.dbf");
     ASSERT_TRUE(test::writeAll(from, QByteArray(70000, 'x')));
-    // A file that lands on a full disk: its writes fail as a full disk's do.
     const QString to = t.path("usb/to.dbf");
     QDir().mkpath(t.path("usb"));
-    ASSERT_TRUE(QFile::link("/dev/full", to));
-    try {
-        copyFile(from, to);
-        ADD_FAILURE() << "the copy onto a full disk was taken as done";
-    } catch (const Error& e) {
-        EXPECT_TRUE(e.message().endsWith(": the disk is full")) << e.message().toStdString();
-    }
-    EXPECT_FALSE(QFileInfo(to).exists() || QFileInfo(to).isSymLink());
+    // Files may not grow past 16 KiB, as on a disk that fills up part way through the copy.
+    const int told = test::onFullDisk(16384, [&] {
+        try {
+            copyFile(from, to);
+        } catch (const Error& e) {
+            return e.message().endsWith(": the file is too large for the disk") ? 0 : 3;
+        }
+        return 2;
+    });
+    EXPECT_EQ(told, 0);  // the cause is named
+    EXPECT_EQ(QDir(t.path("usb")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST(DiskBackup, ABackupThatRunsOutOfDiskLeavesNothingOfItselfAndKeepsTheEarlierOne) {
