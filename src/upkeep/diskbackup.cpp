@@ -5,6 +5,7 @@
 #include "platform/core/error.h"
 #include "platform/table/workarea.h"
 #include "tables/layouts.h"
+#include "tables/names.h"
 
 namespace hl::upkeep {
 
@@ -93,8 +94,8 @@ DiskBackupResult backupToDisk(const QString& collectionFolder, const QString& sh
             const QString pictures = into.filePath(kPictures);
             QStringList linked;
             {
-                auto items = WorkArea::open(QDir(collectionFolder).filePath(QStringLiteral("vaultix.dbf")), OpenMode::Exclusive,
-                                            QStringLiteral("vaultix"), layout(QStringLiteral("vaultix")).tags);
+                auto items = WorkArea::open(QDir(collectionFolder).filePath(tables::items + QStringLiteral(".dbf")), OpenMode::Exclusive,
+                                            tables::items, layout(tables::items).tags);
                 items->setOrder(QStringLiteral("id"));
                 makeFolder(pictures);
                 for (items->goTop(); !items->eof(); items->skip())
