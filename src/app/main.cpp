@@ -2,6 +2,7 @@
 #include <QApplication>
 #include "app/screens.h"
 #include "hl_version.h"
+#include "itemtools/webviewer.h"
 #include "platform/desktop/desktop.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/qtui.h"
@@ -13,6 +14,7 @@
 #include "upkeep/install.h"
 
 int main(int argc, char** argv) {
+    hl::prepareWebBrowser();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Heirloft"));
     QApplication::setApplicationVersion(QString::fromLatin1(hl::kProgramVersion));

@@ -153,7 +153,7 @@ void installReports(FeatureHost& host) {
             dialog.exec();
         });
         screen.setTool(QStringLiteral("cmdPrintLabels"), [&services, &screen] {
-            reports::SelectLabelDialog dialog(services, pickStart, &screen);
+            reports::SelectLabelDialog dialog(services, pickStart, &screen, &screen.criteria().dealerid);
             dialog.exec();
         });
         screen.setTool(QStringLiteral("cmdBarcodeLabels"), [&services, &screen] {

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include "platform/core/error.h"
+#include "platform/core/guard.h"
 #include "platform/table/workarea.h"
 #include "tables/layouts.h"
 
@@ -58,9 +59,14 @@ DiskBackupResult backupToDisk(const QString& collectionFolder, const QString& sh
     if (options.pictures) {
         tell("Copying item images to backup folder.......");
         QStringList linked;
-        {
-            auto items = WorkArea::open(QDir(collectionFolder).filePath(QStringLiteral("vaultix.dbf")), OpenMode::Exclusive,
-                                        QStringLiteral("vaultix"), layout(QStringLiteral("vaultix")).tags);
+        // In multi-user mode another desktop may hold the item table: that goes to the
+        // error trap, and the backup goes on without pictures.
+        std::unique_ptr<WorkArea> items;
+        ErrorTrap::guard(QStringLiteral("backupcollection"), [&] {
+            items = WorkArea::open(QDir(collectionFolder).filePath(QStringLiteral("vaultix.dbf")), OpenMode::Exclusive,
+                                   QStringLiteral("vaultix"), layout(QStringLiteral("vaultix")).tags);
+        });
+        if (items) {
             items->setOrder(QStringLiteral("id"));
             if (!QDir().mkpath(pictures))
                 throw Error(QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(pictures)));
@@ -69,6 +75,7 @@ DiskBackupResult backupToDisk(const QString& collectionFolder, const QString& sh
                     const QString path = items->trimmed(QStringLiteral("image%1").arg(slot));
                     if (!path.isEmpty() && QFileInfo(path).isFile()) linked << path;  // missing pictures are passed over
                 }
+            items.reset();
         }
         total += int(linked.size());
         for (const QString& path : linked) {
