@@ -9,7 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <random>
-#include "itemtools/search.h"
+#include "items/search.h"
 #include "platform/table/memtable.h"
 #include "platform/table/workarea.h"
 #include "tables/layouts.h"

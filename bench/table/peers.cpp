@@ -6,14 +6,26 @@
 //   bench_peers scan DIR                      reads every field of every row, memos included
 //   bench_peers search DIR TEXT               counts the rows whose desc holds TEXT, any case
 //   bench_peers append DIR N shared|exclusive appends N whole items
+//   bench_peers read-bytes DIR                reads every byte of the three files into memory
+//   bench_peers report-pdf DIR PDF            the item detail report of every item to a PDF file
+//   bench_peers reindex DIR                   builds every tag from the rows, exclusive
 // Each prints "seconds peak-MiB [result]" for the work after the process started.
-#include <QCoreApplication>
+//   bench_peers last-first DIR                the item list over the name order: Last Item,
+//                                             then First Item; prints "last-seconds
+//                                             first-seconds added-MiB"
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <cstdio>
 #include <random>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include "platform/forms/browsegrid.h"
+#include "platform/report/reportwriter.h"
 #include "platform/table/memtable.h"
 #include "platform/table/workarea.h"
+#include "reports/itemrows.h"
 #include "tables/layouts.h"
 
 using namespace hl;
@@ -24,6 +36,28 @@ double peakMiB() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / 1024.0;
+}
+
+// The memory the process holds now (resident pages), MiB.
+double residentMiB() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? double(parts[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0;
+}
+
+// Every byte of the files read into one buffer in user space, a mebibyte at a time.
+qint64 readEveryByte(const QString& dir) {
+    static char buf[1 << 20];
+    qint64 total = 0;
+    for (const char* ext : {"dbf", "fpt", "cdx"}) {
+        const QByteArray path = (dir + "/vaultix." + ext).toLocal8Bit();
+        const int fd = ::open(path.constData(), O_RDONLY);
+        if (fd < 0) continue;
+        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) total += n;
+        ::close(fd);
+    }
+    return total;
 }
 
 const QStringList kWords = {"Victorian", "oak", "silver", "Teapot", "Art Deco", "vase", "mahogany", "Georgian",
@@ -98,7 +132,55 @@ int run(const QStringList& a) {
         std::printf("%.6f %.1f\n", each.elapsed() / 1000.0 / n, peakMiB());
         return 0;
     }
+    if (a[1] == "read-bytes") {
+        const qint64 bytes = readEveryByte(dir);
+        std::printf("%.4f %.1f %lld\n", t.nsecsElapsed() / 1e9, peakMiB(), bytes);
+        return 0;
+    }
+    if (a[1] == "reindex") {
+        auto w = WorkArea::open(path, OpenMode::Exclusive, {}, layout.tags);
+        w->reindex();
+        w.reset();
+        std::printf("%.3f %.1f\n", t.elapsed() / 1000.0, peakMiB());
+        return 0;
+    }
     auto w = WorkArea::open(path, OpenMode::Shared, {}, layout.tags);
+    if (a[1] == "report-pdf") {
+        report::ReportWriter writer;
+        writer.setLayoutFolder(QString::fromUtf8(HL_BENCH_LAYOUTS));
+        const report::ReportVars vars{{"title", Value("Item Detail Report")}, {"company", Value("Main Street Antiques")},
+                                      {"collection", Value("Sample")}, {"selection", Value("All items")}};
+        // The item columns the program's item report prints beside the table's own.
+        reports::ItemRows rows(*w);
+        reports::addStockColumns(rows);
+        const int pages = writer.renderToPdf(QStringLiteral("rep001"), rows, a.value(3), vars).pages;
+        std::printf("%.3f %.1f %d\n", t.elapsed() / 1000.0, peakMiB(), pages);
+        return 0;
+    }
+    if (a[1] == "last-first") {
+        // The item screen's list: the name order, the list shown, the first item current.
+        w->setOrder("name");
+        w->goTop();
+        BrowseGrid grid(w.get(), {{"id", "ID", 0}, {"desc", "Desc", 25}});
+        grid.resize(400, 600);
+        grid.show();
+        QApplication::processEvents();
+        const double before = residentMiB();
+        QElapsedTimer step;
+        step.start();
+        w->goBottom();  // the list follows the move before goBottom returns
+        QApplication::processEvents();
+        const double last = step.nsecsElapsed() / 1e9;
+        const double afterLast = residentMiB();
+        step.restart();
+        w->goTop();
+        QApplication::processEvents();
+        const double first = step.nsecsElapsed() / 1e9;
+        const double added = qMax(afterLast, residentMiB()) - before;
+        const bool shown = grid.gridModel()->recnoAt(grid.currentIndex().row()) == w->recno();
+        std::printf("%.4f %.4f %.1f %s\n", last, first, added, shown ? "highlighted" : "not-highlighted");
+        return 0;
+    }
     if (a[1] == "open") {
         std::printf("%.4f %.1f %lld\n", t.nsecsElapsed() / 1e9, peakMiB(), w->recCount());
         return 0;
@@ -132,10 +214,11 @@ int run(const QStringList& a) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QStringList a = app.arguments();
     if (a.size() < 3) {
-        std::fputs("usage: bench_peers generate|open|first-screen|scan|search|append DIR ...\n", stderr);
+        std::fputs("usage: bench_peers generate|open|first-screen|scan|search|append|read-bytes|report-pdf|reindex|last-first DIR ...\n", stderr);
         return 2;
     }
     try {

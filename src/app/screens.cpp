@@ -5,7 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include "items/itemscreen.h"
-#include "items/showpict.h"
+#include "items/pictureviewer.h"
 #include "itemtools/editmenu.h"
 #include "itemtools/spelldialog.h"
 #include "sales/selltab.h"
@@ -87,7 +87,7 @@ AppScreens::~AppScreens() = default;
 
 ItemScreen* AppScreens::mainWindow() const { return m_screen; }
 SellTab* AppScreens::sellTab() const {
-    return m_screen ? qobject_cast<SellTab*>(m_screen->itemPage(QStringLiteral("pgSellItem"))) : nullptr;
+    return m_screen ? qobject_cast<SellTab*>(m_screen->itemPage(ItemTab::Sell)) : nullptr;
 }
 
 report::ReportWriter& AppScreens::reports() {
@@ -124,7 +124,7 @@ bool AppScreens::editLongText(QString* text, const QString& caption, QWidget* pa
     return editTextInWindow(text, caption, parent);
 }
 
-void AppScreens::showPicture(const QString& path, QWidget* parent) { ShowPict::open(path, parent); }
+void AppScreens::showPicture(const QString& path, QWidget* parent) { PictureViewer::open(path, parent); }
 
 void AppScreens::install(Shell& shell) {
     m_shell = &shell;

@@ -1,6 +1,6 @@
 #include "customers/customerfile.h"
 #include <QRegularExpression>
-#include "customers/fieldentry.h"
+#include "platform/forms/fieldentry.h"
 #include "platform/core/error.h"
 #include "platform/core/text.h"
 #include "platform/report/reportwriter.h"

@@ -1,12 +1,12 @@
 #pragma once
-#include "customers/customeraddress.h"
+#include "tables/customeraddress.h"
 #include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QUrl>
 #include <memory>
-#include "customers/editgrid.h"
-#include "customers/recordcommands.h"
+#include "platform/forms/editgrid.h"
+#include "items/recordcommands.h"
 #include "platform/report/expr.h"
 #include "platform/desktop/desktop.h"
 #include "platform/table/workspace.h"

@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include "customers/editgrid.h"
-#include "customers/screenparts.h"
+#include "platform/forms/editgrid.h"
+#include "items/screenparts.h"
 #include "items/screenservices.h"
 #include "platform/core/guard.h"
 #include "platform/forms/focuscolors.h"

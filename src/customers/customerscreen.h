@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include "customers/customerfile.h"
-#include "customers/recordbar.h"
+#include "items/recordbar.h"
 
 class QComboBox;
 class QLabel;

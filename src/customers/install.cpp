@@ -3,7 +3,7 @@
 #include <memory>
 #include "customers/customerfile.h"
 #include "customers/customerscreen.h"
-#include "customers/screenparts.h"
+#include "items/screenparts.h"
 #include "items/feature.h"
 #include "items/screenservices.h"
 #include "shell/commands.h"

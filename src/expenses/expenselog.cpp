@@ -1,5 +1,5 @@
 #include "expenses/expenselog.h"
-#include "customers/fieldentry.h"
+#include "platform/forms/fieldentry.h"
 #include "platform/core/dates.h"
 #include "platform/core/text.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <QObject>
-#include "customers/editgrid.h"
-#include "customers/recordcommands.h"
+#include "platform/forms/editgrid.h"
+#include "items/recordcommands.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "tables/state.h"

@@ -11,9 +11,9 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
-#include "customers/editgrid.h"
-#include "customers/fieldentry.h"
-#include "customers/screenparts.h"
+#include "platform/forms/editgrid.h"
+#include "platform/forms/fieldentry.h"
+#include "items/screenparts.h"
 #include "items/screenservices.h"
 #include "platform/core/guard.h"
 #include "platform/forms/binding.h"

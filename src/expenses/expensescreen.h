@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QWidget>
-#include "customers/recordbar.h"
+#include "items/recordbar.h"
 #include "expenses/expenselog.h"
 
 class QPushButton;

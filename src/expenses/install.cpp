@@ -1,7 +1,7 @@
 #include "expenses/install.h"
 #include <QPointer>
 #include <memory>
-#include "customers/screenparts.h"
+#include "items/screenparts.h"
 #include "expenses/expensescreen.h"
 #include "expenses/listscreen.h"
 #include "items/feature.h"

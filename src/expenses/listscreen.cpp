@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
-#include "customers/recordbar.h"
-#include "customers/screenparts.h"
+#include "items/recordbar.h"
+#include "items/screenparts.h"
 #include "expenses/expenselog.h"
 #include "items/screenservices.h"
 #include "platform/core/guard.h"

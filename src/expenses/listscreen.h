@@ -1,6 +1,6 @@
 #pragma once
 #include <QWidget>
-#include "customers/recordcommands.h"
+#include "items/recordcommands.h"
 
 namespace hl {
 

@@ -1,14 +1,13 @@
 #include "exports/exportscreen.h"
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include "exports/excelexport.h"
 #include "items/screenservices.h"
 #include "platform/core/guard.h"
+#include "platform/forms/progresswindow.h"
 #include "tables/state.h"
 
 namespace hl::exports {
@@ -52,28 +51,21 @@ void ExportScreen::run(ScreenServices& services, QWidget* parent) {
 }
 
 void ExportScreen::exportItems() {
-    QProgressDialog progress(QStringLiteral("Writing the items to the workbook..."), QString(), 0, 1, this);
-    progress.setObjectName(QStringLiteral("exportProgress"));
-    progress.setWindowTitle(windowTitle());
-    progress.setCancelButton(nullptr);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(400);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    QElapsedTimer shown;
-    shown.start();
+    ProgressWindow window(this, QStringLiteral("exportProgress"), windowTitle());
+    Progress& progress = m_progress ? *m_progress : window;
+    bool begun = false;
 
     ExcelExport job(m_s.workspace(), m_s.ui(), m_s.desktop());
     job.setFolder(m_folder);
     job.setProgress([&](qint64 done, qint64 total) {
-        // Redrawn a few times a second: a redraw for each of many thousand rows would
-        // take longer than writing them.
-        if (done != 0 && done != total && shown.elapsed() < 100) return;
-        shown.restart();
-        progress.setMaximum(int(qMax<qint64>(total, 1)));
-        progress.setValue(int(done));
+        if (!begun) progress.begin(QStringLiteral("Writing the items to the workbook..."), total);
+        begun = true;
+        progress.advance(done);
     });
-    job.setWritingOver([&] { progress.close(); });
+    job.setWritingOver([&] {
+        if (begun) progress.end();
+        begun = false;
+    });
     try {
         m_written = job.run(m_s.state().global);
     } catch (...) {

@@ -5,6 +5,7 @@
 class QPushButton;
 
 namespace hl {
+class Progress;
 class ScreenServices;
 }
 
@@ -24,6 +25,9 @@ public:
     ExportScreen(ScreenServices& services, QWidget* parent = nullptr);
     // Where the workbooks go (the program's own folder in the temporary folder by default).
     void setExportFolder(const QString& folder) { m_folder = folder; }
+    // Where Export tells how far the writing has come: a progress window over the screen
+    // unless another is given.
+    void setProgress(Progress* progress) { m_progress = progress; }
     // The path of the workbook the last Export wrote; empty when none.
     const QString& written() const { return m_written; }
 
@@ -38,6 +42,7 @@ private:
     ScreenServices& m_s;
     QString m_folder;
     QString m_written;
+    Progress* m_progress = nullptr;
 };
 
 } // namespace hl::exports

@@ -402,7 +402,7 @@ ItemInfoPage::ItemInfoPage(ItemScreen* screen, QWidget* parent) : ItemPage(scree
     connectCommands();
     fillLists();
     onDoubleClick(id, [this] {
-        if (itemScreen()->hasTool("cmdFindId")) command("cmdFindId")->click();
+        if (itemScreen()->hasTool(ItemTool::FindId)) command(controlName(ItemTool::FindId))->click();
     });
 }
 
@@ -540,7 +540,7 @@ void ItemInfoPage::changeDate(const QString& field, int days) {
 }
 
 void ItemInfoPage::pickDate(const QString& field) {
-    WorkArea& v = itemScreen()->records().vaultix();
+    WorkArea& v = itemScreen()->records().items();
     if (v.eof()) return;
     const QDate picked = itemScreen()->pickDate(v.date(field));
     if (picked.isValid()) v.put(field, Value(picked));

@@ -21,17 +21,17 @@ bool ItemRecords::hasCurrent() const {
 
 void ItemRecords::first() {
     m_ws.select(tables::items);
-    vaultix().goTop();
+    items().goTop();
 }
 
 void ItemRecords::last() {
     m_ws.select(tables::items);
-    vaultix().goBottom();
+    items().goBottom();
 }
 
 void ItemRecords::next() {
     m_ws.select(tables::items);
-    WorkArea& v = vaultix();
+    WorkArea& v = items();
     if (v.eof()) {
         v.goBottom();
         m_ui.note(itemtext::lastItemNone, 2000);
@@ -46,7 +46,7 @@ void ItemRecords::next() {
 
 void ItemRecords::previous() {
     m_ws.select(tables::items);
-    WorkArea& v = vaultix();
+    WorkArea& v = items();
     if (v.eof()) {
         // No current row: the row before the end is the last one.
         v.goBottom();
@@ -94,7 +94,7 @@ bool ItemRecords::serialno() {
         m_ui.message(itemtext::countersBusy, QStringLiteral("Serial Number"), Icon::Warning);
         return false;
     }
-    vaultix().put(QStringLiteral("serialno"), Value(*n));
+    items().put(QStringLiteral("serialno"), Value(*n));
     return true;
 }
 
@@ -107,7 +107,7 @@ bool ItemRecords::addNew() {
         m_ui.message(itemtext::countersBusy, QStringLiteral("Add New Item"), Icon::Warning);
         return false;
     }
-    WorkArea& v = vaultix();
+    WorkArea& v = items();
     // The new row is whole when it appears: another copy never sees an item that has a
     // serial number and nothing else, nor does a copy cut short leave one.
     MemTable row(v.fields());
@@ -123,7 +123,7 @@ bool ItemRecords::addNew() {
 bool ItemRecords::lockForEdit() {
     if (!m_state.multi) return true;
     if (!hasCurrent()) return false;
-    if (vaultix().lockRecord(kEditAttempts)) return true;
+    if (items().lockRecord(kEditAttempts)) return true;
     m_ui.message(itemtext::editLocked, itemtext::editLockedTitle);
     return false;
 }
@@ -144,7 +144,7 @@ void ItemRecords::save() {
 bool ItemRecords::deleteCurrent() {
     m_ws.select(tables::items);
     if (!hasCurrent()) return false;
-    WorkArea& v = vaultix();
+    WorkArea& v = items();
     try {
         v.markDeleted();
     } catch (const TableError&) {
@@ -162,7 +162,7 @@ bool ItemRecords::clone() {
     m_ws.select(tables::items);
     if (!hasCurrent()) return false;
     if (!m_ui.yesNo(itemtext::cloneQuestion, itemtext::cloneTitle)) return false;
-    WorkArea& v = vaultix();
+    WorkArea& v = items();
     const auto& fields = v.fields();
     MemTable copy(fields);
     copy.appendBlank();
@@ -182,7 +182,7 @@ bool ItemRecords::clone() {
 }
 
 bool ItemRecords::shiftDate(const QString& field, int days) {
-    WorkArea& v = vaultix();
+    WorkArea& v = items();
     if (v.eof()) return false;
     const QDate d = v.date(field);
     if (!d.isValid()) return false;
@@ -192,7 +192,7 @@ bool ItemRecords::shiftDate(const QString& field, int days) {
 
 bool ItemRecords::proposeBarcode() {
     if (!hasCurrent()) return false;
-    WorkArea& v = vaultix();
+    WorkArea& v = items();
     qint64 highest = 0;
     auto all = ResultSet::select(v, [](const WorkArea&) { return true; });
     const int f = all->fieldIndex(QStringLiteral("barcode"));
@@ -210,7 +210,7 @@ bool ItemRecords::proposeBarcode() {
 int ItemRecords::soldCount() const {
     WorkArea* disposed = m_ws.find(tables::sold);
     if (!disposed || !hasCurrent()) return 0;
-    const qint64 serial = vaultix().value(QStringLiteral("serialno")).toInt();
+    const qint64 serial = items().value(QStringLiteral("serialno")).toInt();
     const int f = disposed->fieldIndex(QStringLiteral("serialno"));
     auto rows = ResultSet::select(*disposed, [f, serial](const WorkArea& d) { return d.value(f).toInt() == serial; });
     return int(rows->count());
@@ -218,7 +218,7 @@ int ItemRecords::soldCount() const {
 
 void ItemRecords::goToSearchResult(qint64 serial) {
     m_ws.select(tables::items);
-    WorkArea& v = vaultix();
+    WorkArea& v = items();
     v.goTop();
     if (serial >= 0) {
         const int f = v.fieldIndex(QStringLiteral("serialno"));
@@ -229,7 +229,7 @@ void ItemRecords::goToSearchResult(qint64 serial) {
 
 void ItemRecords::setHideZero(bool hide) {
     m_ws.select(tables::items);
-    WorkArea& v = vaultix();
+    WorkArea& v = items();
     if (hide) {
         const int f = v.fieldIndex(QStringLiteral("quantity"));
         v.setFilter([f](const WorkArea& row) { return row.value(f).toDouble() > 0; });
@@ -246,25 +246,15 @@ bool ItemRecords::hideZero() const {
 
 void ItemRecords::updateBuyersPremium() {
     if (!hasCurrent()) return;
-    WorkArea& v = vaultix();
+    WorkArea& v = items();
     WorkArea* sup = m_ws.find(tables::suppliers);
     const double percent = sup ? buyersPremiumPercent(*sup, v.trimmed(QStringLiteral("where_acq"))) : 0;
     v.put(QStringLiteral("bprem"), Value(v.money(QStringLiteral("cost")).percentOf(percent)));
 }
 
-void ItemRecords::computeSaleTax() {
-    if (!hasCurrent()) return;
-    WorkArea& v = vaultix();
-    // The rate of the code the sale names, never of whatever tax-code row is current.
-    WorkArea* codes = m_ws.find(tables::taxcodes);
-    const double rate = codes ? taxRate(*codes, m_state.sale.taxcode) : 0;
-    const Money amount = v.money(QStringLiteral("soldfor")) * v.value(QStringLiteral("qty_sold")).toInt();
-    m_state.sale.taxcollected = amount.percentOf(rate);
-}
-
 void ItemRecords::storePicturePaths() {
     for (int i = 0; i < 8; ++i)
-        m_state.itemPictures[i] = hasCurrent() ? vaultix().trimmed(QStringLiteral("image%1").arg(i + 1)) : QString();
+        m_state.itemPictures[i] = hasCurrent() ? items().trimmed(QStringLiteral("image%1").arg(i + 1)) : QString();
 }
 
 } // namespace hl

@@ -17,7 +17,7 @@ class ItemRecords {
 public:
     ItemRecords(Workspace& ws, State& state, Ui& ui) : m_ws(ws), m_state(state), m_ui(ui) {}
 
-    WorkArea& vaultix() const { return m_ws[tables::items]; }
+    WorkArea& items() const { return m_ws[tables::items]; }
     // Whether there is a current item (none after the only visible item was deleted).
     bool hasCurrent() const;
 
@@ -75,9 +75,6 @@ public:
     // The buyer's premium of the current item from the premium of the
     // supplier the item names (`where_acq`, matched by name), 0 when none matches.
     void updateBuyersPremium();
-    // The sale entry's tax from the pending sale at the rate of the tax code
-    // the sale names (state.sale.taxcode, matched by code), 0 when none matches.
-    void computeSaleTax();
     // The picture paths of the current item into the state object (empty without one).
     void storePicturePaths();
 

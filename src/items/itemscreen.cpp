@@ -12,11 +12,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include "items/delconfirm.h"
+#include "items/deleteconfirmation.h"
 #include "items/iteminfopage.h"
 #include "items/itempage.h"
 #include "items/picturebox.h"
-#include "items/showpict.h"
+#include "items/pictureviewer.h"
 #include "platform/core/guard.h"
 #include "platform/forms/browsegrid.h"
 #include "platform/forms/tabframe.h"
@@ -187,7 +187,7 @@ void ItemScreen::build() {
     bar("Command9", "Command9.Click", &ItemScreen::deleteItem);
     connect(m_bar->button(QStringLiteral("Command10")), &QPushButton::clicked, this, [this] {
         run(QStringLiteral("Command10.Click"), [this] {
-            if (auto f = m_tools.value(QStringLiteral("Command10"))) f();
+            if (auto f = m_tools.value(controlName(ItemTool::BrowseItems))) f();
             reloadItemList();  // the browse window may have changed rows
             showItem();
         });
@@ -211,38 +211,38 @@ QList<ItemPage*> ItemScreen::pages() const {
     return out;
 }
 
-void ItemScreen::installItemPage(const QString& objectName, ItemPage* page) {
-    const int i = m_items->indexOfPage(objectName);
+void ItemScreen::installItemPage(ItemTab tab, ItemPage* page) {
+    const int i = m_items->indexOfPage(controlName(tab));
     if (i < 0) return;
-    page->setObjectName(objectName);
+    page->setObjectName(controlName(tab));
     const int at = m_items->replacePage(i, page);
     m_items->setTabEnabled(at, true);
     page->refresh();
     page->editStateChanged(m_editing);
 }
 
-void ItemScreen::installTopPage(const QString& objectName, QWidget* page) {
-    const int i = m_top->indexOfPage(objectName);
+void ItemScreen::installTopPage(TopPage which, QWidget* page) {
+    const int i = m_top->indexOfPage(controlName(which));
     if (i <= 0) return;
-    page->setObjectName(objectName);
+    page->setObjectName(controlName(which));
     const int at = m_top->replacePage(i, page);
     m_top->setTabEnabled(at, true);
 }
 
-ItemPage* ItemScreen::itemPage(const QString& objectName) const {
-    const int i = m_items->indexOfPage(objectName);
+ItemPage* ItemScreen::itemPage(ItemTab tab) const {
+    const int i = m_items->indexOfPage(controlName(tab));
     return i < 0 ? nullptr : qobject_cast<ItemPage*>(m_items->widget(i));
 }
 
-void ItemScreen::activateItemTab(const QString& objectName) {
+void ItemScreen::activateItemTab(ItemTab tab) {
     m_top->setCurrentIndex(0);
-    const int i = m_items->indexOfPage(objectName);
+    const int i = m_items->indexOfPage(controlName(tab));
     if (i >= 0) m_items->setCurrentIndex(i);
 }
 
 void ItemScreen::itemTabChanged(int index) {
     auto* old = qobject_cast<ItemPage*>(m_items->widget(m_lastItemTab));
-    const bool leftSell = old && old->objectName() == QLatin1String("pgSellItem");
+    const bool leftSell = old && old->objectName() == controlName(ItemTab::Sell);
     if (old && m_lastItemTab != index) old->deactivated();
     if (leftSell) {
         m_bar->setVisible(true);
@@ -251,7 +251,7 @@ void ItemScreen::itemTabChanged(int index) {
     m_lastItemTab = index;
     auto* page = qobject_cast<ItemPage*>(m_items->widget(index));
     if (!page) return;
-    if (page->objectName() == QLatin1String("pgSellItem")) {
+    if (page->objectName() == controlName(ItemTab::Sell)) {
         m_bar->setVisible(false);
         m_ws.select(tables::sold);
         if (!m_state.sale.lockdate) m_state.sale.saledate = QDate::currentDate();
@@ -286,11 +286,6 @@ void ItemScreen::updateBuyersPremium() {
     redisplay();
 }
 
-void ItemScreen::computeSaleTax() {
-    m_records->computeSaleTax();
-    redisplay();
-}
-
 void ItemScreen::showItem() {
     m_movePending = false;
     showSoldItemsLink();
@@ -317,26 +312,27 @@ void ItemScreen::run(const QString& name, const std::function<void()>& command) 
 }
 
 void ItemScreen::setSearchTool(std::function<qint64()> search) {
-    setTool(QStringLiteral("cmdSearch"), [this, search = std::move(search)] {
+    setTool(ItemTool::Search, [this, search = std::move(search)] {
         // The search answers with a serial number, not by moving the table.
         const qint64 chosen = search();
         m_searchResult = chosen;
     });
 }
 
-void ItemScreen::setTool(const QString& objectName, std::function<void()> action, bool showItemAfter) {
-    m_tools.insert(objectName, action);
-    if (objectName == QLatin1String("Command10")) {
+void ItemScreen::setTool(ItemTool tool, std::function<void()> action, bool showItemAfter) {
+    const QString name = controlName(tool);
+    m_tools.insert(name, action);
+    if (tool == ItemTool::BrowseItems) {
         updateCommands();
         return;
     }
-    if (auto* b = m_info->command(objectName)) {
+    if (auto* b = m_info->command(name)) {
         disconnect(b, &QAbstractButton::clicked, this, nullptr);
-        connect(b, &QAbstractButton::clicked, this, [this, objectName, action, showItemAfter] {
-            run(objectName, [this, objectName, action, showItemAfter] {
+        connect(b, &QAbstractButton::clicked, this, [this, tool, name, action, showItemAfter] {
+            run(name, [this, tool, action, showItemAfter] {
                 action();
                 // A search that chose nothing leaves the window on the first item.
-                if (objectName == QLatin1String("cmdSearch")) {
+                if (tool == ItemTool::Search) {
                     m_records->goToSearchResult(m_searchResult);
                     m_searchResult = -1;
                 }
@@ -345,12 +341,12 @@ void ItemScreen::setTool(const QString& objectName, std::function<void()> action
                     showItem();
                 }
                 // A quick-add list is shown again and takes the focus.
-                static const QHash<QString, QString> quickList{{"cmdQuickCategory", "cboCategory"},
-                                                               {"cmdQuickSubcat", "cboSubcat"},
-                                                               {"cmdQuickManuf", "cboManuf"},
-                                                               {"cmdQuickPattern", "cboPattern"},
-                                                               {"cmdQuickLocation", "cboLocation"}};
-                if (quickList.contains(objectName)) m_info->list(quickList[objectName])->setFocus();
+                static const QHash<ItemTool, QString> quickList{{ItemTool::QuickCategory, "cboCategory"},
+                                                                {ItemTool::QuickSubcategory, "cboSubcat"},
+                                                                {ItemTool::QuickManufacturer, "cboManuf"},
+                                                                {ItemTool::QuickPattern, "cboPattern"},
+                                                                {ItemTool::QuickLocation, "cboLocation"}};
+                if (quickList.contains(tool)) m_info->list(quickList[tool])->setFocus();
             });
         });
     }
@@ -434,7 +430,7 @@ void ItemScreen::addNewItem() {
     }
     setEditing(true);
     reloadItemList();
-    activateItemTab(QStringLiteral("pgItems"));
+    activateItemTab(ItemTab::Information);
     showItem();
     m_info->box(QStringLiteral("txtName"))->setFocus();
 }
@@ -443,7 +439,7 @@ void ItemScreen::saveItem() {
     m_records->save();
     setEditing(false);
     reloadItemList();  // a new or renamed item takes its place in the list's order
-    activateItemTab(QStringLiteral("pgItems"));
+    activateItemTab(ItemTab::Information);
     redisplay();
     refreshPictures();
     m_bar->button(QStringLiteral("Command6"))->setFocus();
@@ -452,7 +448,7 @@ void ItemScreen::saveItem() {
 void ItemScreen::editItem() {
     if (m_records->hasCurrent() && m_records->lockForEdit()) {
         setEditing(true);
-        activateItemTab(QStringLiteral("pgItems"));
+        activateItemTab(ItemTab::Information);
         m_info->box(QStringLiteral("txtName"))->setFocus();
     }
     redisplay();
@@ -460,7 +456,7 @@ void ItemScreen::editItem() {
 
 void ItemScreen::deleteItem() {
     if (!m_records->hasCurrent()) return;
-    DelConfirm dlg(*m_records, this);
+    DeleteConfirmation dlg(*m_records, this);
     dlg.exec();
     if (dlg.deleted()) reloadItemList();
     showSoldItemsLink();
@@ -485,7 +481,7 @@ void ItemScreen::addPicture(int slot) {
 
 void ItemScreen::editPicture(int slot) {
     if (!m_records->hasCurrent()) return;
-    const QString path = m_records->vaultix().trimmed(QStringLiteral("image%1").arg(slot));
+    const QString path = m_records->items().trimmed(QStringLiteral("image%1").arg(slot));
     if (path.isEmpty()) {
         m_ui.note(QStringLiteral("No image to edit....."), 2000);
         return;
@@ -497,14 +493,14 @@ void ItemScreen::editPicture(int slot) {
 
 void ItemScreen::deletePicture(int slot) {
     if (!m_records->hasCurrent()) return;
-    m_records->vaultix().put(QStringLiteral("image%1").arg(slot), Value(QString()));
+    m_records->items().put(QStringLiteral("image%1").arg(slot), Value(QString()));
     m_state.itemPictures[slot - 1].clear();
     refreshPictures();
 }
 
 void ItemScreen::rotatePicture(int slot) {
     m_state.itemPictures[slot - 1].clear();
-    const QString path = m_records->hasCurrent() ? m_records->vaultix().trimmed(QStringLiteral("image%1").arg(slot)) : QString();
+    const QString path = m_records->hasCurrent() ? m_records->items().trimmed(QStringLiteral("image%1").arg(slot)) : QString();
     QString why;
     switch (pictures::rotate(path, &why)) {
     case pictures::Rotation::NoImage:
@@ -528,7 +524,7 @@ void ItemScreen::rotatePicture(int slot) {
 void ItemScreen::dropOnSlot(int slot, const QStringList& files) {
     const QString path = pictures::firstDroppedPicture(files);
     if (!path.isEmpty() && m_records->hasCurrent())
-        m_records->vaultix().put(QStringLiteral("image%1").arg(slot), Value(path));
+        m_records->items().put(QStringLiteral("image%1").arg(slot), Value(path));
     m_records->storePicturePaths();
     refreshPictures();
 }
@@ -538,7 +534,7 @@ void ItemScreen::viewPicture(int slot) {
     if (m_viewer)
         m_viewer(path);
     else
-        ShowPict::open(path, this);
+        PictureViewer::open(path, this);
 }
 
 void ItemScreen::dragEnded(int) {

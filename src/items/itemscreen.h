@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include "items/itemscreenkeys.h"
 #include "items/itemrecords.h"
 #include "items/pictures.h"
 #include "items/reportcriteria.h"
@@ -48,7 +49,7 @@ private:
 // - a tool button of the Item Information tab: setTool("cmdSearch", action) enables the
 //   button and runs `action` after committing the focused control, then shows the item;
 // - the window-wide methods below (refreshPictures, showSoldItemsLink, updateBuyersPremium,
-//   computeSaleTax, configure, resetReportCriteria, showItem, redisplay) and the picture
+//   configure, resetReportCriteria, showItem, redisplay) and the picture
 //   slot commands (addPicture .. rotatePicture, dropOnSlot, showSlot) serve every tab.
 class ItemScreen : public QWidget {
     Q_OBJECT
@@ -70,13 +71,13 @@ public:
     ItemInfoPage* itemInfo() const { return m_info; }
 
     // Tabs.
-    void installItemPage(const QString& objectName, ItemPage* page);
-    // A top page ("pgReports", "pgPreferences"); when it is an ItemPage it is told of its
-    // activation and deactivation like the item tabs.
-    void installTopPage(const QString& objectName, QWidget* page);
-    ItemPage* itemPage(const QString& objectName) const;
-    // Makes an item tab active ("pgItems" = Item Information).
-    void activateItemTab(const QString& objectName);
+    void installItemPage(ItemTab tab, ItemPage* page);
+    // A top page; when it is an ItemPage it is told of its activation and deactivation like
+    // the item tabs.
+    void installTopPage(TopPage which, QWidget* page);
+    // The page of an item tab; the Item Information tab is itemInfo().
+    ItemPage* itemPage(ItemTab tab) const;
+    void activateItemTab(ItemTab tab);
 
     // Window-wide methods.
     // Reads the current item's picture paths again and shows them on every page.
@@ -85,8 +86,6 @@ public:
     void showSoldItemsLink();
     // The buyer's premium from the item's supplier, then the pages again.
     void updateBuyersPremium();
-    // The sale entry's tax from the pending sale and its tax code, then the pages again.
-    void computeSaleTax();
     // The window's copy of `config`: settings values, sort orders, sort notes.
     void configure();
     void resetReportCriteria() { m_criteria = ReportCriteria(); }
@@ -103,10 +102,9 @@ public:
     void run(const QString& name, const std::function<void()>& command);
     // A tool of the Item Information tab connected by its own screen: the button is enabled
     // (subject to the edit state and the current item) and runs `action`, then shows the
-    // item (for "cmdSearch" see setSearchTool); a quick-add list takes the focus afterwards.
-    // "Command10" is Browse Items of the record bar; "lblsolditems" the sold-items link.
-    void setTool(const QString& objectName, std::function<void()> action, bool showItemAfter = true);
-    bool hasTool(const QString& objectName) const { return m_tools.contains(objectName); }
+    // item (for Search see setSearchTool); a quick-add list takes the focus afterwards.
+    void setTool(ItemTool tool, std::function<void()> action, bool showItemAfter = true);
+    bool hasTool(ItemTool tool) const { return m_tools.contains(controlName(tool)); }
     // The Search button: `search` answers the serial number of the chosen item, or -1 when
     // nothing was chosen; the window then goes to that item (else to the first).
     void setSearchTool(std::function<qint64()> search);

@@ -11,7 +11,7 @@
 #include "items/icons.h"
 #include "items/itemscreen.h"
 #include "itemtools/itemvalues.h"
-#include "itemtools/pagehelpers.h"
+#include "items/pagehelpers.h"
 #include "platform/forms/binding.h"
 #include "platform/core/error.h"
 #include "platform/core/text.h"

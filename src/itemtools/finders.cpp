@@ -4,14 +4,14 @@
 #include <QScreen>
 #include "items/feature.h"
 #include "items/screenservices.h"
-#include "items/showpict.h"
-#include "itemtools/browsewindow.h"
+#include "items/pictureviewer.h"
+#include "items/browsewindow.h"
 #include "itemtools/copytocollection.h"
 #include "itemtools/editmenu.h"
 #include "itemtools/finddialog.h"
 #include "itemtools/imagebrowser.h"
-#include "itemtools/itemlist.h"
-#include "itemtools/searchdialog.h"
+#include "items/itemlist.h"
+#include "items/searchdialog.h"
 #include "itemtools/slideshow.h"
 #include "itemtools/websearch.h"
 #include "platform/table/workspace.h"
@@ -41,16 +41,16 @@ void addTools(ItemScreen& screen, ScreenServices& services, const std::shared_pt
     ItemScreen* s = &screen;
     auto items = [&services]() -> WorkArea& { return services.workspace()[tables::items]; };
     screen.setSearchTool([&services, s] { return SearchDialog::run(services, &s->autocomplete(), s); });
-    screen.setTool(QStringLiteral("cmdFindId"), [&services, s] { FindDialog::run(services, FindKey::Id, s); });
-    screen.setTool(QStringLiteral("cmdFindName"), [&services, s] { FindDialog::run(services, FindKey::Name, s); });
-    screen.setTool(QStringLiteral("cmdFindBarcode"), [&services, s] { FindDialog::run(services, FindKey::Barcode, s); });
-    screen.setTool(QStringLiteral("cmdGoTo"), [s, items] { ItemListDialog::run(items(), s); });
-    screen.setTool(QStringLiteral("Command10"), [&services, s, items] { BrowseWindow::run(items(), services.ui(), s); });
-    screen.setTool(QStringLiteral("cmdBrowseImages"), [&services, s] {
+    screen.setTool(ItemTool::FindId, [&services, s] { FindDialog::run(services, FindKey::Id, s); });
+    screen.setTool(ItemTool::FindName, [&services, s] { FindDialog::run(services, FindKey::Name, s); });
+    screen.setTool(ItemTool::FindBarcode, [&services, s] { FindDialog::run(services, FindKey::Barcode, s); });
+    screen.setTool(ItemTool::GoTo, [s, items] { ItemListDialog::run(items(), s); });
+    screen.setTool(ItemTool::BrowseItems, [&services, s, items] { BrowseWindow::run(items(), services.ui(), s); });
+    screen.setTool(ItemTool::BrowseImages, [&services, s] {
         ImageBrowser::run(services, [&services, s](const QString& path) { services.showPicture(path, s); }, s);
     });
-    screen.setTool(QStringLiteral("cmdSlideshow"), [&services, slideshow, s] { openSlideshow(services, *slideshow, s); }, false);
-    screen.setTool(QStringLiteral("cmdCopyItem"), [&services, s] { CopyItemDialog::run(services, s); });
+    screen.setTool(ItemTool::Slideshow, [&services, slideshow, s] { openSlideshow(services, *slideshow, s); }, false);
+    screen.setTool(ItemTool::CopyItem, [&services, s] { CopyItemDialog::run(services, s); });
     screen.setEditMenu(editMenuOf(services));
 }
 } // namespace

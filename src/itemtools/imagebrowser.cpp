@@ -9,7 +9,7 @@
 #include "items/itemrecords.h"
 #include "items/screenservices.h"
 #include "itemtools/imageframe.h"
-#include "itemtools/itemstepping.h"
+#include "items/itemstepping.h"
 #include "platform/core/guard.h"
 #include "platform/forms/browsegrid.h"
 #include "platform/forms/stepper.h"

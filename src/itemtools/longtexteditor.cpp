@@ -9,7 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include "items/pictures.h"
-#include "itemtools/picturestate.h"
+#include "items/picturestate.h"
 #include "items/picturebox.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"

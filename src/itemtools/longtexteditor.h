@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <memory>
-#include "itemtools/longtext.h"
+#include "items/longtext.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -362,7 +362,7 @@ void MediaPlayerDialog::closeEvent(QCloseEvent* e) {
 
 void installMediaPlayer(ItemScreen& screen, ScreenServices& services) {
     ItemScreen* s = &screen;
-    screen.setTool(QStringLiteral("cmdMultimedia"), [&services, s] {
+    screen.setTool(ItemTool::Multimedia, [&services, s] {
         MediaPlayerDialog dialog(services, services.workspace()[tables::items], s);
         dialog.exec();
     });

@@ -1,5 +1,5 @@
 #pragma once
-#include "itemtools/pagehelpers.h"
+#include "items/pagehelpers.h"
 
 class QComboBox;
 class QLineEdit;

@@ -11,7 +11,7 @@
 #include "items/itemrecords.h"
 #include "items/screenservices.h"
 #include "itemtools/imageframe.h"
-#include "itemtools/itemstepping.h"
+#include "items/itemstepping.h"
 #include "platform/core/guard.h"
 #include "platform/forms/binding.h"
 #include "platform/table/workspace.h"

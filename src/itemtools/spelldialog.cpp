@@ -171,7 +171,7 @@ std::function<void(const QString& field)> spellCheckerOf(ScreenServices& service
 
 void installSpellCheck(ItemScreen& screen, ScreenServices& services) {
     ItemScreen* s = &screen;
-    screen.setTool(QStringLiteral("cmdSpellCheck"), [&services, s] {
+    screen.setTool(ItemTool::SpellCheck, [&services, s] {
         DialogSpellChecker checker(services.state().sharedFolder(), services.ui(), s);
         spellWholeItem(services.workspace()[tables::items], checker, services.ui());
     });

@@ -5,9 +5,9 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include "items/itemscreen.h"
-#include "itemtools/longtext.h"
+#include "items/longtext.h"
 #include "itemtools/longtexteditor.h"
-#include "itemtools/pagehelpers.h"
+#include "items/pagehelpers.h"
 #include "platform/forms/binding.h"
 #include "tables/names.h"
 

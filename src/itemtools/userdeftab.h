@@ -1,6 +1,6 @@
 #pragma once
 #include <QList>
-#include "itemtools/pagehelpers.h"
+#include "items/pagehelpers.h"
 
 class QLabel;
 class QPlainTextEdit;

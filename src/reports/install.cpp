@@ -146,17 +146,17 @@ void installReports(FeatureHost& host) {
     host.commands().setHandler(QStringLiteral("qury031"), [&sv] { programs::qury031(sv); });
     host.addMainWindowExtension([&host](ItemScreen& screen) {
         ScreenServices& services = host.services;
-        screen.installTopPage(QStringLiteral("pgReports"), new reports::ReportsPage(screen, services));
+        screen.installTopPage(TopPage::Reports, new reports::ReportsPage(screen, services));
         // The item screen's print buttons, on its current item.
-        screen.setTool(QStringLiteral("cmdPrintItem"), [&services, &screen] {
+        screen.setTool(ItemTool::PrintItem, [&services, &screen] {
             reports::PrintOneDialog dialog(services, &screen);
             dialog.exec();
         });
-        screen.setTool(QStringLiteral("cmdPrintLabels"), [&services, &screen] {
+        screen.setTool(ItemTool::PrintLabels, [&services, &screen] {
             reports::SelectLabelDialog dialog(services, pickStart, &screen, &screen.criteria().dealerid);
             dialog.exec();
         });
-        screen.setTool(QStringLiteral("cmdBarcodeLabels"), [&services, &screen] {
+        screen.setTool(ItemTool::BarcodeLabels, [&services, &screen] {
             reports::DymoSelectDialog dialog(services, userPrinter(), &screen);
             dialog.exec();
         });

@@ -1,7 +1,7 @@
 #include "reports/itemreports.h"
 #include <QSet>
 #include <algorithm>
-#include "itemtools/longtext.h"
+#include "items/longtext.h"
 #include "platform/core/dates.h"
 #include "platform/table/workspace.h"
 #include "reports/aging.h"

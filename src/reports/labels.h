@@ -1,5 +1,5 @@
 #pragma once
-#include "customers/customeraddress.h"
+#include "tables/customeraddress.h"
 #include <optional>
 #include "platform/table/memtable.h"
 #include "reports/itemreports.h"

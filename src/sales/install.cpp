@@ -1,13 +1,12 @@
 #include "sales/install.h"
 #include <QDialog>
 #include <QVBoxLayout>
-#include "customers/screenparts.h"
+#include "items/screenparts.h"
 #include "items/feature.h"
 #include "items/screenservices.h"
 #include "platform/table/workspace.h"
 #include "sales/solddialogs.h"
 #include "sales/selltab.h"
-#include "setup/setupdialogs.h"
 #include "shell/appwindow.h"
 #include "shell/commands.h"
 #include "tables/names.h"
@@ -23,8 +22,9 @@ void showMainWindowItem(FeatureHost& host) {
 
 void connectScreen(SoldItemsScreen* s, FeatureHost& host, const SalesHooks& hooks) {
     if (hooks.playSoldMedia) s->setMediaPlayer(hooks.playSoldMedia);
-    s->setPreferencesOpener([&host](QWidget* parent) {
-        openSetupDialog(host.services, parent);
+    // The preferences' modal twin is the setup feature's command.
+    s->setPreferencesOpener([&host](QWidget*) {
+        host.commands().run(QStringLiteral("setup_preferences"));
         showMainWindowItem(host);
     });
 }
@@ -54,7 +54,7 @@ void installSales(FeatureHost& host, SalesHooks hooks) {
     host.addMainWindowExtension([&services, hooks](ItemScreen& screen) {
         installSellTab(screen, services);
         ItemScreen* s = &screen;
-        screen.setTool(QStringLiteral("lblsolditems"), [&services, hooks, s] { openSaleHistory(services, hooks, s); });
+        screen.setTool(ItemTool::SoldItemsLink, [&services, hooks, s] { openSaleHistory(services, hooks, s); });
     });
     host.commands().setHandler(QStringLiteral("disposed1"), [&host, hooks] {
         auto* s = new SoldItemsScreen(host.services);

@@ -2,7 +2,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <cmath>
-#include "customers/fieldentry.h"
+#include "platform/forms/fieldentry.h"
 #include "platform/core/error.h"
 #include "platform/table/memtable.h"
 #include "platform/table/workspace.h"

@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 #include <memory>
 #include <type_traits>
-#include "customers/fieldentry.h"
+#include "platform/forms/fieldentry.h"
 #include "items/feature.h"
 #include "items/screenservices.h"
 #include "platform/core/error.h"

@@ -41,7 +41,7 @@
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "items/screenservices.h"
-#include "itemtools/quickadd.h"
+#include "items/quickadd.h"
 #include "sales/fieldvalues.h"
 #include "sales/salereport.h"
 #include "tables/state.h"
@@ -114,7 +114,7 @@ SellTab::~SellTab() = default;
 
 SellTab* installSellTab(ItemScreen& screen, ScreenServices& services) {
     auto* tab = new SellTab(&screen, services);
-    screen.installItemPage(QStringLiteral("pgSellItem"), tab);
+    screen.installItemPage(ItemTab::Sell, tab);
     return tab;
 }
 

@@ -11,7 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include "items/icons.h"
-#include "itemtools/searchdialog.h"
+#include "items/searchdialog.h"
 #include "items/screenservices.h"
 #include "platform/core/dates.h"
 #include "platform/core/guard.h"
@@ -19,7 +19,7 @@
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "sales/soldrecords.h"
-#include "shell/dialogparts.h"
+#include "platform/forms/dialogparts.h"
 #include "tables/names.h"
 #include "tables/state.h"
 

@@ -1,7 +1,7 @@
 #include "sales/soldrecords.h"
 #include <QSignalBlocker>
-#include "itemtools/itemstepping.h"
-#include "itemtools/search.h"
+#include "items/itemstepping.h"
+#include "items/search.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "tables/names.h"

@@ -15,15 +15,15 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include "customers/screenparts.h"
-#include "items/delconfirm.h"
+#include "items/screenparts.h"
+#include "items/deleteconfirmation.h"
 #include "items/picturebox.h"
 #include "items/screenservices.h"
-#include "itemtools/browsewindow.h"
-#include "itemtools/imagelinks.h"
-#include "itemtools/imagestab.h"
-#include "itemtools/itemlist.h"
-#include "itemtools/pagehelpers.h"
+#include "items/browsewindow.h"
+#include "items/imagelinks.h"
+#include "items/imagestab.h"
+#include "items/itemlist.h"
+#include "items/pagehelpers.h"
 #include "platform/core/guard.h"
 #include "platform/forms/binding.h"
 #include "platform/forms/controls.h"
@@ -729,7 +729,7 @@ void SoldItemsScreen::edit() {
 
 void SoldItemsScreen::deleteRow() {
     m_services.workspace().select(tables::sold);
-    DelConfirm dlg([this] { return m_records.deleteCurrent(); }, this);
+    DeleteConfirmation dlg([this] { return m_records.deleteCurrent(); }, this);
     dlg.setObjectName(QStringLiteral("delconfirmdisposed"));
     dlg.exec();
     showRow();

@@ -63,7 +63,7 @@ void installSetup(FeatureHost& host) {
     ScreenServices& services = host.services;
     Shell& shell = host.shell;
     host.addMainWindowExtension([&services](ItemScreen& screen) {
-        screen.installTopPage(QStringLiteral("pgPreferences"), makeSetupTopPage(screen, services));
+        screen.installTopPage(TopPage::Preferences, makeSetupTopPage(screen, services));
     });
     host.commands().setHandler(QStringLiteral("company"), [&services, &shell] {
         CompanyScreen::Hooks hooks;

@@ -17,7 +17,7 @@
 #include "platform/ui/ui.h"
 #include "platform/desktop/help.h"
 #include "shell/commands.h"
-#include "shell/dialogparts.h"
+#include "platform/forms/dialogparts.h"
 #include "shell/network.h"
 #include "shell/version8import.h"
 #include "shell/welcome.h"

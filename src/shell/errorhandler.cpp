@@ -1,5 +1,5 @@
 #include "shell/errorhandler.h"
-#include "shell/dialogparts.h"
+#include "platform/forms/dialogparts.h"
 #include "platform/core/error.h"
 #include <QDir>
 #include <QEvent>

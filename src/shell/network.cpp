@@ -9,7 +9,7 @@
 #include "platform/core/error.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
-#include "shell/dialogparts.h"
+#include "platform/forms/dialogparts.h"
 #include "tables/layouts.h"
 #include "tables/state.h"
 

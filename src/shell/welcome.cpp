@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include "platform/ui/ui.h"
-#include "shell/dialogparts.h"
+#include "platform/forms/dialogparts.h"
 #include "shell/version8import.h"
 
 namespace hl {

@@ -17,11 +17,10 @@ namespace hl::transfer {
 CopyFoldersDialog::CopyFoldersDialog(ScreenServices& services, QWidget* parent) : QDialog(parent), m_services(services) {
     setUpForm(*this, QStringLiteral("copyfiles"), QStringLiteral("Copy folders "));
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(textLabel(QStringLiteral("This feature will copy all the files in the source folder to the target folder."),
-                             this));
-    m_pickSource = formButton(QStringLiteral("cmdSource"), QStringLiteral("Select source folder"), {}, this);
+    lay->addWidget(wrappedText(QStringLiteral("This feature will copy all the files in the source folder to the target folder."), this));
+    m_pickSource = dialogButton(this, QStringLiteral("cmdSource"), QStringLiteral("Select source folder"));
     m_sourceBox = readOnlyBox(QStringLiteral("txtSource"), QStringLiteral("Source folder"), this);
-    m_pickTarget = formButton(QStringLiteral("cmdTarget"), QStringLiteral("Select target folder"), {}, this);
+    m_pickTarget = dialogButton(this, QStringLiteral("cmdTarget"), QStringLiteral("Select target folder"));
     m_targetBox = readOnlyBox(QStringLiteral("txtTarget"), QStringLiteral("Target folder"), this);
     for (auto [button, box] : {std::pair{m_pickSource, m_sourceBox}, std::pair{m_pickTarget, m_targetBox}}) {
         auto* r = new QHBoxLayout;
@@ -30,7 +29,7 @@ CopyFoldersDialog::CopyFoldersDialog(ScreenServices& services, QWidget* parent) 
         r->addWidget(box, 1);
         lay->addLayout(r);
     }
-    m_copy = formButton(QStringLiteral("cmdCopy"), QStringLiteral("Copy Folder"), {}, this);
+    m_copy = dialogButton(this, QStringLiteral("cmdCopy"), QStringLiteral("Copy Folder"));
     m_close = closeButton(*this);
     lay->addLayout(formRow({m_copy}, {m_close}));
     onClick(m_pickSource, QStringLiteral("copyfiles.cmdSource"), [this] {

@@ -25,28 +25,23 @@ CreateTransferSetDialog::CreateTransferSetDialog(ScreenServices& services, QWidg
     services.state().pictloc = m_pictLoc;
 
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(textLabel(QStringLiteral("A transfer set is a compressed zip file that will allow you to move your "
-                                            "collections to another computer that has Heirloft installed."),
-                             this));
-    lay->addWidget(textLabel(QStringLiteral("Below is the temporary location for the zip file"), this));
+    lay->addWidget(wrappedText(QStringLiteral("A transfer set is a compressed zip file that will allow you to move your "
+                                            "collections to another computer that has Heirloft installed."), this));
+    lay->addWidget(wrappedText(QStringLiteral("Below is the temporary location for the zip file"), this));
     m_folderBox = readOnlyBox(QStringLiteral("txtZipFolder"), QStringLiteral("Folder for the transfer set zip file"), this);
     m_folderBox->setToolTip(QStringLiteral("This is the folder you have selected"));
     lay->addWidget(m_folderBox);
-    lay->addWidget(textLabel(QStringLiteral("If you wish to point the transfer set to another location like a removable "
-                                            "disk, click the button below."),
-                             this));
-    m_location = formButton(QStringLiteral("cmdLocation"), QStringLiteral("Change Location"),
-                            QStringLiteral("Click here to select the folder to save the transfer set files to"), this);
+    lay->addWidget(wrappedText(QStringLiteral("If you wish to point the transfer set to another location like a removable "
+                                            "disk, click the button below."), this));
+    m_location = dialogButton(this, QStringLiteral("cmdLocation"), QStringLiteral("Change Location"), QStringLiteral("Click here to select the folder to save the transfer set files to"));
     lay->addLayout(formRow({m_location}));
-    lay->addWidget(textLabel(QStringLiteral("Pictures of your objects will also be copied to the transfer set if you have "
-                                            "set the location of the pictures in the Options screen."),
-                             this));
+    lay->addWidget(wrappedText(QStringLiteral("Pictures of your objects will also be copied to the transfer set if you have "
+                                            "set the location of the pictures in the Options screen."), this));
     m_images = new QCheckBox(QStringLiteral("Include item images"), this);
     m_images->setObjectName(QStringLiteral("chkImages"));
     m_images->setToolTip(QStringLiteral("Check this box to include the object images in the transfer set"));
     lay->addWidget(m_images);
-    m_create = formButton(QStringLiteral("cmdCreate"), QStringLiteral("Create Set"),
-                          QStringLiteral("Click here to create the transfer set files"), this);
+    m_create = dialogButton(this, QStringLiteral("cmdCreate"), QStringLiteral("Create Set"), QStringLiteral("Click here to create the transfer set files"));
     m_close = closeButton(*this, QStringLiteral("Click here to close this screen"));
     lay->addLayout(formRow({m_create}, {m_close}));
     m_creating = new QLabel(QStringLiteral("Creating the transfer set....."), this);

@@ -1,4 +1,5 @@
 #pragma once
+#include "transfer/progress.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -11,8 +12,6 @@ struct State;
 }
 
 namespace hl::transfer {
-
-class Progress;
 
 // The name of a set's zip file: the collection's name, "-Appraisal-Transfer-Set-", then
 // month, day and four-digit year without leading zeros, then ".zip".

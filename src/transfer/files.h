@@ -1,12 +1,11 @@
 #pragma once
+#include "transfer/progress.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 namespace hl::transfer {
-
-class Progress;
 
 // The regular files directly in `folder` (no sub-folders, no links), by name, sorted.
 QStringList filesIn(const QString& folder);

@@ -1,10 +1,9 @@
 #pragma once
+#include "transfer/progress.h"
 #include <QString>
 #include <QStringList>
 
 namespace hl::transfer {
-
-class Progress;
 
 // What copying a folder came to: the files copied and, for every file or folder that
 // could not be copied, its path and why.

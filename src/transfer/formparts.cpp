@@ -7,32 +7,15 @@
 #include <QPushButton>
 #include "items/screenservices.h"
 #include "platform/core/guard.h"
+#include "platform/forms/dialogparts.h"
 
 namespace hl::transfer {
 
 void setUpForm(QDialog& dialog, const QString& name, const QString& caption, bool onTop) {
-    dialog.setObjectName(name);
-    dialog.setWindowTitle(caption);
+    modalFrame(&dialog, name, caption);
     dialog.setAccessibleName(caption);
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (onTop) flags |= Qt::WindowStaysOnTopHint;
-    dialog.setWindowFlags(flags);
-    dialog.setModal(true);
+    if (onTop) dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowStaysOnTopHint);
     dialog.setMinimumWidth(560);
-}
-
-QLabel* textLabel(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    return l;
-}
-
-QPushButton* formButton(const QString& name, const QString& caption, const QString& tooltip, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    if (!tooltip.isEmpty()) b->setToolTip(tooltip);
-    return b;
 }
 
 QLineEdit* readOnlyBox(const QString& name, const QString& accessibleName, QWidget* parent) {
@@ -52,7 +35,7 @@ QHBoxLayout* formRow(std::initializer_list<QWidget*> left, std::initializer_list
 }
 
 QPushButton* closeButton(QDialog& dialog, const QString& tooltip) {
-    QPushButton* close = formButton(QStringLiteral("cmdClose"), QStringLiteral("Close"), tooltip, &dialog);
+    QPushButton* close = dialogButton(&dialog, QStringLiteral("cmdClose"), QStringLiteral("Close"), tooltip);
     QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
     return close;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include "platform/forms/dialogparts.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -15,11 +16,9 @@ class ScreenServices;
 
 namespace hl::transfer {
 
-// What the transfer screens share: a modal dialog centred on its parent without window
-// controls, wrapped texts, buttons with their tooltips, read-only boxes named for readers.
+// What the transfer screens share beyond the dialog parts: a modal dialog without window
+// controls that screen readers know by its caption, read-only boxes named for readers.
 void setUpForm(QDialog& dialog, const QString& name, const QString& caption, bool onTop = false);
-QLabel* textLabel(const QString& text, QWidget* parent);
-QPushButton* formButton(const QString& name, const QString& caption, const QString& tooltip, QWidget* parent);
 QLineEdit* readOnlyBox(const QString& name, const QString& accessibleName, QWidget* parent);
 // A row of a form: the `left` widgets, the room between, then the `right` ones.
 QHBoxLayout* formRow(std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> right = {});

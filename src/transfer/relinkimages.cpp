@@ -17,15 +17,14 @@ RelinkImagesDialog::RelinkImagesDialog(ScreenServices& services, QWidget* parent
     : QDialog(parent), m_services(services) {
     setUpForm(*this, QStringLiteral("changeimagespath"), QStringLiteral("Relink Images"));
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(textLabel(QStringLiteral("Use this when you have manually moved the images to a new folder ."), this));
-    lay->addWidget(textLabel(QStringLiteral("This does not move or copy the images.  Please move or copy the images to the "
-                                            "new folder before running this program."),
-                             this));
-    auto* warning = textLabel(QStringLiteral("It is strongly suggested to make a quick backup before running this program!"), this);
+    lay->addWidget(wrappedText(QStringLiteral("Use this when you have manually moved the images to a new folder ."), this));
+    lay->addWidget(wrappedText(QStringLiteral("This does not move or copy the images.  Please move or copy the images to the "
+                                            "new folder before running this program."), this));
+    auto* warning = wrappedText(QStringLiteral("It is strongly suggested to make a quick backup before running this program!"), this);
     warning->setObjectName(QStringLiteral("lblWarning"));
     warning->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     lay->addWidget(warning);
-    m_select = formButton(QStringLiteral("cmdSelect"), QStringLiteral("Select new folder"), {}, this);
+    m_select = dialogButton(this, QStringLiteral("cmdSelect"), QStringLiteral("Select new folder"));
     lay->addLayout(formRow({m_select}));
     auto* caption = new QLabel(QStringLiteral("New Folder Selected"), this);
     m_folderBox = readOnlyBox(QStringLiteral("txtNewFolder"), QStringLiteral("New Folder Selected"), this);
@@ -34,7 +33,7 @@ RelinkImagesDialog::RelinkImagesDialog(ScreenServices& services, QWidget* parent
     boxRow->addWidget(caption);
     boxRow->addWidget(m_folderBox, 1);
     lay->addLayout(boxRow);
-    m_go = formButton(QStringLiteral("cmdGo"), QStringLiteral("Go"), {}, this);
+    m_go = dialogButton(this, QStringLiteral("cmdGo"), QStringLiteral("Go"));
     m_go->setEnabled(false);
     m_close = closeButton(*this);
     lay->addLayout(formRow({m_go}, {m_close}));

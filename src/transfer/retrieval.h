@@ -1,4 +1,5 @@
 #pragma once
+#include "transfer/progress.h"
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,6 @@ struct State;
 
 namespace hl::transfer {
 
-class Progress;
 struct ZipEntry;
 
 // The most a set may unpack to; a zip that says more is refused before anything is written.

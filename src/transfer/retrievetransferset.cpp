@@ -19,22 +19,19 @@ RetrieveTransferSetDialog::RetrieveTransferSetDialog(ScreenServices& services, Q
     setUpForm(*this, QStringLiteral("retreivetransferset"), QStringLiteral("Retreive Collection Transfer Set"));
     makeStagingFolder(services.state());
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(textLabel(QStringLiteral("Use this screen to retrieve the transfer set that was created on another "
+    lay->addWidget(wrappedText(QStringLiteral("Use this screen to retrieve the transfer set that was created on another "
                                             "computer using Heirloft.  Click Locate File to locate the zip file of the "
-                                            "transfer set."),
-                             this));
-    lay->addWidget(textLabel(QStringLiteral("Click the Retreive set button to copy the appraisal to this computer.  If the "
-                                            "collection already exists, it will be updated with any changes."),
-                             this));
-    lay->addWidget(textLabel(QStringLiteral("If the collection does not exist on this computer it will be created and all "
+                                            "transfer set."), this));
+    lay->addWidget(wrappedText(QStringLiteral("Click the Retreive set button to copy the appraisal to this computer.  If the "
+                                            "collection already exists, it will be updated with any changes."), this));
+    lay->addWidget(wrappedText(QStringLiteral("If the collection does not exist on this computer it will be created and all "
                                             "the collection information will be loaded on this computer. See the online "
-                                            "help for more detailed information."),
-                             this));
-    m_locate = formButton(QStringLiteral("cmdLocate"), QStringLiteral("Locate File"), {}, this);
+                                            "help for more detailed information."), this));
+    m_locate = dialogButton(this, QStringLiteral("cmdLocate"), QStringLiteral("Locate File"));
     lay->addLayout(formRow({m_locate, new QLabel(QStringLiteral("<---Click here to locate the transfer set zip file"), this)}));
     m_fileBox = readOnlyBox(QStringLiteral("txtZipFile"), QStringLiteral("Transfer set zip file"), this);
     lay->addWidget(m_fileBox);
-    m_retrieve = formButton(QStringLiteral("cmdRetrieve"), QStringLiteral("Retrieve Set"), {}, this);
+    m_retrieve = dialogButton(this, QStringLiteral("cmdRetrieve"), QStringLiteral("Retrieve Set"));
     m_retrieve->setEnabled(false);
     m_close = closeButton(*this);
     lay->addLayout(formRow({m_retrieve}, {m_close}));

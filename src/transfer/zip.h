@@ -1,4 +1,5 @@
 #pragma once
+#include "transfer/progress.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -7,8 +8,6 @@
 struct zip;
 
 namespace hl::transfer {
-
-class Progress;
 
 // A zip file that cannot be read or written; the text says which file and why.
 class ZipError : public Error {

@@ -9,8 +9,8 @@
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
 #include "platform/ui/ui.h"
-#include "shell/dialogparts.h"
-#include "upkeep/dialogbits.h"
+#include "platform/forms/dialogparts.h"
+#include "platform/forms/dialogparts.h"
 #include "upkeep/diskbackup.h"
 #include "upkeep/progress.h"
 
@@ -21,38 +21,35 @@ QString BackupCollectionScreen::placeholder() { return QStringLiteral("Click Cha
 
 BackupCollectionScreen::BackupCollectionScreen(Ui& ui, Setup setup, QWidget* parent)
     : QDialog(parent), m_ui(ui), m_setup(std::move(setup)) {
-    dialogFrame(this, "backupcollection", QStringLiteral("Backup Current Appraisal"));
+    modalFrame(this, "backupcollection", QStringLiteral("Backup Current Appraisal"));
     QDir().mkpath(QDir(m_setup.datafolder).filePath(QStringLiteral("transfer")));
 
-    auto* heading = namedNote(this, "lblHeading", QStringLiteral("Backup this Collection"));
+    auto* heading = wrappedText(QStringLiteral("Backup this Collection"), this, "lblHeading");
     QFont f = heading->font();
     f.setBold(true);
     f.setPointSize(f.pointSize() + 3);
     heading->setFont(f);
-    auto* n1 = namedNote(this, "lblNote1",
-                     QStringLiteral("Click the Change Location button to select the removable disk you wish to backup the "
-                                    "collection to."));
-    auto* n2 = namedNote(this, "lblNote2",
-                     QStringLiteral("A backup is a way to copy the entire collection to a removable disk for safe keeping."));
-    auto* n3 = namedNote(this, "lblNote3",
-                     QStringLiteral("Including Shared files will also copy the expense and time entries to the backup."));
+    auto* n1 = wrappedText(QStringLiteral("Click the Change Location button to select the removable disk you wish to backup the "
+                                    "collection to."), this, "lblNote1");
+    auto* n2 = wrappedText(QStringLiteral("A backup is a way to copy the entire collection to a removable disk for safe keeping."), this, "lblNote2");
+    auto* n3 = wrappedText(QStringLiteral("Including Shared files will also copy the expense and time entries to the backup."), this, "lblNote3");
     m_box = new QLineEdit(placeholder(), this);
     m_box->setObjectName(QStringLiteral("txtBackupFolder"));
     m_box->setReadOnly(true);
     m_box->setToolTip(QStringLiteral("This is the folder you have selected"));
     m_box->setAccessibleName(QStringLiteral("Backup folder"));
-    m_change = namedButton(this, "cmdChange", QStringLiteral("Change Location"));
+    m_change = dialogButton(this, "cmdChange", QStringLiteral("Change Location"));
     m_shared = new QCheckBox(QStringLiteral("Include shared files (expenses, sellers, suppliers)"), this);
     m_shared->setObjectName(QStringLiteral("chkShared"));
     m_shared->setToolTip(QStringLiteral("Check this box to include shared files like categories, subcategories, expenses, and "
                                         "time entries in the transfer set"));
     m_images = new QCheckBox(QStringLiteral("Include item images"), this);
     m_images->setObjectName(QStringLiteral("chkImages"));
-    m_start = namedButton(this, "cmdStart", QStringLiteral("Start Backup "));
+    m_start = dialogButton(this, "cmdStart", QStringLiteral("Start Backup "));
     m_start->setToolTip(QStringLiteral("Click here to start the backup"));
     m_start->setEnabled(false);
-    m_close = namedButton(this, "cmdClose", QStringLiteral("Close"));
-    m_creating = namedNote(this, "lblCreating", QStringLiteral("Creating backup...."));
+    m_close = dialogButton(this, "cmdClose", QStringLiteral("Close"));
+    m_creating = wrappedText(QStringLiteral("Creating backup...."), this, "lblCreating");
     m_creating->hide();
 
     connect(m_change, &QPushButton::clicked, this, [this] { ErrorTrap::guard(QStringLiteral("backupcollection.cmdChange"), [this] { changeLocation(); }); });

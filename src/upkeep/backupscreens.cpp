@@ -5,39 +5,35 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include "shell/dialogparts.h"
-#include "upkeep/dialogbits.h"
+#include "platform/forms/dialogparts.h"
+#include "platform/forms/dialogparts.h"
 
 namespace hl::upkeep {
 
 
 BackupOffer::BackupOffer(Kind kind, const QString& collection, QWidget* parent) : QDialog(parent) {
     const bool exit = kind == Kind::AtExit;
-    dialogFrame(this, exit ? "backup" : "backup1", QStringLiteral("Create quick backup for collection ") + collection);
+    modalFrame(this, exit ? "backup" : "backup1", QStringLiteral("Create quick backup for collection ") + collection);
 
-    auto* question = namedNote(this, "lblQuestion", QStringLiteral("Do you want to do a quick backup of this collection?"));
+    auto* question = wrappedText(QStringLiteral("Do you want to do a quick backup of this collection?"), this, "lblQuestion");
     QFont f = question->font();
     f.setBold(true);
     question->setFont(f);
-    auto* note1 = namedNote(
-        this, "lblNote1",
-        exit ? QStringLiteral("A quick backup creates a backup to your hard disk.  A folder is created named backup in the "
+    auto* note1 = wrappedText(exit ? QStringLiteral("A quick backup creates a backup to your hard disk.  A folder is created named backup in the "
                               "collection folder and all data is copied to this folder.  Use the Restore Quick Backup from "
                               "the Setup menu to restore a quick backup.")
              : QStringLiteral("A quick backup creates a copy of the collection data to your hard disk.  A folder is created "
                               "named backup in the appraisal folder and collection data is copied to this folder.  Use the "
-                              "Restore Quick Backup from the Setup menu to restore a quick backup."));
-    auto* note2 = namedNote(
-        this, "lblNote2",
-        exit ? QStringLiteral("This is not a substitute for backing up your disk to removable storage or online backup.  The "
+                              "Restore Quick Backup from the Setup menu to restore a quick backup."), this, "lblNote1");
+    auto* note2 = wrappedText(exit ? QStringLiteral("This is not a substitute for backing up your disk to removable storage or online backup.  The "
                               "Quick Backups are stored on your disk so to insure safety of all your collections, you should "
                               "backup your hard disk as often as possible.")
              : QStringLiteral("This is not a substitute for backing up your disk to removable storage such as CD-ROM or "
                               "Tape.  The Quick Backups are stored on your disk so to insure safety of all your appraisals, "
-                              "you should backup your hard disk as often as possible."));
+                              "you should backup your hard disk as often as possible."), this, "lblNote2");
 
-    auto* yes = namedButton(this, "cmdYes", QStringLiteral("Yes"));
-    auto* no = namedButton(this, "cmdNo", QStringLiteral("No"));
+    auto* yes = dialogButton(this, "cmdYes", QStringLiteral("Yes"));
+    auto* no = dialogButton(this, "cmdNo", QStringLiteral("No"));
     yes->setDefault(true);
     connect(yes, &QPushButton::clicked, this, &QDialog::accept);
     connect(no, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
@@ -52,11 +48,10 @@ BackupOffer::BackupOffer(Kind kind, const QString& collection, QWidget* parent) 
 
 RestoreBackupList::RestoreBackupList(const QList<quickbackup::Entry>& rows, QWidget* parent)
     : QDialog(parent), m_rows(rows) {
-    dialogFrame(this, "restorebackup", QStringLiteral("Select Backup to Restore"));
-    auto* text = namedNote(this, "lblNote",
-                      QStringLiteral("Restoring a backup will overwrite all of the existing information about this "
+    modalFrame(this, "restorebackup", QStringLiteral("Select Backup to Restore"));
+    auto* text = wrappedText(QStringLiteral("Restoring a backup will overwrite all of the existing information about this "
                                      "collection with the information at the time the backup was made.  Click on the "
-                                     "backup you wish to restore and click the Restore Selected Backup button."));
+                                     "backup you wish to restore and click the Restore Selected Backup button."), this, "lblNote");
     m_grid = new QTableWidget(int(rows.size()), 3, this);
     m_grid->setObjectName(QStringLiteral("grdBacktemp"));
     m_grid->setAccessibleName(QStringLiteral("Quick backups"));
@@ -75,8 +70,8 @@ RestoreBackupList::RestoreBackupList(const QList<quickbackup::Entry>& rows, QWid
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     if (!rows.isEmpty()) m_grid->selectRow(0);
 
-    auto* restore = namedButton(this, "cmdRestore", QStringLiteral("Restore Selected Backup"));
-    auto* close = namedButton(this, "cmdClose", QStringLiteral("Close-Do Not Restore"));
+    auto* restore = dialogButton(this, "cmdRestore", QStringLiteral("Restore Selected Backup"));
+    auto* close = dialogButton(this, "cmdClose", QStringLiteral("Close-Do Not Restore"));
     restore->setEnabled(!rows.isEmpty());
     connect(restore, &QPushButton::clicked, this, &QDialog::accept);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -94,12 +89,11 @@ quickbackup::Entry RestoreBackupList::chosen() const {
 }
 
 RestoreConfirm::RestoreConfirm(const QString& collection, QWidget* parent) : QDialog(parent) {
-    dialogFrame(this, "restore", QStringLiteral("Restore backup for collection ") + collection);
-    auto* text = namedNote(this, "lblNote",
-                      QStringLiteral("This will restore the backup you selected made for the current collection and will "
-                                     "overwrite any information in the collection with the selected backup"));
-    auto* yes = namedButton(this, "cmdYes", QStringLiteral("Yes, I want to Restore"));
-    auto* no = namedButton(this, "cmdNo", QStringLiteral("No-Cancel"));
+    modalFrame(this, "restore", QStringLiteral("Restore backup for collection ") + collection);
+    auto* text = wrappedText(QStringLiteral("This will restore the backup you selected made for the current collection and will "
+                                     "overwrite any information in the collection with the selected backup"), this, "lblNote");
+    auto* yes = dialogButton(this, "cmdYes", QStringLiteral("Yes, I want to Restore"));
+    auto* no = dialogButton(this, "cmdNo", QStringLiteral("No-Cancel"));
     connect(yes, &QPushButton::clicked, this, &QDialog::accept);
     connect(no, &QPushButton::clicked, this, &QDialog::reject);
     auto* lay = new QVBoxLayout(this);

@@ -1,26 +1,19 @@
 #include "upkeep/progress.h"
 #include <QCoreApplication>
-#include <QProgressDialog>
 
 namespace hl::upkeep {
 
-ProgressShown::ProgressShown(const QString& label, QWidget* parent)
-    : m_dialog(std::make_unique<QProgressDialog>(label, QString(), 0, 0, parent)) {
-    m_dialog->setObjectName(QStringLiteral("progress"));
-    m_dialog->setWindowTitle(QStringLiteral("Heirloft"));
-    m_dialog->setWindowModality(Qt::WindowModal);
-    m_dialog->setMinimumDuration(400);
-    m_dialog->setAutoClose(false);
-    m_dialog->setValue(0);
-}
+ProgressShown::ProgressShown(const QString& label, QWidget* parent) : m_label(label), m_window(parent) {}
 
-ProgressShown::~ProgressShown() = default;
+ProgressShown::~ProgressShown() { m_window.end(); }
 
 FileProgress ProgressShown::callback() {
-    QProgressDialog* d = m_dialog.get();
-    return [d](int done, int total) {
-        if (d->maximum() != total) d->setMaximum(total);
-        d->setValue(done);
+    return [this](int done, int total) {
+        if (total != m_total) {
+            m_total = total;
+            m_window.begin(m_label, total);
+        }
+        m_window.advance(done);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
 }

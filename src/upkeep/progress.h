@@ -1,15 +1,14 @@
 #pragma once
 #include <QString>
-#include <memory>
+#include "platform/forms/progresswindow.h"
 #include "upkeep/files.h"
 
-class QProgressDialog;
 class QWidget;
 
 namespace hl::upkeep {
 
-// A progress window for long work on the event loop's thread: shown after a moment,
-// moved on by the callback, closed when this goes.
+// The program's progress window for long upkeep work on the event loop's thread: shown
+// after a moment, moved on by the callback, closed when this goes.
 class ProgressShown {
 public:
     ProgressShown(const QString& label, QWidget* parent);
@@ -17,7 +16,9 @@ public:
     FileProgress callback();
 
 private:
-    std::unique_ptr<QProgressDialog> m_dialog;
+    QString m_label;
+    ProgressWindow m_window;
+    int m_total = -1;
 };
 
 } // namespace hl::upkeep

@@ -1,6 +1,7 @@
 #include "upkeep/verify.h"
 #include <QFileInfo>
 #include <QSet>
+#include "platform/core/text.h"
 #include "platform/table/workspace.h"
 
 namespace hl::upkeep {
@@ -30,12 +31,6 @@ bool addMissing(WorkArea& list, const QString& field, QSet<QString>& names, cons
 QList<FieldDef> verifyFields() {
     return {FieldDef::C(QStringLiteral("id"), 20), FieldDef::C(QStringLiteral("name"), 60),
             FieldDef::C(QStringLiteral("error"), 150)};
-}
-
-QString withoutTrailingBlankLines(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && (text[n - 1] == u' ' || text[n - 1] == u'\r' || text[n - 1] == u'\n')) --n;
-    return text.left(n);
 }
 
 MemTable verifyCollection(Workspace& ws, const VerifyChecks& checks, const FileProgress& progress) {
@@ -78,9 +73,9 @@ MemTable verifyCollection(Workspace& ws, const VerifyChecks& checks, const FileP
             problem(QStringLiteral("Subcategory missing-was added"));
         for (const QString& f : userdefs) {
             if (!items.field(f)) continue;
-            const QString text = items.text(f);
-            const QString trimmed = withoutTrailingBlankLines(text);
-            if (trimmed != text) items.put(f, Value(trimmed));
+            const QString stored = items.text(f);
+            const QString trimmed = text::withoutTrailingBlankLines(stored);
+            if (trimmed != stored) items.put(f, Value(trimmed));
         }
         if (progress && (++done % 200 == 0)) progress(done, total);
     }

@@ -27,7 +27,5 @@ MemTable verifyCollection(Workspace& ws, const VerifyChecks& checks, const FileP
 // The result set's layout.
 QList<FieldDef> verifyFields();
 
-// `text` without its trailing spaces, carriage returns and line feeds.
-QString withoutTrailingBlankLines(const QString& text);
 
 } // namespace hl::upkeep

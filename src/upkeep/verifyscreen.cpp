@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include "items/screenservices.h"
@@ -10,8 +9,8 @@
 #include "platform/core/guard.h"
 #include "platform/report/reportwriter.h"
 #include "platform/ui/ui.h"
-#include "shell/dialogparts.h"
-#include "upkeep/dialogbits.h"
+#include "platform/forms/dialogparts.h"
+#include "platform/forms/dialogparts.h"
 #include "tables/state.h"
 #include "upkeep/progress.h"
 #include "upkeep/verify.h"
@@ -31,7 +30,7 @@ QCheckBox* check(QWidget* parent, const char* name, const QString& text, const Q
 } // namespace
 
 VerifyScreen::VerifyScreen(ScreenServices& services, QWidget* parent) : QDialog(parent), m_s(services) {
-    dialogFrame(this, "verify", QStringLiteral("Verify Collection"));
+    modalFrame(this, "verify", QStringLiteral("Verify Collection"));
     setProperty("helpTopic", kHelpTopic);
 
     m_category = check(this, "chkCategory", QStringLiteral("Check for Items with category field blank"),
@@ -41,9 +40,9 @@ VerifyScreen::VerifyScreen(ScreenServices& services, QWidget* parent) : QDialog(
     m_images = check(this, "chkImages", QStringLiteral("Check for Items with missing image files"),
                      QStringLiteral("Check this checkbox to look for objects that the image is linked, but is missing from "
                                     "your computer disk"));
-    auto* go = namedButton(this, "cmdContinue", QStringLiteral("Continue"));
+    auto* go = dialogButton(this, "cmdContinue", QStringLiteral("Continue"));
     go->setToolTip(QStringLiteral("Click here to verify this appraisal"));
-    auto* close = namedButton(this, "cmdClose", QStringLiteral("Close"));
+    auto* close = dialogButton(this, "cmdClose", QStringLiteral("Close"));
     close->setToolTip(QStringLiteral("Click here to close this screen"));
     connect(go, &QPushButton::clicked, this, [this] { ErrorTrap::guard(QStringLiteral("verify.cmdContinue"), [this] { runCheck(); }); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);

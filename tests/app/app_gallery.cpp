@@ -70,9 +70,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < screen->topTabs()->count(); ++i)
             if (screen->topTabs()->widget(i)->objectName() == top) screen->topTabs()->setCurrentIndex(i);
     }
-    if (!tab.isEmpty()) screen->activateItemTab(tab);
+    if (const auto named = hl::itemTabNamed(tab)) screen->activateItemTab(*named);
     if (!sale.isEmpty() || startOnly) {
-        screen->activateItemTab(QStringLiteral("pgSellItem"));
+        screen->activateItemTab(hl::ItemTab::Sell);
         hl::SellTab* sell = screens.sellTab();
         sell->startSale();
         auto set = [sell](const char* name, const QString& text) {

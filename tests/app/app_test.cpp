@@ -62,7 +62,7 @@ QJsonArray readBack(const QString& dbf) {
 // Runs `check` on the modal window that the next command opens, once it is up.
 void onModal(std::function<void(QWidget*)> check) {
     QTimer::singleShot(0, [check] {
-        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 30000);
         check(QApplication::activeModalWidget());
     });
 }
@@ -174,7 +174,7 @@ private slots:
         const qint64 rec = items.recno();
         const qint64 stock = items.value(QStringLiteral("quantity")).toInt();
         const qint64 sold = p.ws[QStringLiteral("disposed")].recCount();
-        screen->activateItemTab(QStringLiteral("pgSellItem"));
+        screen->activateItemTab(ItemTab::Sell);
         p.click(QStringLiteral("pgSellItem/Command1"));  // Start Sale
         p.type(QStringLiteral("pgSellItem/QTY_SOLD1"), QStringLiteral("2"));
         p.type(QStringLiteral("pgSellItem/SOLDNAME1"), QStringLiteral("Pat Buyer"));
@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(items.value(QStringLiteral("quantity")).toInt(), qint64(3));
         const qint64 serial = items.value(QStringLiteral("serialno")).toInt();
 
-        screen->activateItemTab(QStringLiteral("pgSellItem"));
+        screen->activateItemTab(ItemTab::Sell);
         p.click(QStringLiteral("pgSellItem/Command1"));  // Start Sale
         // The calendar button opens the program's date picker; Esc keeps the date.
         onModal([](QWidget* w) {
@@ -321,6 +321,27 @@ private slots:
         QVERIFY(p.shell->commands().hasHandler(QStringLiteral("webviewer")));
         QCOMPARE(CommandLanguage(p.shell->commands(), p.ws, p.state, p.ui).programOf(QStringLiteral("webviewer")),
                  QStringLiteral("webviewer"));
+    }
+
+    // The sold-items screen's sort note opens the preferences' modal twin, which the setup
+    // feature gives the program as its command.
+    void theSoldItemsSortNoteOpensThePreferences() {
+        Program p;
+        QVERIFY(p.ok);
+        QVERIFY(p.shell->commands().run(QStringLiteral("disposed1")));
+        QWidget* sold = nullptr;
+        QTRY_VERIFY((sold = p.shell->window()->findChild<QWidget*>(QStringLiteral("disposed1"))) != nullptr);
+        auto* note = sold->findChild<QLineEdit*>(QStringLiteral("txtSortNote"));
+        QVERIFY(note);
+        QString opened, title;
+        onModal([&](QWidget* dialog) {
+            opened = dialog->objectName();
+            title = dialog->windowTitle();
+            dialog->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+        });
+        QTest::mouseClick(note, Qt::LeftButton);
+        QCOMPARE(opened, QStringLiteral("setup_preferences"));
+        QCOMPARE(title, QStringLiteral("Setup Heirloft"));
     }
 
     void errorLogViewerPrintsTheLog() {

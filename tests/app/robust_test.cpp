@@ -86,7 +86,7 @@ struct Run {
     // Types into a box of the item screen as the dealer does, then leaves it with Tab.
     void type(const QString& box, const QString& text) const {
         auto* e = find<QLineEdit>(box);
-        screen()->activateItemTab(box.section(u'/', 0, 0));
+        if (const auto tab = itemTabNamed(box.section(u'/', 0, 0))) screen()->activateItemTab(*tab);
         if (!shell->window()->isActiveWindow()) {
             shell->window()->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(shell->window()));
@@ -361,7 +361,7 @@ private slots:
                 FaultyDisk::folder = QString::fromLatin1(full);
                 Run r(d.folders);
                 QVERIFY(r.ok);
-                r.screen()->activateItemTab(QStringLiteral("pgSellItem"));
+                r.screen()->activateItemTab(ItemTab::Sell);
                 QTest::mouseClick(r.find<QAbstractButton>("pgSellItem/Command1"), Qt::LeftButton);  // Start Sale
                 r.type("pgSellItem/QTY_SOLD1", "1");
                 r.type("pgSellItem/SOLDFOR1", "45.50");

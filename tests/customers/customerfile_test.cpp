@@ -5,7 +5,7 @@
 #include <tuple>
 #include "customerworld.h"
 #include "customers/customerfile.h"
-#include "customers/fieldentry.h"
+#include "platform/forms/fieldentry.h"
 #include "platform/report/pdfcheck.h"  // tests/platform/report
 #include "platform/report/reportwriter.h"
 

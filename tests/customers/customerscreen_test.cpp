@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QtTest>
 #include "customers/customerscreen.h"
-#include "customers/editgrid.h"
+#include "platform/forms/editgrid.h"
 #include "customerworld.h"
 #include "support/fakeservices.h"
 #include "screenfixture.h"

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
-#include "customers/editgrid.h"
-#include "customers/recordbar.h"
+#include "platform/forms/editgrid.h"
+#include "items/recordbar.h"
 #include "customers/customerworld.h"  // tests/customers
 #include "expenses/expensescreen.h"
 #include "expenses/listscreen.h"

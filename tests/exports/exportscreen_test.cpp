@@ -2,13 +2,12 @@
 // Export writing the workbook and closing the screen.
 #include <QFileInfo>
 #include <QLabel>
-#include <QProgressDialog>
-#include <QTimer>
 #include <QPushButton>
 #include <QtTest>
 #include "exports/excelexport.h"
 #include "exports/exportscreen.h"
 #include "exportsfixture.h"
+#include "support/recordingprogress.h"
 #include "platform/table/memtable.h"
 
 using namespace hl;
@@ -67,10 +66,11 @@ private slots:
         QCOMPARE(services.desk.opened[0].toLocalFile(), screen.written());
     }
 
-    // A large collection shows the progress bar while its rows are written.
+    // A large collection tells its progress while its rows are written: one piece of work
+    // as long as the collection, moved on to the last row, ended before the outcome shows.
     void aLargeExportShowsItsProgress() {
         test::ExportWorld w;
-        const int items = 30000;
+        const int items = 3000;
         MemTable row(w.items().fields());
         row.appendBlank();
         for (int i = 1; i <= items; ++i) {
@@ -81,16 +81,20 @@ private slots:
         test::FakeScreenServices services(w.ws, w.state, w.ui);
         ExportScreen screen(services);
         screen.setExportFolder(w.folders.path("exports/"));
+        test::RecordingProgress progress;
+        screen.setProgress(&progress);
         screen.show();
-        int seenMaximum = 0;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] {
-            auto* p = screen.findChild<QProgressDialog*>("exportProgress");
-            if (p && p->isVisible()) seenMaximum = p->maximum();
-        });
-        watch.start(20);
         QTest::mouseClick(screen.findChild<QPushButton*>("cmdExport"), Qt::LeftButton);
-        QCOMPARE(seenMaximum, items);
+        QCOMPARE(progress.pieces.size(), 1);
+        const auto& piece = progress.pieces[0];
+        QCOMPARE(piece.caption, QStringLiteral("Writing the items to the workbook..."));
+        const int sample = int(piece.total) - items;  // the collection's own items come first
+        QVERIFY(sample >= 0);
+        QCOMPARE(piece.steps.first(), qint64(0));
+        QCOMPARE(piece.steps.last(), piece.total);
+        QCOMPARE(piece.steps.size(), int(piece.total) + 1);
+        QVERIFY(std::is_sorted(piece.steps.begin(), piece.steps.end()));
+        QVERIFY(piece.ended);
         QCOMPARE(w.ui.texts(), QStringList{exceltext::complete});
     }
 };

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
                 std::printf("refused\n");
                 continue;
             }
-            hl::WorkArea& v = records.vaultix();
+            hl::WorkArea& v = records.items();
             std::printf("%lld %lld\n", static_cast<long long>(v.value("serialno").toInt()),
                         static_cast<long long>(v.value("onlineid").toInt()));
             records.save();

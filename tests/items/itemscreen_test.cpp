@@ -13,7 +13,7 @@
 #include "items/iteminfopage.h"
 #include "items/itemscreen.h"
 #include "items/picturebox.h"
-#include "items/showpict.h"
+#include "items/pictureviewer.h"
 #include "itemfixture.h"
 #include "platform/forms/browsegrid.h"
 #include "platform/forms/focuscolors.h"
@@ -133,7 +133,7 @@ private slots:
         }
         // An installed page replaces its stand-in, keeps caption and tooltip, and takes the style.
         auto* more = new ItemPage(s);
-        s->installItemPage("pgMore", more);
+        s->installItemPage(ItemTab::MoreInformation, more);
         QCOMPARE(items->widget(1), static_cast<QWidget*>(more));
         QCOMPARE(items->tabText(1), QString("&More Information"));
         QCOMPARE(items->tabToolTip(1), QString("Click here to add additional object information"));
@@ -173,8 +173,8 @@ private slots:
         QFETCH(QStringList, bar);
         QFETCH(bool, searchEnabled);
         open();
-        s->setTool("cmdSearch", [] {});
-        s->setTool("Command10", [] {});
+        s->setTool(ItemTool::Search, [] {});
+        s->setTool(ItemTool::BrowseItems, [] {});
         if (step == "add") this->bar("Command6")->click();
         if (step == "edit") this->bar("Command8")->click();
         if (step == "clone") {
@@ -234,7 +234,8 @@ private slots:
         QVERIFY(s->minimumSizeHint().width() <= 1260 && s->minimumSizeHint().height() <= 690);
         for (const QSize size : {QSize(1260, 690), QSize(1580, 900)}) {
             s->resize(size);
-            QTest::qWait(10);
+            QApplication::sendPostedEvents();  // the layouts settle
+            QApplication::processEvents();
             QWidget* page = info();
             auto at = [page](QWidget* w) { return w->mapTo(page, QPoint(0, 0)); };
             BrowseGrid* list = info()->itemList();
@@ -555,7 +556,7 @@ private slots:
         bar("Command1")->click();
         QVERIFY(!info()->command("cmdQuickCategory")->isEnabled());
         // What a quick-add screen does: a new row in the lookup table, taken by the item.
-        s->setTool("cmdQuickCategory", [this] {
+        s->setTool(ItemTool::QuickCategory, [this] {
             WorkArea& cat = c->ws["category"];
             cat.appendBlank();
             cat.put("category", Value("Clocks"));
@@ -586,19 +587,19 @@ private slots:
     void theSellTabHidesTheBarAndTakesTheSoldTable() {
         open();
         auto* sell = new ItemPage(s);
-        s->installItemPage("pgSellItem", sell);
+        s->installItemPage(ItemTab::Sell, sell);
         c->st.sale.saledate = QDate();
-        s->activateItemTab("pgSellItem");
+        s->activateItemTab(ItemTab::Sell);
         QVERIFY(s->recordBar()->isHidden());
         QCOMPARE(c->ws.selected(), QString("disposed"));
         QCOMPARE(c->st.sale.saledate, QDate::currentDate());
         // A locked date stays.
-        s->activateItemTab("pgItems");
+        s->activateItemTab(ItemTab::Information);
         QVERIFY(!s->recordBar()->isHidden());
         QCOMPARE(c->ws.selected(), QString("vaultix"));
         c->st.sale.lockdate = true;
         c->st.sale.saledate = QDate(2024, 5, 1);
-        s->activateItemTab("pgSellItem");
+        s->activateItemTab(ItemTab::Sell);
         QCOMPARE(c->st.sale.saledate, QDate(2024, 5, 1));
     }
 
@@ -624,7 +625,7 @@ private slots:
             void deactivated() override { ++left; }
         };
         auto* prefs = new Prefs(s);
-        s->installTopPage("pgPreferences", prefs);
+        s->installTopPage(TopPage::Preferences, prefs);
         QVERIFY(s->topTabs()->isTabEnabled(2));
         QCOMPARE(s->topTabs()->tabText(2), QString("Setup/Preferences"));
         s->topTabs()->setCurrentIndex(2);
@@ -638,7 +639,7 @@ private slots:
         QVERIFY(c->ok);
         QStringList ran;
         ItemScreen* w = openMainWindow(c->ws, c->st, c->ui, nullptr,
-                                       {[&](ItemScreen& sc) { ran << "tabs"; sc.installItemPage("pgUserDef", new ItemPage(&sc)); },
+                                       {[&](ItemScreen& sc) { ran << "tabs"; sc.installItemPage(ItemTab::UserDefined, new ItemPage(&sc)); },
                                         [&](ItemScreen&) { ran << "tools"; }});
         s = w;
         s->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -718,8 +719,8 @@ private slots:
         test::TempFolders tmp;
         const QString f = tmp.path("pics/one.png");
         QVERIFY(patterned(800, 600).save(f, "PNG"));
-        QPointer<ShowPict> one = ShowPict::open(f);
-        QPointer<ShowPict> two = ShowPict::open(QString());
+        QPointer<PictureViewer> one = PictureViewer::open(f);
+        QPointer<PictureViewer> two = PictureViewer::open(QString());
         QCOMPARE(one->windowTitle(), QString("Show Picture-Click anywhere to close"));
         QVERIFY(one->minimumWidth() >= 500 && one->minimumHeight() >= 350);
         QVERIFY(!one->picture()->image().isNull());

@@ -14,7 +14,7 @@
 #include "itemtools/copytocollection.h"
 #include "itemtools/fixture.h"
 #include "itemtools/itemfind.h"
-#include "itemtools/search.h"
+#include "items/search.h"
 #include "itemtools/websearch.h"
 #include "platform/table/memtable.h"
 #include "support/fakeservices.h"

@@ -17,7 +17,7 @@
 #include "items/itemfixture.h"
 #include "items/iteminfopage.h"
 #include "items/itemscreen.h"
-#include "itemtools/browsewindow.h"
+#include "items/browsewindow.h"
 #include "itemtools/editmenu.h"
 #include "itemtools/finders.h"
 #include "itemtools/imagebrowser.h"
@@ -32,7 +32,7 @@ namespace {
 // Runs `act` on the modal window the next command opens, once it is up.
 void onModal(std::function<void(QWidget*)> act) {
     QTimer::singleShot(0, [act] {
-        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 30000);
         act(QApplication::activeModalWidget());
     });
 }

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <memory>
 #include "platform/table/workspace.h"
-#include "itemtools/quickadd.h"
+#include "items/quickadd.h"
 #include "support/tempfolders.h"
 #include "tables/layouts.h"
 #include "tables/state.h"

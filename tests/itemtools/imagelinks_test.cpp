@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include "fixture.h"
-#include "itemtools/imagelinks.h"
+#include "items/imagelinks.h"
 #include "platform/ui/scriptedui.h"
 #include "support/fakeservices.h"
 

@@ -3,9 +3,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
-#include "itemtools/imagestab.h"
+#include "items/imagestab.h"
 #include "items/picturebox.h"
-#include "itemtools/imagelinks.h"
+#include "items/imagelinks.h"
 #include "itemtools/tabfixture.h"
 
 using namespace hl;

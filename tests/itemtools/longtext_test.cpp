@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "fixture.h"
-#include "itemtools/longtext.h"
+#include "items/longtext.h"
 
 TEST(UserDefIndex, OnlyTheTenQualifiedNamesAreAccepted) {
     EXPECT_EQ(hl::userdefIndex("vaultix.userdef01"), 1);

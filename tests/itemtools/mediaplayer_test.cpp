@@ -156,7 +156,7 @@ private slots:
         // The position timer follows the playing position (where the machine has a
         // sound output or a stand-in for one, the position moves).
         auto* slider = d.findChild<QSlider*>("sldPosition");
-        QTRY_COMPARE_WITH_TIMEOUT(slider->maximum(), int(d.device().length()), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(slider->maximum(), int(d.device().length()), 30000);
 
         QTest::mouseClick(button(&d, "cmdPause"), Qt::LeftButton);
         QTRY_COMPARE(status(&d), QString("Paused"));

@@ -2,7 +2,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include "fixture.h"
-#include "itemtools/quickadd.h"
+#include "items/quickadd.h"
 #include "platform/ui/scriptedui.h"
 
 using hl::QuickAddList;

@@ -30,8 +30,8 @@ struct ToolScreen {
     ~ToolScreen() { delete s; }
     WorkArea& v() { return c.v(); }
     template <class Page> Page* page(const char* name) {
-        s->activateItemTab(QString::fromLatin1(name));
-        return qobject_cast<Page*>(s->itemPage(QString::fromLatin1(name)));
+        s->activateItemTab(*itemTabNamed(QString::fromLatin1(name)));
+        return qobject_cast<Page*>(s->itemPage(*itemTabNamed(QString::fromLatin1(name))));
     }
 };
 

@@ -23,7 +23,7 @@ private slots:
         s.setAttribute(Qt::WA_DeleteOnClose, false);
         test::FakeScreenServices services(c.ws, c.st, c.ui);
         installItemTools(s, services);
-        auto* tab = qobject_cast<UserDefTab*>(s.itemPage("pgUserDef"));
+        auto* tab = qobject_cast<UserDefTab*>(s.itemPage(ItemTab::UserDefined));
         QVERIFY(tab);
         QCOMPARE(tab->caption(1)->text(), QString("Maker mark"));
         QCOMPARE(tab->caption(3)->text(), QString("Userdef03"));

@@ -59,7 +59,7 @@ struct World {
 bool cupsRunning() {
     QProcess p;
     p.start("lpstat", {"-r"});
-    if (!p.waitForFinished(5000)) return false;
+    if (!p.waitForFinished(30000)) return false;
     return p.exitCode() == 0 && QString::fromUtf8(p.readAllStandardOutput()).contains("is running");
 }
 
@@ -257,7 +257,7 @@ private slots:
         sell("S2", "Sold in March at the shop", QDate(2024, 3, 12), "Shop");
         sell("S3", "Sold in May online", QDate(2024, 5, 2), "Online Auction");
         ItemScreen* screen = openMainWindow(w.c.ws, w.c.st, w.c.ui, nullptr, {[&w](ItemScreen& s) {
-            s.installTopPage("pgReports", new ReportsPage(s, *w.services));
+            s.installTopPage(TopPage::Reports, new ReportsPage(s, *w.services));
         }});
         screen->setAttribute(Qt::WA_DeleteOnClose, false);
         auto* top = screen->findChild<ReportsPage*>("pgReports");

@@ -33,7 +33,7 @@ struct PageWorld {
         services->layoutFolder = c.tmp.programDir() + "layouts";
         services->printHost = &host;
         screen = openMainWindow(c.ws, c.st, c.ui, nullptr, {[this](ItemScreen& s) {
-            s.installTopPage("pgReports", new reports::ReportsPage(s, *services));
+            s.installTopPage(TopPage::Reports, new reports::ReportsPage(s, *services));
         }});
         screen->setAttribute(Qt::WA_DeleteOnClose, false);
         page = screen->findChild<reports::ReportsPage*>("pgReports");

@@ -78,7 +78,7 @@ private:
         screen->show();
         screen->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(screen));
-        screen->activateItemTab(QStringLiteral("pgSellItem"));
+        screen->activateItemTab(ItemTab::Sell);
         QCOMPARE(itemTabs->currentWidget(), tab);
         w->ui.clear();
         reports = 0;

@@ -4,8 +4,8 @@
 #include <QTableView>
 #include "items/picturebox.h"
 #include <QtTest>
-#include "itemtools/imagelinks.h"
-#include "itemtools/imagestab.h"
+#include "items/imagelinks.h"
+#include "items/imagestab.h"
 #include "platform/core/dates.h"
 #include "platform/forms/tabframe.h"
 #include "sales/disposal.h"

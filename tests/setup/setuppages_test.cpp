@@ -156,7 +156,7 @@ private slots:
     // Labels" is left, only the main window opened again shows it.
     void mainWindowAppliesOrderAndCaptions() {
         auto* screen = new ItemScreen(c->ws, c->st, c->ui);
-        screen->installTopPage("pgPreferences", makeSetupTopPage(*screen, *fake));
+        screen->installTopPage(TopPage::Preferences, makeSetupTopPage(*screen, *fake));
         screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen));
         screen->topTabs()->setCurrentIndex(2);

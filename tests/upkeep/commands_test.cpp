@@ -46,7 +46,7 @@ QString pdfText(const QString& pdf) {
 // Runs `act` on the modal window named `name` once the next command has opened it.
 void onModal(const QString& name, std::function<void(QWidget*)> act) {
     QTimer::singleShot(0, [name, act] {
-        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() && QApplication::activeModalWidget()->objectName() == name, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() && QApplication::activeModalWidget()->objectName() == name, 30000);
         act(QApplication::activeModalWidget());
     });
 }

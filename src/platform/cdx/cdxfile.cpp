@@ -760,14 +760,63 @@ quint64 CdxFile::count(const QString& tag) {
     return total;
 }
 
+void CdxFile::interiorLeaves(const Tag& t, quint32 off, int depth, std::vector<std::pair<quint32, Entry>>& leaves, int& leafDepth) {
+    if (depth >= kMaxDepth) throw damaged(m_file.fileName(), "a tree is deeper than any index (a loop)");
+    const Node n = node(t, off);
+    if (n.children.empty()) throw damaged(m_file.fileName(), QString("empty interior node at page %1").arg(off));
+    for (size_t i = 0; i < n.children.size(); ++i) {
+        const quint32 child = n.children[i];
+        if (child < kHeaderSize || child % kPageSize != 0 || quint64(child) + kPageSize > m_size)
+            throw damaged(m_file.fileName(), QString("a child pointer of page %1 leads outside the tree").arg(off));
+        if (leaves.size() > m_size / kPageSize) throw damaged(m_file.fileName(), "the tree's pages form a loop");
+        if (get16(page(child)) & kLeafBit) {
+            if (leafDepth >= 0 && leafDepth != depth + 1)
+                throw damaged(m_file.fileName(), QString("the leaves of the tree lie at different depths (page %1)").arg(child));
+            leafDepth = depth + 1;
+            leaves.push_back({child, n.entries[i]});
+            continue;
+        }
+        const Node c = node(t, child);
+        if (c.entries.empty() || !(c.entries.back() == n.entries[i]))
+            throw damaged(m_file.fileName(), QString("page %1 does not hold the keys its parent says").arg(child));
+        interiorLeaves(t, child, depth + 1, leaves, leafDepth);
+    }
+}
+
 void CdxFile::forEachEntry(const QString& tag, const std::function<void(const char* key, quint32 recno)>& sink) {
     beginGroup();
     try {
         const Tag& t = m_tags[size_t(tagIndex(tag))];
         const QString where = m_file.fileName();
+        // The leaves as the interior pages list them must be the leaves as their sibling
+        // links chain them, each ending with the entry its parent holds for it.
+        std::vector<std::pair<quint32, Entry>> leaves;
+        const bool rootIsLeaf = t.root >= kHeaderSize && (get16(page(t.root)) & kLeafBit);
+        if (!rootIsLeaf) {
+            int leafDepth = -1;
+            interiorLeaves(t, t.root, 0, leaves, leafDepth);
+        }
+        size_t k = 0;
+        QByteArray lastKey(t.spec.keyLength, '\0');
+        quint32 lastRecno = 0;
         walkLeafPages(t, [&](const char* p, quint32 off) {
-            decodeLeafEntries(p, t.spec.keyLength, t.fill(), QString("%1, page %2").arg(where).arg(off), sink);
+            if (!rootIsLeaf && (k >= leaves.size() || leaves[k].first != off))
+                throw damaged(where, QString("the leaf at page %1 is not where its parent says").arg(off));
+            int n = 0;
+            decodeLeafEntries(p, t.spec.keyLength, t.fill(), QString("%1, page %2").arg(where).arg(off),
+                              [&](const char* key, quint32 recno) {
+                                  sink(key, recno);
+                                  std::memcpy(lastKey.data(), key, size_t(t.spec.keyLength));
+                                  lastRecno = recno;
+                                  ++n;
+                              });
+            if (!rootIsLeaf) {
+                if (n == 0 || lastRecno != leaves[k].second.recno || lastKey != leaves[k].second.key)
+                    throw damaged(where, QString("the leaf at page %1 does not end with the key its parent says").arg(off));
+                ++k;
+            }
         });
+        if (!rootIsLeaf && k != leaves.size()) throw damaged(where, "the sibling links miss leaves of the tree");
     } catch (...) {
         endGroup();
         throw;
@@ -798,10 +847,19 @@ TagCursor CdxFile::cursor(const QString& tag) {
 std::vector<CdxFile::Step> CdxFile::descend(const Tag& t, const Target& target) {
     std::vector<Step> path;
     quint32 off = t.root;
+    Entry want;
+    bool wantChecked = false;
     for (int depth = 0;; ++depth) {
         if (depth >= kMaxDepth) throw damaged(m_file.fileName(), "a tree is deeper than any index (a loop)");
         // Taken out of the decoded pages while the change uses it; given back when done.
         Node n = takeNode(t, off);
+        // A child ends with the entry its parent holds for it: a change never goes down
+        // a damaged way into a page of another place or another tag.
+        if (wantChecked && (n.entries.empty() || !(n.entries.back() == want))) {
+            cacheNode(off, std::move(n));
+            returnPath(path);
+            throw damaged(m_file.fileName(), QString("page %1 does not hold the keys its parent says").arg(off));
+        }
         // The tag header says which node is the root, whatever a page's own bit says.
         n.attributes = quint16(depth == 0 ? n.attributes | kRootBit : n.attributes & ~kRootBit);
         // The first entry not before the target (the entries are in order).
@@ -816,8 +874,10 @@ std::vector<CdxFile::Step> CdxFile::descend(const Tag& t, const Target& target) 
         if (size == 0) throw damaged(m_file.fileName(), QString("empty interior node at page %1").arg(off));
         if (i == size) i = size - 1;
         const quint32 child = n.children[size_t(i)];
+        want = n.entries[size_t(i)];
         path.push_back({off, std::move(n), i});
         off = child;
+        wantChecked = true;
     }
 }
 

@@ -240,6 +240,10 @@ private:
     template <typename F> void walkLeaves(const Tag& t, F&& f);
     // The same over the leaves' page bytes (and offsets), decoding nothing.
     template <typename F> void walkLeafPages(const Tag& t, F&& perPage);
+    // The interior pages of a tag below `off` checked against each other (each entry the
+    // greatest of its child's, one kind of page at each depth); `leaves` gets the leaves in
+    // order, each with the greatest entry the level above says it holds.
+    void interiorLeaves(const Tag& t, quint32 off, int depth, std::vector<std::pair<quint32, Entry>>& leaves, int& leafDepth);
 
     mutable QFile m_file;
     Mode m_mode = Mode::ReadOnly;

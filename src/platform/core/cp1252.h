@@ -6,9 +6,10 @@
 namespace hl::cp1252 {
 
 // Text that the Windows-1252 code page cannot hold. The message names the character.
-class Unrepresentable : public Error {
+// A refusal of a value like any other the table engine makes, so callers catch it as one.
+class Unrepresentable : public TableError {
 public:
-    using Error::Error;
+    using TableError::TableError;
 };
 
 // Every byte decodes; the five bytes the code page leaves undefined become the

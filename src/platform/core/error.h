@@ -15,4 +15,13 @@ private:
     QString m_message;
 };
 
+// Every failure of the table engine and every refusal of a value it stores: a file that
+// is no table, a field that does not exist, a text too long for its field or holding a
+// character the code page cannot hold, a lock that cannot be had. The text names the
+// table and the field.
+class TableError : public Error {
+public:
+    using Error::Error;
+};
+
 } // namespace hl

@@ -23,6 +23,12 @@ bool equalsOverShorter(const QString& a, const QString& b) {
     return QStringView(a).left(n) == QStringView(b).left(n);
 }
 
+QString withoutTrailingBlankLines(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && (text[n - 1] == u' ' || text[n - 1] == u'\r' || text[n - 1] == u'\n')) --n;
+    return text.left(n);
+}
+
 bool equalsExactly(const QString& a, const QString& b) { return rtrim(a) == rtrim(b); }
 
 } // namespace hl::text

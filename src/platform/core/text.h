@@ -21,4 +21,7 @@ bool equalsExactly(const QString& a, const QString& b);
 // The text without its trailing blanks (RTRIM).
 QString rtrim(const QString& s);
 
+// `text` without its trailing spaces, carriage returns and line feeds.
+QString withoutTrailingBlankLines(const QString& text);
+
 } // namespace hl::text

@@ -1,5 +1,6 @@
 #include "platform/forms/browsegrid.h"
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include "platform/core/guard.h"
 #include "platform/core/text.h"
@@ -44,8 +45,10 @@ void WorkAreaModel::setTable(WorkArea* table) {
     for (const auto& c : m_columns) m_fieldIdx << (table ? table->fieldIndex(c.field) : -1);
     m_recnos.clear();
     m_rowOf.clear();
+    m_firstSerial = 0;
     m_values.clear();
     m_complete = table == nullptr;
+    m_atTop = true;
     endResetModel();
     fetch(kBatch);  // the first screenful at once; the rest as the view scrolls
     if (table)
@@ -97,22 +100,122 @@ void WorkAreaModel::fetch(int atLeast) {
         m_complete = true;
         return;
     }
-    const int first = int(m_recnos.size());
-    beginInsertRows({}, first, first + int(more.size()) - 1);
-    for (qint64 r : more) {
-        m_rowOf.insert(r, int(m_recnos.size()));
-        m_recnos << r;
+    insertRows(more, false);
+}
+
+void WorkAreaModel::insertRows(const QList<qint64>& rows, bool before) {
+    if (rows.isEmpty()) return;
+    const int first = before ? 0 : int(m_recnos.size());
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    if (before) {
+        m_firstSerial -= rows.size();
+        for (int i = 0; i < rows.size(); ++i) m_rowOf.insert(rows[i], m_firstSerial + i);
+        m_recnos = rows + m_recnos;
+    } else {
+        for (qint64 r : rows) {
+            m_rowOf.insert(r, m_firstSerial + m_recnos.size());
+            m_recnos << r;
+        }
     }
     endInsertRows();
 }
 
+int WorkAreaModel::fetchBefore(int n) {
+    if (m_atTop || !m_table || m_recnos.isEmpty()) return 0;
+    QList<qint64> more;
+    ErrorTrap::guard(QStringLiteral("grid"), [&] {
+        KeepPosition keep(*m_table);
+        m_table->go(m_recnos.first());
+        while (more.size() < n) {
+            m_table->skip(-1);
+            if (m_table->bof() || m_table->eof()) {
+                m_atTop = true;
+                break;
+            }
+            more.prepend(m_table->recno());
+        }
+    });
+    insertRows(more, true);
+    return int(more.size());
+}
+
+void WorkAreaModel::holdAround(qint64 recno) {
+    QList<qint64> rows;
+    bool top = false, end = false;
+    ErrorTrap::guard(QStringLiteral("grid"), [&] {
+        KeepPosition keep(*m_table);
+        m_table->go(recno);
+        int back = 0;
+        while (back < kBatch) {
+            m_table->skip(-1);
+            if (m_table->bof()) break;
+            ++back;
+        }
+        // At the first row the walk back stops on it (or, when the row asked for is hidden
+        // and nothing before it shows, on that row): the stretch starts at the top.
+        if (m_table->bof()) {
+            top = true;
+            m_table->goTop();
+        }
+        while (!m_table->eof() && rows.size() < back + 1 + kBatch) {
+            rows << m_table->recno();
+            m_table->skip(1);
+        }
+        end = m_table->eof();
+    });
+    beginResetModel();
+    m_recnos.clear();
+    m_rowOf.clear();
+    m_firstSerial = 0;
+    m_values.clear();
+    m_atTop = top;
+    m_complete = end;
+    endResetModel();
+    insertRows(rows, false);
+}
+
 int WorkAreaModel::rowOf(qint64 recno) {
-    while (true) {
-        auto it = m_rowOf.constFind(recno);
-        if (it != m_rowOf.constEnd()) return *it;
-        if (m_complete || !m_table) return -1;
-        fetch(int(m_recnos.size()) + kBatch * 4);
+    int row = rowIn(recno);
+    if (row >= 0 || !m_table) return row;
+    qint64 at = -1, first = -1, last = -1;
+    ErrorTrap::guard(QStringLiteral("grid"), [&] {
+        at = m_table->orderPosition(recno);
+        if (!m_recnos.isEmpty()) {
+            first = m_table->orderPosition(m_recnos.first());
+            last = m_table->orderPosition(m_recnos.last());
+        }
+    });
+    if (at < 0) return -1;  // the order does not hold the row
+    if (m_recnos.isEmpty() || first < 0 || last < 0) {
+        if (m_complete && m_atTop) return -1;
+        holdAround(recno);
+        return rowIn(recno);
     }
+    if (at > last) {
+        if (m_complete) return -1;
+        if (at - last > kWalkReach) {
+            holdAround(recno);
+            return rowIn(recno);
+        }
+        // Walks on until the row is held or the stretch has passed its place.
+        while ((row = rowIn(recno)) < 0 && !m_complete && m_table && m_table->orderPosition(m_recnos.last()) < at) {
+            const int before = int(m_recnos.size());
+            fetch(before + kBatch * 4);
+            if (int(m_recnos.size()) == before) break;
+        }
+        return row;
+    }
+    if (at < first) {
+        if (m_atTop) return -1;
+        if (first - at > kWalkReach) {
+            holdAround(recno);
+            return rowIn(recno);
+        }
+        while ((row = rowIn(recno)) < 0 && !m_atTop && m_table && m_table->orderPosition(m_recnos.first()) > at)
+            if (fetchBefore(kBatch * 4) == 0) break;
+        return row;
+    }
+    return -1;  // within the stretch but not shown (deleted, or the filter leaves it out)
 }
 
 void WorkAreaModel::readRows(int from, int to) const {
@@ -167,6 +270,14 @@ BrowseGrid::BrowseGrid(WorkArea* table, QList<GridColumn> columns, QWidget* pare
         m_following = false;
         if (moved) emit rowChosen(r);
     });
+    // Scrolled to the top of a stretch that does not start at the first row: the rows
+    // before it come in above, the view staying on the rows it showed.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value > 0 || m_model->startsAtTop()) return;
+        const int added = m_model->fetchBefore();
+        const int perRow = verticalScrollMode() == ScrollPerItem ? 1 : verticalHeader()->defaultSectionSize();
+        if (added > 0) verticalScrollBar()->setValue(value + added * perRow);
+    });
     connectTable();
     followTable();
 }
@@ -199,6 +310,7 @@ void BrowseGrid::followTable() {
     int row = m_model->rowOf(wa->recno());
     if (row < 0) {
         // A row the grid has not seen (appended, or the filter changed): read again.
+        // rowOf may have held a new stretch: the model was reset.
         m_model->reload();
         row = m_model->rowOf(wa->recno());
     }

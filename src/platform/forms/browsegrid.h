@@ -18,10 +18,12 @@ struct GridColumn {
 };
 
 // A read-only model over an open table in its present order and filter (deleted rows
-// hidden). Rows are found lazily, a batch at a time as the view scrolls, and their
-// values are read only when shown, so a table of 100,000 rows opens at once. Reading
-// never moves the table for anyone watching it: the current row is put back and no
-// signal goes out.
+// hidden). The model holds a stretch of the rows in order, found lazily a batch at a time
+// as the view scrolls either way, and their values are read only when shown, so a table
+// of 100,000 rows opens at once. A row far from the stretch (the last one, after Last
+// Item) is reached from the index: the stretch starts again around it instead of walking
+// every row between. Reading never moves the table for anyone watching it: the current row
+// is put back and no signal goes out.
 class WorkAreaModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -38,18 +40,33 @@ public:
     void setTable(WorkArea* table);
     // Forgets every row: after an append, a deletion, a new order or filter.
     void reload();
-    // The grid row of a record number, fetching further rows until it is found; -1 when
-    // the row is not visible.
+    // The grid row of a record number: fetching the rows up to it when it lies near the
+    // stretch held, else holding a new stretch around it; -1 when the row is not visible.
     int rowOf(qint64 recno);
     qint64 recnoAt(int row) const { return row >= 0 && row < m_recnos.size() ? m_recnos[row] : 0; }
-    // How many rows were found so far, and whether the walk reached the end.
+    // How many rows are held, whether they reach the end, and whether they start at the
+    // first row.
     int fetched() const { return int(m_recnos.size()); }
     bool complete() const { return m_complete; }
+    bool startsAtTop() const { return m_atTop; }
+    // Takes up to `n` rows before the first held (the view scrolled to the top of the
+    // stretch); how many came.
+    int fetchBefore(int n = kBatch);
 
     static constexpr int kBatch = 256;
+    // A row at most this many places (in the order) past either end of the stretch is
+    // reached by walking to it; a farther one starts a new stretch.
+    static constexpr qint64 kWalkReach = 8 * kBatch;
 
 private:
     void fetch(int atLeast);
+    // Holds a new stretch: up to kBatch rows on either side of `recno`.
+    void holdAround(qint64 recno);
+    void insertRows(const QList<qint64>& rows, bool before);
+    int rowIn(qint64 recno) const {
+        auto it = m_rowOf.constFind(recno);
+        return it == m_rowOf.constEnd() ? -1 : int(*it - m_firstSerial);
+    }
     void readRows(int from, int to) const;
     void readRowsNow(int from, int to) const;
     void invalidateValues();
@@ -58,8 +75,10 @@ private:
     QList<GridColumn> m_columns;
     QList<int> m_fieldIdx;
     QList<qint64> m_recnos;
-    QHash<qint64, int> m_rowOf;
+    QHash<qint64, qint64> m_rowOf;  // record number -> serial; row = serial - m_firstSerial
+    qint64 m_firstSerial = 0;
     bool m_complete = false;
+    bool m_atTop = true;
     mutable QCache<qint64, QStringList> m_values{2048};
 };
 

@@ -1,10 +1,14 @@
 #include "platform/forms/listsearch.h"
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 
 namespace hl {
 
-ListSearch::ListSearch(QComboBox* list) : QObject(list), m_list(list) { list->installEventFilter(this); }
+ListSearch::ListSearch(QComboBox* list)
+    : QObject(list), m_list(list), m_now([] { return QDeadlineTimer::current().deadline(); }) {
+    list->installEventFilter(this);
+}
 
 ListSearch* ListSearch::install(QComboBox* list) { return new ListSearch(list); }
 
@@ -13,8 +17,9 @@ bool ListSearch::eventFilter(QObject*, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const QString t = key->text();
     if (t.isEmpty() || !t.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
-    if (!m_last.isValid() || m_last.elapsed() > kIntervalMs) m_text.clear();
-    m_last.restart();
+    const qint64 now = m_now();
+    if (m_last < 0 || now - m_last > kIntervalMs) m_text.clear();
+    m_last = now;
     m_text += t;
     for (int i = 0; i < m_list->count(); ++i) {
         if (m_list->itemText(i).startsWith(m_text, Qt::CaseInsensitive)) {

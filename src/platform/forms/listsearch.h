@@ -1,7 +1,7 @@
 #pragma once
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QComboBox;
 
@@ -16,6 +16,9 @@ public:
     static constexpr int kIntervalMs = 2000;
     static ListSearch* install(QComboBox* list);
     QString searchText() const { return m_text; }
+    // The clock the pauses are measured on, in milliseconds (the machine's steady clock
+    // unless another is given).
+    void setClock(std::function<qint64()> now) { m_now = std::move(now); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -24,7 +27,8 @@ private:
     explicit ListSearch(QComboBox* list);
     QComboBox* m_list;
     QString m_text;
-    QElapsedTimer m_last;
+    std::function<qint64()> m_now;
+    qint64 m_last = -1;
 };
 
 } // namespace hl

@@ -16,9 +16,9 @@ int Document::fontIndex(const QFont& f) {
     return int(fonts.size() - 1);
 }
 
-void Document::paintPage(QPainter& p, int page, double k) const {
+void Document::paintOps(QPainter& p, const Page& page, double k) const {
     auto sr = [k](const QRectF& r) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); };
-    for (const Op& op : pages[page].ops) {
+    for (const Op& op : page.ops) {
         switch (op.kind) {
         case Op::Text:
             p.setFont(fonts[op.font]);
@@ -72,26 +72,66 @@ bool Document::paint(QPagedPaintDevice* device) const {
 }
 
 void Document::writePdf(const QString& path) const {
-    const QString tmp = path + QStringLiteral(".part");
-    bool ok = false;
-    {
-        QPdfWriter w(tmp);
-        w.setResolution(1200);
-        w.setTitle(title);
-        w.setCreator(QStringLiteral("Heirloft"));
-        w.setPageLayout(pageLayout);
-        ok = paint(&w);
+    PdfPageWriter out(path);
+    for (const Page& page : pages) out.add(*this, page);
+    out.finish(*this);
+}
+
+PdfPageWriter::PdfPageWriter(const QString& path) : m_path(path), m_part(path + QStringLiteral(".part")) {}
+
+PdfPageWriter::~PdfPageWriter() {
+    if (m_painter || m_writer) giveUp();
+}
+
+bool PdfPageWriter::start(const Document& doc) {
+    m_writer = std::make_unique<QPdfWriter>(m_part);
+    m_writer->setResolution(1200);
+    m_writer->setTitle(doc.title);
+    m_writer->setCreator(QStringLiteral("Heirloft"));
+    m_writer->setPageLayout(doc.pageLayout);
+    m_painter = std::make_unique<QPainter>();
+    if (!m_painter->begin(m_writer.get())) return false;
+    m_painter->setRenderHint(QPainter::Antialiasing);
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    m_scale = m_writer->logicalDpiX() / 72.0;
+    return true;
+}
+
+void PdfPageWriter::add(const Document& doc, const Page& page) {
+    if (m_failed) return;
+    if (!m_painter) {
+        m_failed = !start(doc);
+    } else {
+        m_failed = !m_writer->newPage();
     }
+    if (m_failed) return;
+    doc.paintOps(*m_painter, page, m_scale);
+    ++m_pages;
+}
+
+void PdfPageWriter::giveUp() {
+    if (m_painter && m_painter->isActive()) m_painter->end();
+    m_painter.reset();
+    m_writer.reset();
+    QFile::remove(m_part);
+}
+
+void PdfPageWriter::finish(const Document& doc) {
+    // A document without pages is still one blank page.
+    if (!m_painter && !m_failed) m_failed = !start(doc);
+    bool ok = !m_failed && m_painter->end();
+    m_painter.reset();
+    m_writer.reset();
     // The file is complete only when painting ended; a partial file is never left behind.
-    if (ok && QFileInfo(tmp).size() > 0) {
-        QFile::remove(path);
-        ok = QFile::rename(tmp, path);
+    if (ok && QFileInfo(m_part).size() > 0) {
+        QFile::remove(m_path);
+        ok = QFile::rename(m_part, m_path);
     } else {
         ok = false;
     }
     if (!ok) {
-        QFile::remove(tmp);
-        throw Error(QStringLiteral("The report could not be written to %1.").arg(path));
+        QFile::remove(m_part);
+        throw Error(QStringLiteral("The report could not be written to %1.").arg(m_path));
     }
 }
 

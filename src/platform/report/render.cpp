@@ -89,7 +89,12 @@ public:
         m_row.values.resize(C.fields().size());
         if (L.labels) runLabels();
         else runReport();
-        fillPageNumbers();
+        if (O.pageDone) {
+            sendPages();
+        } else {
+            const QString total = QString::number(m_doc.pages.size());
+            for (int i = 0; i < m_doc.pages.size(); ++i) fillPageNumbers(m_doc.pages[i], i, total);
+        }
         return std::move(m_doc);
     }
 
@@ -384,13 +389,30 @@ private:
         m_doc.pages.last().ops.append(op);
     }
 
+    // Starts the next page; the pages laid out before it go to the page sink, if any.
+    void beginPage() {
+        sendPages();
+        m_doc.pages.append(Page());
+        ++m_pagesBegun;
+    }
+
+    void sendPages() {
+        if (!O.pageDone) return;
+        const QString total = QString::number(O.pageTotal);
+        for (Page& page : m_doc.pages) {
+            fillPageNumbers(page, m_pagesSent++, total);
+            O.pageDone(m_doc, page);
+        }
+        m_doc.pages.clear();
+    }
+
     void newPage() {
         if (!m_doc.pages.isEmpty()) finishPage();
-        m_doc.pages.append(Page());
+        beginPage();
         m_y = L.margins.top();
         m_pageHasBody = false;
         m_bodyBottom = L.pageSize.height() - L.margins.bottom() - (m_pageFooter.present() ? L.pageFooter.height : 0);
-        if (m_doc.pages.size() == 1 && bandHolds(m_title, m_row)) {
+        if (m_pagesBegun == 1 && bandHolds(m_title, m_row)) {
             const BandOps t = build(m_title, m_row);
             for (const FlowOp& f : t.ops) put(f, L.margins.left(), m_y);
             m_y += t.height;
@@ -542,14 +564,14 @@ private:
             readRow(true);
             if (rowIsBlank(m_row)) continue;
             const qint64 sheet = pos / per;
-            while (m_doc.pages.size() <= sheet) m_doc.pages.append(Page());
+            while (m_pagesBegun <= sheet) beginPage();
             const int idx = int(pos % per);
             const int col = s.downFirst ? idx / s.rows : idx % s.columns;
             const int row = s.downFirst ? idx % s.rows : idx / s.columns;
             const QPointF at = s.origin + O.labelOffset + QPointF(col * s.hpitch, row * s.vpitch);
             if (!bandHolds(m_detail, m_row)) continue;
             const BandOps b = build(m_detail, m_row, true);
-            Page& page = m_doc.pages[int(sheet)];
+            Page& page = m_doc.pages.last();  // the sheets fill in order: this one is the last begun
             for (const FlowOp& f : b.ops) {
                 Op op = f.op;
                 op.rect.translate(at);
@@ -557,17 +579,15 @@ private:
                 page.ops.append(op);
             }
         }
-        if (m_doc.pages.isEmpty()) m_doc.pages.append(Page());
+        if (m_pagesBegun == 0) beginPage();
     }
 
-    void fillPageNumbers() {
-        const QString total = QString::number(m_doc.pages.size());
-        for (int i = 0; i < m_doc.pages.size(); ++i)
-            for (Op& op : m_doc.pages[i].ops)
-                if (op.pageFields) {
-                    op.text.replace(QStringLiteral("{pages}"), total).replace(QStringLiteral("{page}"), QString::number(i + 1));
-                    op.pageFields = false;
-                }
+    static void fillPageNumbers(Page& page, int index, const QString& total) {
+        for (Op& op : page.ops)
+            if (op.pageFields) {
+                op.text.replace(QStringLiteral("{pages}"), total).replace(QStringLiteral("{page}"), QString::number(index + 1));
+                op.pageFields = false;
+            }
     }
 
     const Layout& L;
@@ -584,9 +604,25 @@ private:
     RowData m_row, m_lastRow;
     double m_y = 0, m_bodyTop = 0, m_bodyBottom = 0;
     bool m_pageHasBody = false;
+    int m_pagesBegun = 0, m_pagesSent = 0;
 };
 
 } // namespace
+
+bool showsPageTotal(const Layout& layout) {
+    auto shows = [](const Band& b) {
+        for (const Item& it : b.items)
+            if ((it.kind == ItemKind::Text || it.kind == ItemKind::PageNumber) && it.text.contains(QStringLiteral("{pages}")))
+                return true;
+        return false;
+    };
+    if (shows(layout.title) || shows(layout.pageHeader) || shows(layout.detail) || shows(layout.summary) ||
+        shows(layout.pageFooter))
+        return true;
+    for (const auto& g : layout.groups)
+        if (shows(g.header) || shows(g.footer)) return true;
+    return false;
+}
 
 Document renderLayout(const Layout& layout, Cursor& rows, const ReportVars& vars, const RenderOptions& options) {
     Renderer r(layout, rows, vars, options);

@@ -83,22 +83,42 @@ Layout ReportWriter::loadLayout(const QString& name) const {
     return hl::report::loadLayout(path);
 }
 
-Document ReportWriter::render(const QString& layoutName, Cursor& rows, const ReportVars& vars, const RunOptions& options) {
-    const Layout layout = loadLayout(layoutName);
+RenderOptions ReportWriter::renderOptions(const Layout& layout, const RunOptions& options) const {
     RenderOptions ro;
     ro.summaryOnly = options.summaryOnly;
-    ro.printDate = options.printDate;
+    ro.printDate = options.printDate.isValid() ? options.printDate : QDateTime::currentDateTime();
     const QPointF mm = options.labelOffsetMm ? *options.labelOffsetMm : labelOffset(layout.name);
     ro.labelOffset = mm * (72.0 / 25.4);
     ro.pictureFolder = QFileInfo(layoutFolder()).absolutePath();
-    return renderLayout(layout, rows, vars, ro);
+    return ro;
+}
+
+Document ReportWriter::render(const QString& layoutName, Cursor& rows, const ReportVars& vars, const RunOptions& options) {
+    const Layout layout = loadLayout(layoutName);
+    return renderLayout(layout, rows, vars, renderOptions(layout, options));
 }
 
 RunResult ReportWriter::renderToPdf(const QString& layoutName, Cursor& rows, const QString& pdfPath,
                                     const ReportVars& vars, const RunOptions& options) {
-    const Document doc = render(layoutName, rows, vars, options);
-    doc.writePdf(pdfPath);
-    return {doc.pageCount(), false};
+    const Layout layout = loadLayout(layoutName);
+    RenderOptions ro = renderOptions(layout, options);
+    // Each page is written as soon as it is laid out. A layout that shows the number of
+    // pages is laid out once before, only to count them.
+    if (showsPageTotal(layout)) {
+        ro.pageDone = [&ro](const Document&, const Page&) { ++ro.pageTotal; };
+        renderLayout(layout, rows, vars, ro);
+    }
+    PdfPageWriter out(pdfPath);
+    Progress& progress = options.progress ? *options.progress : m_noProgress;
+    progress.begin(layout.name, ro.pageTotal);
+    ro.pageDone = [&](const Document& doc, const Page& page) {
+        out.add(doc, page);
+        progress.advance(out.pagesWritten());
+    };
+    const Document doc = renderLayout(layout, rows, vars, ro);
+    out.finish(doc);
+    progress.end();
+    return {out.pagesWritten(), false};
 }
 
 RunResult ReportWriter::run(const QString& layoutName, Cursor& rows, PrintMode mode, const ReportVars& vars,

@@ -5,7 +5,9 @@
 #include <optional>
 #include "platform/report/document.h"
 #include "platform/report/expr.h"
+#include "platform/core/progress.h"
 #include "platform/report/layout.h"
+#include "platform/report/render.h"
 #include "platform/table/cursor.h"
 #include "platform/table/memtable.h"
 
@@ -26,6 +28,8 @@ struct RunOptions {
     std::optional<QPointF> labelOffsetMm;
     QDateTime printDate;     // invalid for now
     bool summaryOnly = false; // for renderToPdf and render; run() takes it from the mode
+    // renderToPdf tells each page written (of the total when the layout shows it, else 0).
+    Progress* progress = nullptr;
 };
 
 // The windows a run shows. The program uses the Qt preview and printer dialogs; tests put
@@ -72,7 +76,8 @@ public:
     // Runs a layout over the rows from the first to the last (the rows are left at their end).
     RunResult run(const QString& layoutName, Cursor& rows, PrintMode mode, const ReportVars& vars = {},
                   const RunOptions& options = {});
-    // Writes the run to a PDF file instead of a printer.
+    // Writes the run to a PDF file instead of a printer, each page as it is laid out (a
+    // layout that shows the number of pages walks the rows twice: once to count them).
     RunResult renderToPdf(const QString& layoutName, Cursor& rows, const QString& pdfPath,
                           const ReportVars& vars = {}, const RunOptions& options = {});
     // The laid-out pages alone.
@@ -89,6 +94,8 @@ public:
 
 private:
     PrintHost& host();
+    RenderOptions renderOptions(const Layout& layout, const RunOptions& options) const;
+    NoProgress m_noProgress;
 
     QString m_folder;
     PrintHost* m_host = nullptr;

@@ -132,6 +132,11 @@ DbfHeader parseHeader(const QByteArray& head, qint64 fileSize, const QString& pa
         if (type == ftype::General || type == ftype::Blob || type == ftype::Varchar || type == ftype::Varbinary ||
             (flags & FieldDef::Nullable) || (type == ftype::Memo && width != 4))
             h.writable = false;
+        // Descriptors no value could be written to: a number field too narrow for its
+        // decimals, a counter on a field that is no integer.
+        if (((type == ftype::Numeric || type == ftype::Float) && dec > 0 && dec > width - 2) ||
+            ((flags & FieldDef::AutoInc) && type != ftype::Integer))
+            h.writable = false;
         h.fields.append(f);
     }
     if (!terminated) notTable(path, QStringLiteral("its field list has no end mark"));
@@ -345,6 +350,44 @@ Value decodeField(const DbfHeader& h, const DbfField& f, const char* record) {
     }
 }
 
+namespace {
+
+// A number as the dealer would have typed it: the shortest text that reads back the same.
+QString shortestText(const Value& v) {
+    if (v.kind() != Value::Kind::Number || !std::isfinite(v.toDouble())) return v.toText();
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v.toDouble(), std::chars_format::fixed);
+    return QString::fromLatin1(buf, r.ptr - buf);
+}
+
+} // namespace
+
+int decimalsOf(const Value& v) {
+    switch (v.kind()) {
+    case Value::Kind::Currency: {
+        qint64 raw = v.toMoney().raw();
+        if (raw == 0) return 0;
+        int dec = 4;
+        while (dec > 0 && raw % 10 == 0) {
+            raw /= 10;
+            --dec;
+        }
+        return dec;
+    }
+    case Value::Kind::Number: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d)) return 0;
+        // The shortest text that reads back as the same number.
+        char buf[400];
+        const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+        const QByteArrayView s(buf, r.ptr - buf);
+        const qsizetype dot = s.indexOf('.');
+        return dot < 0 ? 0 : int(s.size() - dot - 1);
+    }
+    default: return 0;
+    }
+}
+
 QByteArray formatNumber(const Value& v, int width, int dec) {
     QByteArray t;
     switch (v.kind()) {
@@ -402,6 +445,10 @@ void encodeField(const DbfField& f, const Value& v, char* record, const QString&
     }
     case ftype::Numeric: case ftype::Float: {
         if (v.kind() != K::Number && v.kind() != K::Integer && v.kind() != K::Currency && !v.isNull()) wrongType("a number");
+        // A number is stored as given or refused: never rounded to fit.
+        if (decimalsOf(v) > f.def.dec)
+            throw TableError(QStringLiteral("The number %1 has more decimals than the %2 holds (%3).")
+                                 .arg(shortestText(v), where).arg(f.def.dec));
         const QByteArray t = formatNumber(v, w, f.def.dec);
         if (t.isEmpty())
             throw TableError(QStringLiteral("The number %1 is too wide for the %2 (%3 characters with %4 decimals).")

@@ -70,6 +70,8 @@ void encodeField(const DbfField& f, const Value& v, char* record, const QString&
 // The blank record: the deletion flag live, text blank, binary fields zero.
 QByteArray blankRecord(const DbfHeader& h);
 
+// The decimals a number needs to be written as it is (0 for a whole number).
+int decimalsOf(const Value& v);
 // The stored text of a number for a field of `width` and `dec`, or empty when it does
 // not fit.
 QByteArray formatNumber(const Value& v, int width, int dec);

@@ -127,14 +127,21 @@ bool IndexTag::Loader::finish(const char* records, int recordLen) {
     if (!m_ok || m_tag.m_def.unique) return false;
     IndexTag& t = m_tag;
     const size_t kl = size_t(t.keyLength());
-    if (!t.m_for) {
-        if (qint64(m_order.size()) != m_count) return false;
-    } else {
-        // The rows outside the tag still have a key: a walk from such a row starts where it would be.
+    if (!t.m_for && qint64(m_order.size()) != m_count) return false;
+    if (records) {
+        // Each entry's key is the key of its row. The rows outside a FOR tag still have a
+        // key: a walk from such a row starts where it would be.
+        std::vector<char> own(kl);
         for (qint64 i = 0; i < m_count; ++i) {
             const char* rec = records + i * recordLen;
-            if (t.holds(rec) != bool(t.m_in[size_t(i)])) return false;
-            if (!t.m_in[size_t(i)]) t.m_key.key(rec, t.m_keys.data() + size_t(i) * kl);
+            char* stored = t.m_keys.data() + size_t(i) * kl;
+            if (t.m_for && t.holds(rec) != bool(t.m_in[size_t(i)])) return false;
+            if (!t.m_in[size_t(i)]) {
+                t.m_key.key(rec, stored);
+                continue;
+            }
+            t.m_key.key(rec, own.data());
+            if (std::memcmp(own.data(), stored, kl) != 0) return false;
         }
     }
     t.m_order.assign(m_order);

@@ -68,10 +68,11 @@ public:
     // Takes the order from an index file's entries instead of working out every key, fed
     // one entry at a time as the file's leaves are read: add() each entry in ascending
     // order (false once they do not fit), then finish() with the rows. A plain tag keeps
-    // only the keys, a FOR tag checks its condition on every row. finish() is false when
-    // the entries do not fit the `count` rows (missing or extra records, keys out of
-    // order) or the tag is unique (its file holds one record per key, the order here every
-    // record): then rebuild.
+    // only the keys, a FOR tag checks its condition on every row; given the rows, each
+    // entry's key is checked against its row's. finish() is false when the entries do not
+    // fit the `count` rows (missing or extra records, keys out of order, a key that is not
+    // its row's) or the tag is unique (its file holds one record per key, the order here
+    // every record): then rebuild. A FOR tag needs the rows.
     class Loader {
     public:
         bool add(const char* key, quint32 recno);

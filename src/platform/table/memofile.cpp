@@ -1,5 +1,6 @@
 #include "platform/table/memofile.h"
 #include <algorithm>
+#include <QtGlobal>
 #include <utility>
 #include "platform/table/workarea.h"
 
@@ -13,7 +14,7 @@ void putBe32(char* p, quint32 v) { for (int i = 0; i < 4; ++i) p[i] = char((v >>
 
 } // namespace
 
-MemoFile::MemoFile(std::unique_ptr<TableFile> file, bool) : m_file(std::move(file)) {
+MemoFile::MemoFile(std::unique_ptr<TableFile> file, bool, int memosPerRow) : m_file(std::move(file)) {
     const QByteArray h = m_file->read(0, 8);
     if (h.size() < 8)
         throw TableError(QStringLiteral("The memo file %1 is damaged (its header is missing).").arg(m_file->path()));
@@ -31,13 +32,15 @@ MemoFile::MemoFile(std::unique_ptr<TableFile> file, bool) : m_file(std::move(fil
         return;
     }
     // Space past the next free block is the memos of one row whose pointer a writer cut
-    // short never stored: memo after memo, each block saying so, the last reaching the end.
+    // short never stored: memo after memo (no more than a row holds, none empty: an empty
+    // memo is never stored), each block saying so, the last reaching the end. A block size
+    // changed to a smaller one shows as such space that is no row's memos.
     if (qint64(next) < end) {
         qint64 pos = qint64(next) * m_blockSize;
         bool cutShort = false;
-        for (int memos = 0; memos < kCutShortMemos; ++memos) {
+        for (int memos = 0; memos < std::max(1, memosPerRow); ++memos) {
             const QByteArray b = m_file->read(pos, 8);
-            if (b.size() != 8 || be32(b.constData()) > kMaxBlockType) break;
+            if (b.size() != 8 || be32(b.constData()) > kMaxBlockType || be32(b.constData() + 4) == 0) break;
             const qint64 memoEnd = pos + 8 + qint64(be32(b.constData() + 4));
             if (memoEnd > size - m_blockSize) {
                 cutShort = true;
@@ -98,14 +101,34 @@ QByteArray MemoFile::read(quint32 block, bool* ok) { return readMemo(block, ok, 
 
 QByteArray MemoFile::peek(quint32 block, bool* ok) { return readMemo(block, ok, true); }
 
+MemoFile::Lead MemoFile::lead(quint32 block, qint64 fileSize) {
+    if (block == 0) return Lead::Memo;
+    if (block < firstBlock()) return Lead::Outside;
+    const qint64 size = fileSize < 0 ? m_file->size() : fileSize;
+    const qint64 pos = qint64(block) * m_blockSize;
+    if (pos + 8 > size) return Lead::Outside;
+    const char* head = cachedSpan(pos, 8);
+    QByteArray read;
+    if (!head) {
+        read = m_file->read(pos, 8);
+        if (read.size() != 8) return Lead::Outside;
+        head = read.constData();
+    }
+    if (be32(head) > kMaxBlockType || pos + 8 + qint64(be32(head + 4)) > size) return Lead::Damaged;
+    return Lead::Memo;
+}
+
 QByteArray MemoFile::readMemo(quint32 block, bool* ok, bool view) {
     if (ok) *ok = true;
     if (block == 0) return {};
-    const auto bad = [&] {
+    const auto fault = [&](Lead why) {
+        m_lastFault = why;
         if (ok) *ok = false;
         return QByteArray();
     };
-    if (block < firstBlock()) return bad();
+    const auto outside = [&] { return fault(Lead::Outside); };
+    const auto bad = [&] { return fault(Lead::Damaged); };
+    if (block < firstBlock()) return outside();
     const qint64 pos = qint64(block) * m_blockSize;
     // A memo within one piece of the file already read is taken from it.
     if (const char* head = cachedSpan(pos, 8)) {
@@ -117,7 +140,7 @@ QByteArray MemoFile::readMemo(quint32 block, bool* ok, bool view) {
     // Else one read takes the block header and, for most memos, the whole memo; a read
     // that comes back short is the end of the file.
     QByteArray data = m_file->read(pos, kFirstRead);
-    if (data.size() < 8) return bad();
+    if (data.size() < 8) return outside();
     const quint32 len = be32(data.constData() + 4);
     // A block that is no memo's start (its type word is none of picture, text, object) is
     // never read as one.

@@ -22,8 +22,9 @@ public:
     static constexpr int kCutShortMemos = 256;
 
     // Opens an existing memo file; throws TableError naming it when it has no header.
-    // Nothing is written.
-    MemoFile(std::unique_ptr<TableFile> file, bool writable);
+    // Nothing is written. `memosPerRow`: the most memos one row holds (a write cut short
+    // leaves at most those past the next free block).
+    MemoFile(std::unique_ptr<TableFile> file, bool writable, int memosPerRow = kCutShortMemos);
     // What is wrong with a header that disagrees with the file (a next free block outside
     // it or past 2^31 bytes, a block size it was not written with), empty when it agrees.
     // Such a file must not be written: the next memo would land where the header says.
@@ -44,6 +45,14 @@ public:
     QByteArray peek(quint32 block, bool* ok = nullptr);
     // `fileSize`: the memo file's size when the caller knows it.
     bool blockValid(quint32 block, qint64 fileSize = -1);
+    // What a memo pointer leads to: a memo, a place outside the file (or before its first
+    // block), or a block whose header is damaged (a type that is none of picture, text,
+    // object; a length that runs past the end of the file). The last means the memo's text
+    // is there but cannot be told: it must never be written over.
+    enum class Lead { Memo, Outside, Damaged };
+    Lead lead(quint32 block, qint64 fileSize = -1);
+    // What the last read() or peek() that failed found.
+    Lead lastFault() const { return m_lastFault; }
     // Stores `data` and gives its block number (0 for empty data). When `reuse` is a block
     // whose space still holds the data, it is rewritten in place.
     quint32 write(const QByteArray& data, quint32 reuse = 0);
@@ -81,6 +90,7 @@ private:
     const char* cachedSpan(qint64 pos, qint64 len);
     std::vector<Chunk> m_chunks;
     QString m_fault;
+    Lead m_lastFault = Lead::Memo;
     quint32 m_knownNext = 0;  // 0: read it from the header
     bool m_batching = false;
     quint32 m_batchAt = 0;  // where the batch's first memo goes

@@ -56,6 +56,13 @@ double leadingNumber(const QString& text) {
     return t.left(i).toDouble();
 }
 
+// A number rounded (half away from zero) to the decimals of a numeric field `to`.
+Value roundedTo(const Value& v, const FieldDef& to) {
+    if (to.type == ftype::Double || decimalsOf(v) <= to.dec) return v;
+    const QByteArray t = formatNumber(v, 400, to.dec);
+    return t.isEmpty() ? v : Value(t.trimmed().toDouble());
+}
+
 // A value of one field type converted for another.
 Value convertValue(const Value& v, const FieldDef& to) {
     using K = Value::Kind;
@@ -64,9 +71,10 @@ Value convertValue(const Value& v, const FieldDef& to) {
     case ftype::Char: case ftype::Memo:
         return v.kind() == K::Text ? v : Value(v.toText());
     case ftype::Numeric: case ftype::Float: case ftype::Double:
-        if (v.kind() == K::Text) return Value(leadingNumber(v.toText()));
+        // A retype to fewer decimals rounds every value to the new field, as asked.
+        if (v.kind() == K::Text) return roundedTo(Value(leadingNumber(v.toText())), to);
         if (v.kind() == K::Logical || v.kind() == K::Date || v.kind() == K::DateTime) return Value();
-        return v;
+        return roundedTo(v, to);
     case ftype::Integer:
         if (v.kind() == K::Text) return Value(qint64(leadingNumber(v.toText())));
         return Value(v.toInt());

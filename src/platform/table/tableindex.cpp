@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
 #include "platform/table/tablefile.h"
 #include "platform/table/workarea.h"
@@ -176,10 +177,12 @@ void TableIndex::openTags(QList<TagDef> shown, bool given) {
     if (damaged) file.reset();
     if (!given) shown = file ? stored : readSidecar(path());
     if (damaged && shown.isEmpty()) {
-        // Nothing says what the file held: it is kept for an open that knows its tags.
+        // Nothing says what the file held: it is kept for an open that knows its tags, and
+        // the table is only read meanwhile (a change would leave that index behind).
         repairs().append(QStringLiteral("The index file %1 of %2 is damaged and its tags are not known here; it was left as it "
-                                      "is and the table is open without its orders.")
+                                      "is and the table is open for reading only, without its orders.")
                            .arg(cdxPath, alias()));
+        host.refuseWrites();
         takeTags({});
         return;
     }
@@ -230,7 +233,9 @@ void TableIndex::openTags(QList<TagDef> shown, bool given) {
     }
     // Only a FOR or unique tag looks at the rows while it is read from the file.
     const bool needsRows = std::any_of(each.begin(), each.end(), [](const IndexTag* t) { return t->def().unique || !t->def().forExpr.trimmed().isEmpty(); });
-    const std::vector<bool> loaded = file && trusted ? file->load(each, needsRows ? rows() : nullptr, count(), h().recordLen)
+    // A table read whole at the open has every key checked against its row.
+    const bool withRows = needsRows || !readWhenNeeded;
+    const std::vector<bool> loaded = file && trusted ? file->load(each, withRows ? rows() : nullptr, count(), h().recordLen)
                                                      : std::vector<bool>(each.size());
     QStringList rebuilt;  // tags the file held that had to be built again
     for (size_t i = 0; i < each.size(); ++i) {
@@ -357,9 +362,19 @@ void TableIndex::flushPending() {
         // The group's pages reach the file here: a failure to write them is a failure of
         // the settle, and the file is then written anew from the tags.
         file.endGroup();
+    } catch (const cdx::CdxDamaged& e) {
+        rewriteDamaged(e);
     } catch (const cdx::CdxError&) {
         saveTagFile();
     }
+}
+
+// A page found damaged while a change went into the index file: the tags in memory were
+// checked when they were read, so the file is written anew from them, and the dealer told.
+void TableIndex::rewriteDamaged(const cdx::CdxDamaged& e) {
+    saveTagFile();
+    noteIndexRebuild(TagFile::pathFor(path()), QStringLiteral("it was damaged: %1").arg(e.message()));
+    host.repairFound();
 }
 
 void TableIndex::applyPending(std::vector<std::unordered_map<quint32, Before>>& work) {
@@ -447,11 +462,14 @@ void TableIndex::updateTags(qint64 r, const char* bytes, bool own) {
     // file and one change of its counter.
     host.lockHeader();
     bool failed = false;
+    std::optional<cdx::CdxDamaged> damage;
     try {
         cdx::CdxFile& file = cdx->file();
         file.beginGroup(true);  // the caller's checkTagFile made sure of the path
         try {
             for (size_t i = 0; i < tags.size(); ++i) cdx->apply(*tags[i], quint32(r), changes[i]);
+        } catch (const cdx::CdxDamaged& e) {
+            damage = e;
         } catch (const cdx::CdxError&) {
             failed = true;
         } catch (...) {
@@ -459,6 +477,8 @@ void TableIndex::updateTags(qint64 r, const char* bytes, bool own) {
             throw;
         }
         file.endGroup();
+    } catch (const cdx::CdxDamaged& e) {
+        if (!damage) damage = e;
     } catch (const cdx::CdxError&) {
         failed = true;
     } catch (...) {
@@ -466,8 +486,10 @@ void TableIndex::updateTags(qint64 r, const char* bytes, bool own) {
         throw;
     }
     try {
-        // The file lacks the change (a full disk, a file changed under us): write it anew.
-        if (failed) saveTagFile();
+        // The file lacks the change (a full disk, a file changed under us, a damaged
+        // page): write it anew.
+        if (damage) rewriteDamaged(*damage);
+        else if (failed) saveTagFile();
     } catch (...) {
         host.unlockHeader();
         throw;

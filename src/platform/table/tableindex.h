@@ -35,6 +35,8 @@ public:
     virtual void refreshRows() = 0;
     // The last of repairs() was found after the open.
     virtual void repairFound() = 0;
+    // The table cannot be trusted to be written: from now on it is only read.
+    virtual void refuseWrites() = 0;
 };
 
 // A table's index tags in memory and its structural index file on disk, kept together:
@@ -103,6 +105,7 @@ public:
 
 private:
     void noteIndexRebuild(const QString& cdxPath, const QString& why);
+    void rewriteDamaged(const cdx::CdxDamaged& e);
     std::vector<IndexTag*> allTags() const;
     // Reads the unread among `which`; the names of those that had to be built from the
     // rows instead (their entries did not fit), which noteUnfit tells.

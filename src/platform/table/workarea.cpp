@@ -43,6 +43,7 @@ void WorkArea::Impl::loadHeaderAndRows(bool repair) {
     lazyRacy = nowNs() - lazyMtime < 20'000'000;
     forgetLazyRows();
     cache = QByteArray();
+    badMarks = firstBadMark = 0;
     openMemoBlocks.clear();
     std::vector<const DbfField*> memoFields;
     for (const DbfField& f : h.fields)
@@ -53,6 +54,7 @@ void WorkArea::Impl::loadHeaderAndRows(bool repair) {
     const qint64 covered = qMin(whole, qint64(h.count));
     memoPointersChecked = covered * h.recordLen <= eagerOpenBytes;
     memoFaultTold = false;
+    memoDamageTold = false;
     index.readWhenNeeded = !memoPointersChecked;
     qint64 n = memoPointersChecked ? 0 : covered;
     if (whole > n) {
@@ -70,9 +72,12 @@ void WorkArea::Impl::loadHeaderAndRows(bool repair) {
             bool stop = got < want;
             for (qint64 i = 0; i < got; ++i) {
                 const char* record = buf.constData() + i * h.recordLen;
-                if (first + i + 1 > qint64(h.count) && record[0] != ' ' && record[0] != '*') {
-                    stop = true;
-                    break;
+                if (record[0] != ' ' && record[0] != '*') {
+                    if (first + i + 1 > qint64(h.count)) {
+                        stop = true;
+                        break;
+                    }
+                    noteBadMark(first + i + 1);
                 }
                 if (memoPointersChecked)
                     for (const DbfField* f : memoFields) openMemoBlocks.push_back(memoBlock(*f, record));
@@ -82,6 +87,11 @@ void WorkArea::Impl::loadHeaderAndRows(bool repair) {
         }
     }
     if (n > h.maxRecords()) n = h.maxRecords();
+    if (badMarks) {
+        // Nothing of a table whose rows cannot be told apart from damage is repaired.
+        repairList.append(badMarkNote());
+        writable = false;
+    }
     if (memoPointersChecked) openMemoBlocks.resize(size_t(n) * memoFields.size());
     const qint64 expected = h.headerLen + n * h.recordLen + 1;
     const bool countWrong = n != qint64(h.count);
@@ -97,7 +107,7 @@ void WorkArea::Impl::loadHeaderAndRows(bool repair) {
         else
             what = QStringLiteral("The table %1 ended with a partial row or extra bytes; every whole row is kept.").arg(path);
         h.count = quint32(n);
-        if (repair && writable) {
+        if (repair && writable && !badMarks) {
             pendingRepair = true;
             repairSize = size;
         }
@@ -124,12 +134,32 @@ void WorkArea::Impl::readChunk(qint64 r) {
         throw TableError(QStringLiteral("The table %1 could not be read: rows %2 to %3 are no longer in the file.")
                              .arg(path).arg(first).arg(last));
     chunkIn[c] = 1;
+    const qint64 before = badMarks;
+    for (qint64 k = first; k <= last; ++k)
+        if (const char m = at[(k - first) * h.recordLen]; m != ' ' && m != '*') noteBadMark(k);
+    if (badMarks && !before) {
+        writable = false;
+        repairList.append(badMarkNote());
+        repairFound();
+    }
     if (exclusive()) return;
     qint64 m, sz;
     dbf->stamp(&m, &sz);
     if (!lazyRacy && m == lazyMtime && sz == lazySize) return;
     // Another copy may have changed these rows since the tags were read: they follow the rows.
     for (qint64 k = first; k <= last; ++k) index.updateTags(k, cache.constData() + (k - 1) * h.recordLen, false);
+}
+
+QString WorkArea::Impl::badMarkNote() const {
+    return QStringLiteral("The table %1 has rows whose deletion mark is neither blank nor * (the first is row %2): the "
+                          "table can be read but not changed.")
+        .arg(path).arg(firstBadMark);
+}
+
+QString WorkArea::Impl::memoDamageNote(qint64 memos) const {
+    return QStringLiteral("The memo file %1 has %2 memo(s) whose block is damaged (a block type or length that cannot "
+                          "be); the table can be read but not changed, and those memos read as empty.")
+        .arg(memoPath).arg(memos);
 }
 
 void WorkArea::Impl::applyRepair() {
@@ -162,22 +192,28 @@ void WorkArea::Impl::openMemo() {
     if (!needs) return;
     if (!QFileInfo::exists(memoPath))
         throw TableError(QStringLiteral("The memo file %1 of the table %2 is missing.").arg(memoPath, path));
-    memo = std::make_unique<MemoFile>(openFile(memoPath, writable ? FileAccess::ReadWrite : FileAccess::ReadOnly), writable);
-    qint64 bad = 0;
-    const qint64 memoSize = memo->file().size();
     std::vector<const DbfField*> memoFields;
     for (const DbfField& f : h.fields)
         if (f.def.isMemo()) memoFields.push_back(&f);
+    memo = std::make_unique<MemoFile>(openFile(memoPath, writable ? FileAccess::ReadWrite : FileAccess::ReadOnly), writable,
+                                      int(memoFields.size()));
+    qint64 bad = 0, damaged = 0;
+    const qint64 memoSize = memo->file().size();
+    const auto check = [&](quint32 block) {
+        switch (memo->lead(block, memoSize)) {
+        case MemoFile::Lead::Memo: break;
+        case MemoFile::Lead::Outside: ++bad; break;
+        case MemoFile::Lead::Damaged: ++damaged; break;
+        }
+    };
     if (!memoPointersChecked && memo->headerFault().isEmpty()) {
         // Checked as each memo is read. A memo file at odds with its header (cut short) has
         // them all checked now.
     } else if (openMemoBlocks.size() == size_t(count) * memoFields.size()) {
-        for (quint32 block : openMemoBlocks)
-            if (!memo->blockValid(block, memoSize)) ++bad;
+        for (quint32 block : openMemoBlocks) check(block);
     } else {
         for (qint64 r = 1; r <= count; ++r)
-            for (const DbfField* f : memoFields)
-                if (!memo->blockValid(memoBlock(*f, row(r)), memoSize)) ++bad;
+            for (const DbfField* f : memoFields) check(memoBlock(*f, row(r)));
     }
     if (!memo->headerFault().isEmpty()) memoPointersChecked = true;
     openMemoBlocks.clear();
@@ -186,6 +222,14 @@ void WorkArea::Impl::openMemo() {
     if (bad)
         note = QStringLiteral("The table %1 has %2 memo pointer(s) past the end of its memo file; those memos read as empty.")
                    .arg(path).arg(bad);
+    if (damaged) {
+        // The text of such a memo is in the file but cannot be told: a change would write
+        // over it, so the table is only read.
+        if (!note.isEmpty()) note += ' ';
+        note += memoDamageNote(damaged);
+        writable = false;
+        pendingRepair = false;
+    }
     if (!memo->headerFault().isEmpty()) {
         // Writing would put memos where the header says: the table is only read, and
         // nothing of it is repaired.
@@ -277,8 +321,11 @@ void WorkArea::Impl::lockHeader() {
         ++headerDepth;
         return;
     }
+    // A copy that only reads holds it for reading: it keeps appends out while it looks,
+    // and a file opened for reading cannot carry a write lock.
+    const auto kind = writable ? TableFile::LockKind::Write : TableFile::LockKind::Read;
     for (int i = 0; i < 100; ++i) {
-        if (dbf->lock(kHeaderLockOffset, 1, TableFile::LockKind::Write)) {
+        if (dbf->lock(kHeaderLockOffset, 1, kind)) {
             headerDepth = 1;
             if (memo) memo->forgetNextFree();  // other copies may have added memos meanwhile
             return;
@@ -306,7 +353,14 @@ Value WorkArea::Impl::memoValue(const DbfField& f, qint64 r) const {
     bool ok = true;
     // Decoded at once, before any other read of the memo file: a view of its piece will do.
     const QByteArray data = memo->peek(memoBlock(f, record), &ok);
-    if (!ok && !memoPointersChecked && !memoFaultTold) {
+    if (!ok && memo->lastFault() == MemoFile::Lead::Damaged && !memoDamageTold) {
+        // Found as the memo is first read (a big table): from now on the table is only read.
+        memoDamageTold = true;
+        auto* self = const_cast<Impl*>(this);
+        self->writable = false;
+        self->repairList.append(memoDamageNote(1) + QStringLiteral(" It is in row %1, field %2.").arg(r).arg(f.def.name));
+        self->repairFound();
+    } else if (!ok && !memoPointersChecked && !memoFaultTold) {
         // The open of a big table left the pointers to be checked here.
         memoFaultTold = true;
         auto* self = const_cast<Impl*>(this);
@@ -363,6 +417,7 @@ void WorkArea::Impl::writeField(qint64 r, int i, const Value& v) {
     underRecordLock(r, [&] {
         underIndexLock([&] {
             QByteArray buf(row(r), h.recordLen);
+            needWritable();  // reaching the row may have shown damage
             encodeInto(i, v, buf.data(), true);
             const bool clean = cleanBeforeWrite();
             index.beginIndexChange();
@@ -395,6 +450,7 @@ void WorkArea::Impl::setDeletionFlag(char flag) {
     underRecordLock(r, [&] {
         underIndexLock([&] {
             QByteArray buf(row(r), h.recordLen);
+            needWritable();  // reaching the row may have shown damage
             buf[0] = flag;
             const bool clean = cleanBeforeWrite();
             index.beginIndexChange();
@@ -625,15 +681,13 @@ std::unique_ptr<WorkArea> WorkArea::openWith(const QString& dbfPath, OpenMode mo
                 throw TableError(QStringLiteral("The table %1 is in use by another user.").arg(dbfPath));
             }
             load(true);
-        } else if (!d.writable) {
-            load(false);
-            d.takeStamp();
         } else {
             // The rows and the index file are read under one hold of the header lock, so
             // that both show the same appends.
+            const bool repair = d.writable;
             d.lockHeader();
             try {
-                load(true);
+                load(repair);
             } catch (...) {
                 d.unlockHeader();
                 throw;
@@ -768,6 +822,16 @@ void WorkArea::go(qint64 recno) {
 qint64 WorkArea::recCount() const {
     d->refresh();
     return d->count;
+}
+
+qint64 WorkArea::orderPosition(qint64 recno) const {
+    d->refresh();
+    if (recno < 1 || recno > d->count) return -1;
+    const IndexTag* t = d->tag();
+    if (!t) return recno - 1;
+    const qint64 p = t->positionOf(quint32(recno));
+    if (p < 0) return -1;
+    return t->def().descending ? t->size() - 1 - p : p;
 }
 
 qint64 WorkArea::count() {

@@ -9,14 +9,6 @@
 
 namespace hl {
 
-// Every failure of the table engine: a file that is no table, a field that does not
-// exist, a text too long for its field, a lock that cannot be had. The text names the
-// table and the field.
-class TableError : public Error {
-public:
-    using Error::Error;
-};
-
 enum class OpenMode { Exclusive, Shared };
 
 // One open table with its current record: movement with end-of-file and
@@ -87,6 +79,11 @@ public:
     qint64 recCount() const;
     // Visible rows: not deleted and passing the filter. Walks the table.
     qint64 count();
+    // Where a row stands in the present order, counted from its start with deleted and
+    // filtered rows included: found from the index (or the record number) without walking,
+    // for telling how far apart two rows are. -1 when the order does not hold the row (a tag
+    // whose condition fails for it).
+    qint64 orderPosition(qint64 recno) const;
 
     // Typed reads of the current row; a text field comes with its trailing blanks.
     QString text(const QString& field) const { return value(field).toText(); }

@@ -68,6 +68,8 @@ struct WorkArea::Impl : table::IndexHost {
     std::vector<quint32> openMemoBlocks;  // the rows' memo pointers, for the open's check
     bool memoPointersChecked = true;      // false: each memo's pointer is checked as it is read
     mutable bool memoFaultTold = false;
+    mutable bool memoDamageTold = false;  // a damaged memo block was told (the table is only read since)
+    QString memoDamageNote(qint64 memos) const;
     bool opened = false;  // the open is over: damage found from now on is told as it is found
     qint64 count = 0;
 
@@ -96,6 +98,12 @@ struct WorkArea::Impl : table::IndexHost {
     QList<FieldDef> appendSourceFields;  // appendFrom's last source and its field match
     std::vector<int> appendMap;
     qint64 repairSize = 0;
+    // Rows whose deletion mark is neither blank nor '*' (damage: the table is only read).
+    qint64 badMarks = 0, firstBadMark = 0;
+    void noteBadMark(qint64 r) {
+        if (!badMarks++) firstBadMark = r;
+    }
+    QString badMarkNote() const;
 
     bool exclusive() const { return mode == OpenMode::Exclusive; }
     // The row cache grows by a quarter at a time, not by doubling.
@@ -159,6 +167,10 @@ struct WorkArea::Impl : table::IndexHost {
     void refreshRows() override { refresh(); }
     void repairFound() override {
         if (opened) emit q->repaired(repairList.last());
+    }
+    void refuseWrites() override {
+        writable = false;
+        pendingRepair = false;
     }
 
     // ---- file access ---------------------------------------------------------------

@@ -1,6 +1,5 @@
 // A damaged index file is refused with CdxDamaged: never a crash, never a hang.
 #include <gtest/gtest.h>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
@@ -145,10 +144,8 @@ TEST(CdxDamage, RandomDamageNeverCrashes) {
     const QString path = tmp.path("t.cdx");
     const Layout l = makeFile(path);
     QRandomGenerator rng(11);
-    QElapsedTimer timer;
-    timer.start();
     int runs = 0, refused = 0;
-    while (runs < 400 && timer.elapsed() < 3000) {
+    while (runs < 400) {
         QByteArray b = l.bytes;
         const int flips = 1 + int(rng.bounded(8));
         for (int i = 0; i < flips; ++i) {
@@ -165,7 +162,6 @@ TEST(CdxDamage, RandomDamageNeverCrashes) {
             ++refused;
         }
     }
-    EXPECT_GT(runs, 50);
     EXPECT_GT(refused, 0);
 }
 

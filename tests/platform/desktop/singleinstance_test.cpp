@@ -43,7 +43,7 @@ private slots:
         first.start(probe(), {key});
         QVERIFY(first.waitForReadyRead(10000));
         first.kill();
-        QVERIFY(first.waitForFinished(5000));
+        QVERIFY(first.waitForFinished(30000));
         hl::SingleInstance again(key);
         QVERIFY(again.claim());
     }

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -217,16 +218,98 @@ private slots:
         QCOMPARE(m->recnoAt(grid.currentIndex().row()), walk.last());
     }
 
+    // Last Item and First Item on a big table: the grid reaches the row from the index and
+    // holds a stretch around it, not every row between; scrolled to the top of that
+    // stretch, the rows before it come in above. Orders: physical, a tag, a descending tag,
+    // and a filter (qty 0: every third row) over the tag.
+    void theGridReachesAFarRowWithoutWalkingToIt_data() {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<bool>("filtered");
+        QTest::newRow("physical") << QString() << false << false;
+        QTest::newRow("tag") << QString("qty") << false << false;
+        QTest::newRow("descending tag") << QString("qty") << true << false;
+        QTest::newRow("filtered") << QString("qty") << false << true;
+    }
+    void theGridReachesAFarRowWithoutWalkingToIt() {
+        QFETCH(QString, order);
+        QFETCH(bool, descending);
+        QFETCH(bool, filtered);
+        test::TempFolders tmp;
+        Workspace ws;
+        ScriptedUi ui;
+        WorkArea& wa = makeTable(ws, tmp, 20000);
+        if (!order.isEmpty()) {
+            wa.addTag(TagDef{order, order, {}, descending, false});
+            wa.setOrder(order);
+        }
+        if (filtered) {
+            const int qf = wa.fieldIndex("qty");
+            wa.setFilter([qf](const WorkArea& w) { return w.value(qf).toInt() == 0; });
+        }
+        QList<qint64> walk;
+        for (wa.goTop(); !wa.eof(); wa.skip()) walk << wa.recno();
+        wa.goTop();
+        BrowseGrid grid(&wa, {{"name", "Name", 0}});
+        grid.resize(300, 400);
+        grid.show();
+        WorkAreaModel* m = grid.gridModel();
+        auto highlighted = [&] { return m->recnoAt(grid.currentIndex().row()); };
+        auto held = [&] {
+            QList<qint64> rows;
+            for (int i = 0; i < m->rowCount(); ++i) rows << m->recnoAt(i);
+            return rows;
+        };
+        wa.goBottom();
+        QCOMPARE(highlighted(), walk.last());
+        QVERIFY(m->complete());
+        QVERIFY(!m->startsAtTop());
+        QVERIFY(m->fetched() <= 2 * WorkAreaModel::kBatch + 1);
+        QCOMPARE(held(), walk.mid(walk.size() - m->fetched()));
+        QCOMPARE(m->data(m->index(m->fetched() - 1, 0), Qt::DisplayRole).toString(), wa.trimmed("name"));
+        // Scrolled to the top of the stretch: rows come in above, the highlight stays.
+        const int before = m->fetched();
+        grid.verticalScrollBar()->setValue(0);
+        QVERIFY(m->fetched() > before);
+        QCOMPARE(held(), walk.mid(walk.size() - m->fetched()));
+        QCOMPARE(highlighted(), walk.last());
+        QCOMPARE(wa.recno(), walk.last());
+        wa.goTop();
+        QCOMPARE(highlighted(), walk.first());
+        QVERIFY(m->startsAtTop());
+        QCOMPARE(grid.currentIndex().row(), 0);
+        QVERIFY(m->fetched() <= 2 * WorkAreaModel::kBatch + 1);
+        QCOMPARE(held(), walk.mid(0, m->fetched()));
+        // A row in the middle, then one a little past the stretch (walked to), then a row
+        // that no walk shows.
+        const qint64 middle = walk[walk.size() / 2];
+        wa.go(middle);
+        QCOMPARE(highlighted(), middle);
+        const int at = grid.currentIndex().row();
+        QCOMPARE(held().mid(at - 10, 21), walk.mid(walk.size() / 2 - 10, 21));
+        const qint64 near = walk[walk.size() / 2 + WorkAreaModel::kBatch + 100];
+        wa.go(near);
+        QCOMPARE(highlighted(), near);
+        QCOMPARE(m->recnoAt(at), middle);  // the same stretch, walked on
+        if (filtered) {
+            wa.go(walk.last() - 1);  // qty 2: the filter leaves it out
+            QVERIFY(grid.selectionModel()->selectedRows().isEmpty());
+        }
+    }
+
     void listsSearchWhatIsTypedWithinTwoSeconds() {
         QComboBox list;
         list.addItems({"Attic", "Basement", "Booth 12", "Booth 7", "Showroom"});
         ListSearch* search = ListSearch::install(&list);
+        qint64 now = 1000;
+        search->setClock([&now] { return now; });
         QTest::keyClicks(&list, "bo");
         QCOMPARE(list.currentText(), QString("Booth 12"));
+        now += ListSearch::kIntervalMs;  // a pause of two seconds still goes on with the search
         QTest::keyClicks(&list, "oth 7");
         QCOMPARE(list.currentText(), QString("Booth 7"));
         QCOMPARE(search->searchText(), QString("booth 7"));
-        QTest::qWait(ListSearch::kIntervalMs + 100);
+        now += ListSearch::kIntervalMs + 1;
         QTest::keyClicks(&list, "s");
         QCOMPARE(list.currentText(), QString("Showroom"));
     }

@@ -325,3 +325,77 @@ TEST(ReportRender, AGroupHeaderDoesNotStandAloneAtTheFootOfAPage) {
     EXPECT_EQ(lines(pdfText(pdf, 1)).last(), "A row 15");
     EXPECT_EQ(lines(pdfText(pdf, 2)), (QStringList{"Group B", "B row 1"}));
 }
+
+namespace {
+
+// The rows of a run, counting how many it has reached since it last went to the top.
+class CountingRows : public Cursor {
+public:
+    explicit CountingRows(MemTable& rows) : m_rows(rows) {}
+    const QList<FieldDef>& fields() const override { return m_rows.fields(); }
+    void goTop() override {
+        m_rows.goTop();
+        reached = m_rows.eof() ? 0 : 1;
+        ++walks;
+    }
+    void skip(int n) override {
+        m_rows.skip(n);
+        if (!m_rows.eof()) ++reached;
+    }
+    bool eof() const override { return m_rows.eof(); }
+    Value value(int field) const override { return m_rows.value(field); }
+    qint64 recno() const override { return m_rows.recno(); }
+    int reached = 0, walks = 0;
+
+private:
+    MemTable& m_rows;
+};
+
+// What a PDF run told: the total it began with and, at each page written, the rows reached.
+struct PageRecorder : Progress {
+    explicit PageRecorder(const CountingRows& rows) : rows(rows) {}
+    void begin(const QString&, qint64 n) override { total = n; }
+    void advance(qint64 done) override { written.append({done, rows.reached}); }
+    void end() override { ended = true; }
+    const CountingRows& rows;
+    qint64 total = -1;
+    QList<std::pair<qint64, int>> written;
+    bool ended = false;
+};
+
+} // namespace
+
+// A PDF run writes each page as soon as it is laid out: the first page is out while most
+// rows are still to come. A layout that shows the number of pages walks the rows once
+// before to count them, and its pages say the right total.
+TEST(ReportRender, PdfPagesAreWrittenAsTheyAreLaidOut) {
+    LayoutFolder lf;
+    lf.write("ItemsByCategory", kGrouped);
+    lf.write("plain", R"J({"unit": "in", "page": {"margins": {"left": 1, "top": 1, "right": 1, "bottom": 1}},
+      "bands": {"detail": {"height": 0.3, "items": [{"type": "field", "expr": "name", "x": 0, "y": 0, "w": 4, "h": 0.2}]}}})J");
+    lf.write("sheet", R"J({"unit": "in", "page": {"margins": {"left": 0, "top": 0, "right": 0, "bottom": 0}},
+      "labels": {"columns": 3, "rows": 10, "width": 2.625, "height": 1, "hpitch": 2.75, "vpitch": 1, "left": 0.1875, "top": 0.5},
+      "bands": {"detail": {"height": 1, "items": [{"type": "field", "expr": "name", "x": 0.1, "y": 0.1, "w": 2.4, "h": 0.2}]}}})J");
+    QList<std::tuple<QString, QString, qint64, qint64>> list;
+    for (int i = 1; i <= 300; ++i) list.append({i <= 150 ? "Glass" : "Lamps", QString("Item %1").arg(i, 3, 10, QChar('0')), 1, 100});
+    struct Case { const char* layout; int walks; bool total; };
+    for (const Case& c : {Case{"itemsbycategory", 2, true}, Case{"plain", 1, false}, Case{"sheet", 1, false}}) {
+        SCOPED_TRACE(c.layout);
+        MemTable t = items(list);
+        CountingRows rows(t);
+        PageRecorder rec(rows);
+        RunOptions o;
+        o.progress = &rec;
+        const QString pdf = lf.pdf(c.layout);
+        const int pages = lf.writer().renderToPdf(c.layout, rows, pdf, {}, o).pages;
+        ASSERT_GE(pages, 3);
+        EXPECT_EQ(pdfPages(pdf), pages);
+        EXPECT_EQ(rows.walks, c.walks);
+        EXPECT_EQ(rec.total, c.total ? pages : 0);
+        ASSERT_EQ(rec.written.size(), pages);
+        for (int i = 0; i < pages; ++i) EXPECT_EQ(rec.written[i].first, i + 1);
+        EXPECT_LT(rec.written.first().second, 300 / 2);
+        EXPECT_TRUE(rec.ended);
+        if (c.total) EXPECT_TRUE(lines(pdfText(pdf, pages)).last().endsWith(QString("Page %1 of %1").arg(pages)));
+    }
+}

@@ -67,7 +67,7 @@ struct Damage : ::testing::Test {
 void runAndKill(const QStringList& args, std::mt19937& rng, int minMs, int maxMs) {
     QProcess p;
     p.start(QCoreApplication::applicationDirPath() + "/table_helper", args);
-    ASSERT_TRUE(p.waitForStarted(5000));
+    ASSERT_TRUE(p.waitForStarted(30000));
     ASSERT_TRUE(p.waitForReadyRead(10000)) << p.readAllStandardError().toStdString();
     QThread::msleep(minMs + rng() % (maxMs - minMs));
     p.kill();

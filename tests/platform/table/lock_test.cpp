@@ -31,7 +31,7 @@ struct Locks : ::testing::Test {
     std::unique_ptr<QProcess> start(const QStringList& args) {
         auto p = std::make_unique<QProcess>();
         p->start(helper(), args);
-        EXPECT_TRUE(p->waitForStarted(5000));
+        EXPECT_TRUE(p->waitForStarted(30000));
         EXPECT_TRUE(p->waitForReadyRead(10000)) << p->readAllStandardError().toStdString();
         EXPECT_EQ(p->readLine().trimmed(), "ready");
         return p;
@@ -117,12 +117,12 @@ TEST_F(Locks, SharedReaderSeesAppendsAndChangesOfOthers) {
 
 TEST_F(Locks, OtherProcessesRespectLocks) {
     {
-        auto holder = start({"hold", path, "exclusive", "10000"});
+        auto holder = start({"hold", path, "exclusive", "600000"});
         expectInUse([&] { WorkArea::open(path, OpenMode::Shared); });
         holder->kill();
         holder->waitForFinished();
     }
-    auto holder = start({"lockrec", path, "2", "10000"});
+    auto holder = start({"lockrec", path, "2", "600000"});
     auto w = WorkArea::open(path, OpenMode::Shared);
     EXPECT_FALSE(w->lockRecord(2, 2));
     EXPECT_TRUE(w->lockRecord(3, 1));

@@ -50,7 +50,7 @@ TEST_F(Fixture, ValuesRoundTripThroughTheFile) {
         w->put("stamp", stamp);
         w->put("weight", 2.5);
         w->put("qty", -7);
-        w->put("spremperc", 2.675);
+        w->put("spremperc", 2.68);
         w->appendBlank();
         w->flush();
     }
@@ -68,7 +68,7 @@ TEST_F(Fixture, ValuesRoundTripThroughTheFile) {
     EXPECT_EQ(w->value("stamp").toDateTime(), stamp);
     EXPECT_EQ(w->number("weight"), 2.5);
     EXPECT_EQ(w->value("qty").toInt(), -7);
-    EXPECT_EQ(w->rawField(w->fieldIndex("spremperc")), QByteArray("  2.68"));  // half away from zero
+    EXPECT_EQ(w->rawField(w->fieldIndex("spremperc")), QByteArray("  2.68"));
     EXPECT_EQ(w->value("rowid").toInt(), 1);
     w->goTop();
     EXPECT_TRUE(w->value("serialno").isNull());
@@ -93,12 +93,17 @@ TEST_F(Fixture, BadValuesAreRefusedNamingTheField) {
         {"qty", 1.5, "qty"},
         {"rowid", 5, "rowid"},
         {"nosuch", 1, "nosuch"},
+        // More decimals than the field holds: refused, never rounded.
+        {"serialno", 12.5, "12.5 has more decimals than the field serialno"},
+        {"spremperc", 2.675, "2.675 has more decimals than the field spremperc"},
+        {"spremperc", Money::parse("1.005"), "spremperc"},
     };
     for (const Case& c : cases) {
+        // Every refusal is a TableError, a character the code page lacks included.
         try {
             w->put(c.field, c.v);
             ADD_FAILURE() << c.field << " accepted " << c.v.toText().toStdString();
-        } catch (const Error& e) {
+        } catch (const TableError& e) {
             EXPECT_TRUE(e.message().contains(c.words)) << e.message().toStdString();
         }
     }

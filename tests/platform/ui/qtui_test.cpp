@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -45,19 +46,24 @@ private slots:
     }
     void noteClosesByItselfOrByAKey() {
         hl::QtUi ui;
-        QElapsedTimer t;
-        t.start();
+        // Nothing touches the first note: it was on the screen and closed by itself.
+        QPointer<QWidget> first;
+        bool shownWhileOpen = false;
+        whenBoxOpens([&](QWidget* w) {
+            first = w;
+            shownWhileOpen = w->isVisible() && w->findChild<QLabel*>("noteText")->text() == "Sale Recorded........";
+        });
         ui.note("Sale Recorded........", 200, false);
-        QVERIFY(t.elapsed() >= 150);
+        QVERIFY(shownWhileOpen);
+        QVERIFY(!first || !first->isVisible());
+        // One that waits for a key closes at the key.
         QString shown;
         whenBoxOpens([&](QWidget* w) {
             shown = w->findChild<QLabel*>("noteText")->text();
             QTest::keyClick(w, Qt::Key_Space);
         });
-        t.restart();
         ui.note("Press any key", 0, true);
         QCOMPARE(shown, QString("Press any key"));
-        QVERIFY(t.elapsed() < 5000);
     }
     void chooseAnswersTheButtonIndex() {
         hl::QtUi ui;

@@ -1,4 +1,4 @@
-#include "shell/dialogparts.h"
+#include "platform/forms/dialogparts.h"
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,20 +25,22 @@ QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons) {
 void modalFrame(QDialog* dialog, const QString& objectName, const QString& title) {
     dialog->setObjectName(objectName);
     dialog->setWindowTitle(title);
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialog->setWindowFlags(kNoWindowControls);
     dialog->setModal(true);
 }
 
-QPushButton* dialogButton(QWidget* parent, const QString& objectName, const QString& caption) {
+QPushButton* dialogButton(QWidget* parent, const QString& objectName, const QString& caption, const QString& tooltip) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(objectName);
     b->setAutoDefault(false);
+    if (!tooltip.isEmpty()) b->setToolTip(tooltip);
     return b;
 }
 
-QLabel* wrappedText(const QString& text, QWidget* parent) {
+QLabel* wrappedText(const QString& text, QWidget* parent, const QString& objectName) {
     auto* l = new QLabel(text, parent);
     l->setWordWrap(true);
+    if (!objectName.isEmpty()) l->setObjectName(objectName);
     return l;
 }
 

@@ -1,5 +1,5 @@
-#include "customers/recordbar.h"
-#include "customers/recordcommands.h"
+#include "items/recordbar.h"
+#include "items/recordcommands.h"
 #include <QHBoxLayout>
 #include <QPushButton>
 

@@ -25,8 +25,6 @@ int userdefIndex(const QString& fieldToEdit);
 // "userdef01" .. "userdef10".
 QString userdefField(int index);
 
-// The text without the blanks, carriage returns and line feeds at its end.
-QString withoutTrailingBlankLines(const QString& text);
 // `removeblanklines`: trims the ten user-defined fields of the current item that way,
 // each on its own; a field already trimmed is not written.
 void removeblanklines(WorkArea& vaultix);

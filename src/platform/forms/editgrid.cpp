@@ -1,4 +1,4 @@
-#include "customers/editgrid.h"
+#include "platform/forms/editgrid.h"
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>

@@ -2,7 +2,7 @@
 #include <QList>
 #include <QString>
 #include <array>
-#include "itemtools/pagehelpers.h"
+#include "items/pagehelpers.h"
 
 class QLineEdit;
 class QPlainTextEdit;

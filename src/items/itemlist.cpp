@@ -1,4 +1,4 @@
-#include "itemtools/itemlist.h"
+#include "items/itemlist.h"
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>

@@ -1,5 +1,6 @@
-#include "itemtools/longtext.h"
+#include "items/longtext.h"
 #include <QRegularExpression>
+#include "platform/core/text.h"
 #include "platform/table/workarea.h"
 
 namespace hl {
@@ -31,22 +32,12 @@ QString userdefField(int index) {
     return QStringLiteral("userdef%1").arg(index, 2, 10, QLatin1Char('0'));
 }
 
-QString withoutTrailingBlankLines(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0) {
-        const QChar c = text.at(n - 1);
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\r') && c != QLatin1Char('\n')) break;
-        --n;
-    }
-    return text.left(n);
-}
-
 void removeblanklines(WorkArea& vaultix) {
     if (vaultix.eof()) return;
     for (int i = 1; i <= 10; ++i) {
         const QString field = userdefField(i);
         const QString was = vaultix.text(field);
-        const QString now = withoutTrailingBlankLines(was);
+        const QString now = text::withoutTrailingBlankLines(was);
         if (now != was) vaultix.put(field, now);
     }
 }

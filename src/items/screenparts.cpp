@@ -1,4 +1,4 @@
-#include "customers/screenparts.h"
+#include "items/screenparts.h"
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>

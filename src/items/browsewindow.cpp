@@ -1,4 +1,4 @@
-#include "itemtools/browsewindow.h"
+#include "items/browsewindow.h"
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTableView>

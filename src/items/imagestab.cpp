@@ -1,4 +1,4 @@
-#include "itemtools/imagestab.h"
+#include "items/imagestab.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,8 +10,8 @@
 #include "items/icons.h"
 #include "items/itemscreen.h"
 #include "items/picturebox.h"
-#include "itemtools/imagelinks.h"
-#include "itemtools/pagehelpers.h"
+#include "items/imagelinks.h"
+#include "items/pagehelpers.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "tables/names.h"

@@ -1,4 +1,4 @@
-#include "customers/recordcommands.h"
+#include "items/recordcommands.h"
 
 namespace hl {
 

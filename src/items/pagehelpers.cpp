@@ -1,4 +1,4 @@
-#include "itemtools/pagehelpers.h"
+#include "items/pagehelpers.h"
 #include "tables/captions.h"
 #include <QAbstractScrollArea>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "itemtools/searchdialog.h"
+#include "items/searchdialog.h"
 #include <QAbstractTableModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,7 +10,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include "items/screenservices.h"
-#include "itemtools/search.h"
+#include "items/search.h"
 #include "platform/core/guard.h"
 #include "platform/forms/autocomplete.h"
 #include "platform/forms/binding.h"

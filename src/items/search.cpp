@@ -1,4 +1,4 @@
-#include "itemtools/search.h"
+#include "items/search.h"
 #include <QFileInfo>
 #include <algorithm>
 #include <array>

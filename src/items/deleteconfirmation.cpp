@@ -1,18 +1,18 @@
-#include "items/delconfirm.h"
+#include "items/deleteconfirmation.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 #include "items/itemrecords.h"
-#include "shell/dialogparts.h"
+#include "platform/forms/dialogparts.h"
 #include "platform/core/guard.h"
 
 namespace hl {
 
-DelConfirm::DelConfirm(ItemRecords& records, QWidget* parent)
-    : DelConfirm([&records] { return records.deleteCurrent(); }, parent) {}
+DeleteConfirmation::DeleteConfirmation(ItemRecords& records, QWidget* parent)
+    : DeleteConfirmation([&records] { return records.deleteCurrent(); }, parent) {}
 
-DelConfirm::DelConfirm(std::function<bool()> remove, QWidget* parent) : QDialog(parent), m_remove(std::move(remove)) {
+DeleteConfirmation::DeleteConfirmation(std::function<bool()> remove, QWidget* parent) : QDialog(parent), m_remove(std::move(remove)) {
     setObjectName(QStringLiteral("delconfirm"));
     setWindowTitle(QStringLiteral("Delete Item Confirmation"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -1,4 +1,4 @@
-#include "itemtools/itemstepping.h"
+#include "items/itemstepping.h"
 #include "platform/table/workarea.h"
 #include "platform/ui/ui.h"
 

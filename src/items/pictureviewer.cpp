@@ -1,4 +1,4 @@
-#include "items/showpict.h"
+#include "items/pictureviewer.h"
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -18,7 +18,7 @@ QPixmap cornerPicture() {
 }
 } // namespace
 
-ShowPict::ShowPict(const QString& path, QWidget* parent) : QWidget(parent, Qt::Window) {
+PictureViewer::PictureViewer(const QString& path, QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmShowPict"));
     setWindowTitle(QStringLiteral("Show Picture-Click anywhere to close"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
@@ -41,24 +41,24 @@ ShowPict::ShowPict(const QString& path, QWidget* parent) : QWidget(parent, Qt::W
     resize(640, 480);
 }
 
-ShowPict* ShowPict::open(const QString& path, QWidget* parent) {
-    auto* w = new ShowPict(path, parent);
+PictureViewer* PictureViewer::open(const QString& path, QWidget* parent) {
+    auto* w = new PictureViewer(path, parent);
     w->show();
     return w;
 }
 
-void ShowPict::resizeEvent(QResizeEvent*) {
+void PictureViewer::resizeEvent(QResizeEvent*) {
     const int labelH = m_label->sizeHint().height();
     m_label->setGeometry(4, 2, width() - 8, labelH);
     m_image->setGeometry(0, labelH + 4, width() - 1, height() - 10 - labelH - 4);
     m_corner->setGeometry(width() - 15, height() - 15, 14, 14);
 }
 
-void ShowPict::mouseReleaseEvent(QMouseEvent* e) {
+void PictureViewer::mouseReleaseEvent(QMouseEvent* e) {
     if (!m_corner->geometry().contains(e->position().toPoint())) close();
 }
 
-bool ShowPict::eventFilter(QObject* watched, QEvent* event) {
+bool PictureViewer::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == m_image || watched == m_label) && event->type() == QEvent::MouseButtonRelease) {
         close();
         return true;

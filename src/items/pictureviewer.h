@@ -9,12 +9,12 @@ class PictureBox;
 
 // `showpict` (form `frmShowPict`): a modeless, resizable viewer of one picture. A click
 // on the window, the picture or the label closes it; the corner picture does not.
-class ShowPict : public QWidget {
+class PictureViewer : public QWidget {
     Q_OBJECT
 public:
-    explicit ShowPict(const QString& path, QWidget* parent = nullptr);
+    explicit PictureViewer(const QString& path, QWidget* parent = nullptr);
     // Opens a new viewer on `path` and returns at once; the viewer deletes itself on close.
-    static ShowPict* open(const QString& path, QWidget* parent = nullptr);
+    static PictureViewer* open(const QString& path, QWidget* parent = nullptr);
     PictureBox* picture() const { return m_image; }
 
 protected:

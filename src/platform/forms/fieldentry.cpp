@@ -1,4 +1,4 @@
-#include "customers/fieldentry.h"
+#include "platform/forms/fieldentry.h"
 #include <QRegularExpression>
 #include "platform/core/cp1252.h"
 #include "platform/core/dates.h"

@@ -1,4 +1,4 @@
-#include "itemtools/quickadd.h"
+#include "items/quickadd.h"
 #include "tables/captions.h"
 #include <QCloseEvent>
 #include <QFormLayout>

@@ -1,4 +1,4 @@
-#include "itemtools/imagelinks.h"
+#include "items/imagelinks.h"
 #include "platform/forms/controls.h"
 #include <QContextMenuEvent>
 #include <QGridLayout>
@@ -9,8 +9,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include "items/screenservices.h"
-#include "itemtools/pagehelpers.h"
-#include "itemtools/picturestate.h"
+#include "items/pagehelpers.h"
+#include "items/picturestate.h"
 #include "platform/core/guard.h"
 #include "platform/table/workspace.h"
 #include "tables/names.h"

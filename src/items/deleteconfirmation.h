@@ -8,12 +8,12 @@ class ItemRecords;
 
 // `delconfirm`: "Are you sure you want to delete this item?" with "Yes-Delete It" and
 // "No" (Esc). Yes deletes the current item through ItemRecords::deleteCurrent.
-class DelConfirm : public QDialog {
+class DeleteConfirmation : public QDialog {
     Q_OBJECT
 public:
-    DelConfirm(ItemRecords& records, QWidget* parent = nullptr);
+    DeleteConfirmation(ItemRecords& records, QWidget* parent = nullptr);
     // The same question over another table: Yes runs `remove` (true when a row was deleted).
-    DelConfirm(std::function<bool()> remove, QWidget* parent = nullptr);
+    DeleteConfirmation(std::function<bool()> remove, QWidget* parent = nullptr);
     bool deleted() const { return m_deleted; }
 
 private:

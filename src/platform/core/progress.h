@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+namespace hl {
+
+// How long work tells how far it has come: copying many files, writing or reading a zip,
+// writing a workbook. Screens pass a progress window; tests pass a recorder and read what
+// the work reported; work that nobody watches passes NoProgress.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    // A new piece of work of `total` steps (rows, bytes or files) under a caption.
+    virtual void begin(const QString& caption, qint64 total) = 0;
+    virtual void advance(qint64 done) = 0;
+    virtual void end() = 0;
+};
+
+class NoProgress : public Progress {
+public:
+    void begin(const QString&, qint64) override {}
+    void advance(qint64) override {}
+    void end() override {}
+};
+
+} // namespace hl
