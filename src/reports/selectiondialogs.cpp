@@ -7,10 +7,10 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include "platform/forms/controls.h"
 #include "items/icons.h"
 #include "items/screenservices.h"
 #include "platform/core/dates.h"
+#include "platform/forms/controls.h"
 
 namespace hl::reports {
 

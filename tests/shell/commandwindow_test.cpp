@@ -193,7 +193,7 @@ private slots:
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(dbf)});
         for (const QString& c : commandsForDrop(data)) w.type(c);
-        QCOMPARE(ui.texts(), QStringList());
+        QCOMPARE(ui.texts().join(" | "), QString());
         QCOMPARE(titles, QStringList{title});
         WorkArea* second = ws.find(titles.value(0).section(u' ', 0, 0));
         QVERIFY(second);

@@ -628,7 +628,9 @@ std::unique_ptr<WorkArea> WorkArea::openForReading(const QString& dbfPath, const
 }
 
 std::unique_ptr<WorkArea> WorkArea::openBesideOwn(const QString& dbfPath, const QString& alias) {
-    return openWith(dbfPath, OpenMode::Shared, alias, nullptr, true, true);
+    // Read as it stands: the program's own handle holds the table's locks, so this one takes
+    // none and does not follow later changes.
+    return openWith(dbfPath, OpenMode::Exclusive, alias, nullptr, true, true);
 }
 
 std::unique_ptr<WorkArea> WorkArea::openWith(const QString& dbfPath, OpenMode mode, const QString& alias, const QList<TagDef>* tagDefs,
