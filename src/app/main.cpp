@@ -4,6 +4,7 @@
 #include "hl_version.h"
 #include "itemtools/webviewer.h"
 #include "platform/desktop/desktop.h"
+#include "platform/forms/accessibility.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/qtui.h"
 #include "shell/errorlog.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QString::fromLatin1(hl::kProgramVersion));
     // The program ends only through its exit steps, never by its last window closing.
     QApplication::setQuitOnLastWindowClosed(false);
+    hl::installAccessibility();
 
     hl::State state;
     state.programdir = QApplication::applicationDirPath() + u'/';

@@ -109,7 +109,7 @@ void CustomerFile::add() {
     m_ws.select(tables::customer);
     WorkArea* t = table();
     if (!t) return;
-    t->appendBlank();
+    m_records.add();  // held for this desktop until Save or Revert
     m_pending[t->recno()].added = true;
     emit bufferChanged();
 }
@@ -132,6 +132,12 @@ bool CustomerFile::writeOne(WorkArea& t, qint64 recno, Pending& p, QStringList* 
     auto unlock = [&] {
         if (lockHere) t.unlockRecord(recno);
     };
+    // A customer another desktop deleted since it was read: nothing is written into it.
+    if (!p.added && m_records.isGone(recno)) {
+        unlock();
+        p.gone = true;
+        return false;
+    }
     // Another desktop's change of a field we changed, since we read it: not overwritten.
     if (!p.added) {
         for (auto it = p.original.constBegin(); it != p.original.constEnd(); ++it) {
@@ -157,16 +163,23 @@ bool CustomerFile::save() {
     WorkArea* t = table();
     if (!t) return false;
     QStringList problems;
+    bool gone = false;
     for (auto it = m_pending.begin(); it != m_pending.end();) {
-        if (writeOne(*t, it.key(), it.value(), &problems))
+        if (writeOne(*t, it.key(), it.value(), &problems) || it->gone) {
+            gone = gone || it->gone;
             it = m_pending.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
     t->flush();
-    m_records.releaseEdit();
+    // A new customer left unsaved stays held, so no other desktop edits it meanwhile.
+    if (std::none_of(m_pending.cbegin(), m_pending.cend(), [](const Pending& p) { return p.added; }))
+        m_records.releaseEdit();
+    if (gone) m_records.refuseGone();
     if (WorkArea* c = table(); c && !c->eof()) c->skip(0);  // the rows as the file holds them now
     emit bufferChanged();
+    if (gone && problems.isEmpty()) return false;
     if (!problems.isEmpty()) {
         m_ui.message(QStringLiteral("These customers were not saved; your changes of them are kept on the screen:\n\n") +
                          problems.join(QLatin1Char('\n')) +

@@ -109,6 +109,7 @@ private:
         QHash<QString, Value> values;    // typed, not saved
         QHash<QString, Value> original;  // the table's value when the first change was typed
         bool added = false;
+        bool gone = false;  // another desktop deleted the customer: the changes are dropped
     };
     bool writeOne(WorkArea& t, qint64 recno, Pending& p, QStringList* problems);
     void forget();

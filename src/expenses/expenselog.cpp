@@ -35,9 +35,7 @@ void ExpenseLog::start() {
 }
 
 void ExpenseLog::add() {
-    m_records.releaseEdit();
-    m_ws.select(kExpense);
-    if (WorkArea* t = table()) t->appendBlank();
+    m_records.add();  // held for this desktop until it moves on
 }
 
 void ExpenseLog::flushAll() { m_ws.flushAll(); }
@@ -62,6 +60,10 @@ bool ExpenseLog::writeCell(qint64 recno, const QString& field, const QString& ca
     const Entry e = readEntry(*f, text, caption);
     if (!e.ok) {
         m_ui.message(e.error, kEntryRefusedTitle, Icon::Warning);
+        return false;
+    }
+    if (m_records.isGone(recno)) {
+        m_records.refuseGone();
         return false;
     }
     try {

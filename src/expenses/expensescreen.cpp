@@ -277,6 +277,7 @@ void ExpenseGrid::add() {
 void ExpenseGrid::save() {
     if (QWidget* f = QApplication::focusWidget(); f && m_grid->isAncestorOf(f)) m_grid->setFocus();
     m_log.flushAll();
+    m_log.records().releaseEdit();  // the new expense is whole: other desktops may edit it
     m_save->hide();
     m_add->show();
     m_grid->reload();

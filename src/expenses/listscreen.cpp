@@ -83,8 +83,7 @@ ExpenseListScreen::ExpenseListScreen(ScreenServices& services, List list, QWidge
             }
             switch (r) {
             case R::Add:
-                m_s.workspace().select(m_table);
-                if (WorkArea* w = m_records.table()) w->appendBlank();
+                m_records.add();  // held for this desktop until it moves on
                 m_entries.first()->setFocus();
                 break;
             case R::Edit:

@@ -1,4 +1,5 @@
 #include "items/itemrecords.h"
+#include "platform/forms/rowlocks.h"
 #include <QDate>
 #include <memory>
 #include "platform/core/text.h"
@@ -116,16 +117,15 @@ bool ItemRecords::addNew() {
     row.set(QStringLiteral("onlineid"), Value(numbers->at(1)));
     row.set(QStringLiteral("quantity"), Value(qint64(1)));
     row.set(QStringLiteral("acq_date"), Value(QDate::currentDate()));
-    v.appendFrom(row);
+    // Held for this desktop until Save: another desktop never edits an item being made.
+    rowlocks::appendHeld(v, &row);
     return true;
 }
 
 bool ItemRecords::lockForEdit() {
     if (!m_state.multi) return true;
     if (!hasCurrent()) return false;
-    if (items().lockRecord(kEditAttempts)) return true;
-    m_ui.message(itemtext::editLocked, itemtext::editLockedTitle);
-    return false;
+    return rowlocks::takeForEdit(items(), kEditAttempts, m_ui, itemtext::editLocked, itemtext::editLockedTitle);
 }
 
 void ItemRecords::releaseEditLock() {
@@ -135,10 +135,18 @@ void ItemRecords::releaseEditLock() {
 
 void ItemRecords::flushAll() { m_ws.flushAll(); }
 
-void ItemRecords::save() {
-    releaseEditLock();
+bool ItemRecords::save() {
+    WorkArea* v = m_ws.find(tables::items);
+    if (v && rowlocks::refusedAsGone(*v, m_ui)) {
+        releaseEditLock();
+        return false;
+    }
     flushAll();
+    releaseEditLock();
+    // The item as the file holds it now, whatever another desktop wrote since.
+    if (v && !v->eof()) v->go(v->recno());
     m_ui.note(itemtext::saved, 1000);
+    return true;
 }
 
 bool ItemRecords::deleteCurrent() {

@@ -48,8 +48,10 @@ public:
     bool lockForEdit();
     // Releases the record lock of Edit Item (multi-user mode).
     void releaseEditLock();
-    // Save: releases the record lock, flushes every open table, shows "Item Saved.........".
-    void save();
+    // Save: flushes every open table, releases the record lock, shows the item as the file
+    // holds it and "Item Saved.........". An item another desktop deleted meanwhile is
+    // refused with a message and a live item is shown (false).
+    bool save();
     // "Yes-Delete It" of `delconfirm`: marks the current item deleted, flushes, makes the
     // next row current (the previous one when it was the last) and shows "Item Deleted".
     // False when the table refused (another desktop holds the item): the user was told.

@@ -90,7 +90,6 @@ ItemScreen::ItemScreen(Workspace& ws, State& state, Ui& ui, QWidget* parent)
     : QWidget(parent), m_ws(ws), m_state(state), m_ui(ui), m_binder(std::make_unique<FormBinder>(ws, ui)),
       m_records(std::make_unique<ItemRecords>(ws, state, ui)) {
     setObjectName(QStringLiteral("heirloft"));
-    setAccessibleName(QStringLiteral("frmHeirloft"));
     setAttribute(Qt::WA_DeleteOnClose);
     m_binder->setFocusColors(state.bcget, state.bclost);
     const std::optional<TableLayout> acLayout = hl::layout(tables::autocomp);

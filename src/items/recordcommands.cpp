@@ -1,4 +1,5 @@
 #include "items/recordcommands.h"
+#include "platform/forms/rowlocks.h"
 
 namespace hl {
 
@@ -53,12 +54,28 @@ bool RecordCommands::edit() {
     const qint64 r = table()->recno();
     if (m_editLock == r) return true;
     releaseEdit();
-    if (!table()->lockRecord(r, kLockAttempts)) {
-        m_ui.message(m_texts.editLocked, m_texts.editLockedTitle);
-        return false;
-    }
+    if (!rowlocks::takeForEdit(*table(), kLockAttempts, m_ui, m_texts.editLocked, m_texts.editLockedTitle)) return false;
     m_editLock = r;
     return true;
+}
+
+void RecordCommands::add() {
+    releaseEdit();
+    m_ws.select(m_alias);
+    WorkArea* t = table();
+    if (!t) return;
+    rowlocks::appendHeld(*t);
+    if (m_state.multi) m_editLock = t->recno();
+}
+
+bool RecordCommands::isGone(qint64 recno) {
+    WorkArea* t = table();
+    return t && rowlocks::deletedInFile(*t, recno);
+}
+
+void RecordCommands::refuseGone() {
+    m_ui.message(rowlocks::goneText, rowlocks::goneTitle, Icon::Warning);
+    if (WorkArea* t = table()) rowlocks::toLiveRow(*t);
 }
 
 void RecordCommands::releaseEdit() {

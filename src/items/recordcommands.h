@@ -17,7 +17,9 @@ struct RecordTexts {
 };
 
 // The record bar's commands on one shared table of the workspace: moving through its rows
-// (staying at the ends), Edit's record lock in multi-user mode (3 attempts), and a delete
+// (staying at the ends), Edit's record lock in multi-user mode (3 attempts; a row deleted
+// on another desktop meanwhile is refused and a live row shown), Add's lock on the new
+// row, and a delete
 // that is refused while another desktop holds the row. Each command first makes the table
 // the selected one.
 class RecordCommands {
@@ -39,6 +41,13 @@ public:
     // when another desktop holds it. Single-user mode: true when there is a current row.
     bool edit();
     void releaseEdit();
+    // Appends a blank row and makes it current. Multi-user mode: the new row is held as
+    // Edit's lock until releaseEdit(), so no other desktop edits it while it is made.
+    void add();
+    // Whether the file shows row `recno` deleted (another desktop deleted it).
+    bool isGone(qint64 recno);
+    // Tells the user that the row was deleted meanwhile and moves to a live row.
+    void refuseGone();
     qint64 editLock() const { return m_editLock; }
     // The tables were closed: the lock went with them.
     void forgetEdit() { m_editLock = 0; }

@@ -1,5 +1,7 @@
 #include "items/searchdialog.h"
+#include <QAbstractItemView>
 #include <QAbstractTableModel>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -144,6 +146,9 @@ SearchDialog::SearchDialog(ScreenServices& services, const AutoCompleteStore* au
     if (cfg && cfg->eof()) cfg->goTop();
     if (cfg && !cfg->eof()) m_binder->bindText(m_box, tables::config, QStringLiteral("clstsearch"), o);
     else m_box->setMaxLength(50);
+    // Enter while the list of remembered texts is open searches for the box's text, as it
+    // does with the list closed: Search is the default button.
+    if (QCompleter* c = m_box->completer()) c->popup()->installEventFilter(this);
     m_binder->refresh();
     m_box->setText(m_box->text().trimmed());
     m_count->setText(QStringLiteral("0"));
@@ -179,6 +184,19 @@ void SearchDialog::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+bool SearchDialog::eventFilter(QObject* watched, QEvent* event) {
+    QCompleter* c = m_box->completer();
+    if (c && watched == c->popup() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            c->popup()->hide();
+            ErrorTrap::guard(QStringLiteral("search2.cmdSearch"), [this] { search(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void SearchDialog::search() {

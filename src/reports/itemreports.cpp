@@ -113,7 +113,8 @@ QString selectionText(const ReportCriteria& c, const State& state, bool labels) 
         parts << state.captions.acquisitionDate + QStringLiteral(" ") + dates::format(c.bacqdate) + QStringLiteral(" through ") +
                      dates::format(c.eacqdate);
     if (labels || !c.allqty) parts << QStringLiteral("Quantity above zero");
-    return parts.isEmpty() ? QStringLiteral("All items") : parts.join(QStringLiteral("   "));
+    // One criterion to a line: the report header grows to show each one whole.
+    return parts.isEmpty() ? QStringLiteral("All items") : parts.join(QLatin1Char('\n'));
 }
 
 void runItemFormat(const LayoutRunner& runner, WorkArea& vaultix, const ItemFormat& format,

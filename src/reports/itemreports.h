@@ -47,7 +47,7 @@ QString firstRowText(Workspace& ws, const char* table, const char* field);
 // preferences, and `_printed` (today).
 report::ReportVars itemReportVars(Workspace& ws, const State& state, const QString& title, const QString& selection);
 
-// The criteria of an item report in words, for the report's heading.
+// The criteria of an item report in words, one to a line, for the report's heading.
 QString selectionText(const ReportCriteria& c, const State& state, bool labels = false);
 
 // "Preview Item Report": tidies the current item's user-defined fields, then runs the

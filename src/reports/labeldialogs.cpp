@@ -199,11 +199,12 @@ void printDymoLabels(ScreenServices& services, DefaultPrinter& printer, const QS
     const QString layout =
         stock.trimmed() == QLatin1String("Dymo 30332") ? QStringLiteral("dymo30332") : QStringLiteral("dymo30330");
     const report::ReportVars vars = labelVars(ws, services.state(), QString());
+    // One job per label; Cancel in a printer dialog ends the whole run.
     for (int left = howMany; left > 0; --left) {
         MemTable one = report::ReportWriter::currentRow(vaultix);
-        services.reports().run(layout, one,
-                               preview ? report::PrintMode::PreviewThenPrintDialog : report::PrintMode::PrintStraight,
-                               vars);
+        const report::RunResult done = services.reports().run(
+            layout, one, preview ? report::PrintMode::PreviewThenPrintDialog : report::PrintMode::PrintStraight, vars);
+        if (done.cancelled) return;
     }
 }
 

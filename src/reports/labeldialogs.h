@@ -120,7 +120,8 @@ inline constexpr const char* kNoPrinter =
 
 // Runs a number of one-label print jobs of the current item with a Dymo layout: each
 // previewed, then the printer dialog, with `preview`, else straight to the default printer
-// (without a default printer: the note above, then the preview route).
+// (without a default printer: the note above, then the preview route). Cancel in a
+// printer dialog ends the run.
 void printDymoLabels(ScreenServices& services, DefaultPrinter& printer, const QString& stock, int howMany,
                      bool preview);
 

@@ -32,7 +32,7 @@ QString saleSelectionText(const ReportCriteria& c, const State& state) {
     if (!c.allcus) parts << QStringLiteral("Customer: ") + c.rcus.trimmed();
     if (!c.allsalc) parts << QStringLiteral("Sale code: ") + c.scode.trimmed();
     if (!c.allsellers) parts << QStringLiteral("Sold at: ") + c.rsel.trimmed();
-    return parts.isEmpty() ? QStringLiteral("All sales") : parts.join(QStringLiteral("   "));
+    return parts.isEmpty() ? QStringLiteral("All sales") : parts.join(QLatin1Char('\n'));
 }
 
 bool runSaleReport(Workspace& ws, const State& state, Ui& ui, const LayoutRunner& runner,

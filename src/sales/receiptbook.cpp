@@ -15,6 +15,8 @@ namespace hl::sales {
 
 namespace {
 constexpr int kNumberRetryMs = 3000;
+// Edit Receipt's tries for the lock of the receipt shown.
+constexpr int kHoldAttempts = 3;
 // A stock change holds the item's lock only for the change itself, so it waits for it up
 // to about three seconds (20 ms between attempts), as the numbering waits for its lock.
 constexpr int kItemLockAttempts = 150;
@@ -166,10 +168,22 @@ std::optional<qint64> ReceiptBook::newReceipt(const QDate& today) {
         m_ui.message(receipttext::numberBusy, receipttext::title, Icon::Warning);
         return std::nullopt;
     }
-    struct Unlock {
-        WorkArea& t;
-        ~Unlock() { t.unlockAll(); }
-    } unlock{r};
+    release();
+    const qint64 made = [&] {
+        struct Unlock {
+            WorkArea& t;
+            ~Unlock() { t.unlockAll(); }
+        } unlock{r};
+        return appendNumbered(today);
+    }();
+    // The new receipt stays this desktop's until Save or Cancel.
+    hold(made);
+    r.go(made);
+    return r.value(fInvoiceId).toInt();
+}
+
+qint64 ReceiptBook::appendNumbered(const QDate& today) {
+    WorkArea& r = receipts();
     r.goBottom();  // sees the rows other desktops appended
     const int field = r.fieldIndex(fInvoiceId);
     qint64 highest = 0;
@@ -185,7 +199,37 @@ std::optional<qint64> ReceiptBook::newReceipt(const QDate& today) {
     r.put(QStringLiteral("pmttype"), Value(QStringLiteral("Cash")));
     r.put(QStringLiteral("taxrate"), Value(defaultRate().percent()));
     r.flush();
-    return n;
+    return r.recno();
+}
+
+bool ReceiptBook::hold(qint64 rec) {
+    WorkArea& r = receipts();
+    if (r.mode() != OpenMode::Shared || rec < 1) return true;
+    if (m_held == rec) return true;
+    release();
+    if (!r.lockRecord(rec, kHoldAttempts)) return false;
+    m_held = rec;
+    return true;
+}
+
+bool ReceiptBook::holdShown() { return hasReceipt() && hold(receipts().recno()); }
+
+void ReceiptBook::release() {
+    if (!m_held) return;
+    if (WorkArea* r = m_ws.find(tables::invoices)) r->unlockRecord(m_held);
+    m_held = 0;
+}
+
+bool ReceiptBook::isOpen() const { return m_ws.isOpen(tables::invoices) && m_ws.isOpen(tables::invoiceDetails); }
+
+bool ReceiptBook::heldElsewhere() {
+    if (!hasReceipt()) return false;
+    WorkArea& r = receipts();
+    const qint64 rec = r.recno();
+    if (r.mode() != OpenMode::Shared || r.isRecordLocked(rec)) return false;
+    if (!r.lockRecord(rec, 1)) return true;
+    r.unlockRecord(rec);
+    return false;
 }
 
 bool ReceiptBook::findItem(const QString& typed) {
@@ -294,7 +338,7 @@ bool ReceiptBook::restoreStock(int sign) {
     HeldLocks locks;
     // The receipt's row under its lock: two desktops voiding at once give the stock back once.
     if (!locks.take(r, rec)) {
-        m_ui.message(receipttext::itemBusy, receipttext::itemBusyTitle, Icon::Warning);
+        m_ui.message(receipttext::receiptBusy, receipttext::itemBusyTitle, Icon::Warning);
         return false;
     }
     r.go(rec);

@@ -39,6 +39,7 @@ inline const QString askUnvoid = QStringLiteral("Are you sure you wish to un-voi
 inline const QString unvoidTitle = QStringLiteral("Un-void Receipt Confirmation");
 inline const QString itemBusy = QStringLiteral("Item is being edited by another user try later....");
 inline const QString itemBusyTitle = QStringLiteral("Object in Edit Mode");
+inline const QString receiptBusy = QStringLiteral("Receipt is being edited by another user try later....");
 inline const QString numberBusy = QStringLiteral("The receipts are being numbered by another user, try again.");
 inline const QString badPrice = QStringLiteral("Price Each: please enter an amount from 0 to 999,999,999.99.");
 inline const QString badDiscount = QStringLiteral("Disc. %: please enter a percentage from 0 to 99.99.");
@@ -146,6 +147,15 @@ public:
     // Save: the totals, the sold-to text ("Cash Sale" for a cash sale) and the rate.
     void save(const TaxRate& rate, const QString& soldTo);
 
+    // The receipt being made or edited here is held for this desktop (its record lock in
+    // shared use) from New Receipt or Edit Receipt until Save or Cancel, so no other desktop
+    // edits, voids or writes it meanwhile. holdShown() false: another desktop holds it.
+    bool holdShown();
+    void release();
+    // Whether another desktop holds the shown receipt now.
+    bool heldElsewhere();
+    bool isOpen() const;
+
     // Moves in number order; false when there was no further receipt.
     bool first();
     bool last();
@@ -159,6 +169,8 @@ public:
     MemTable printRows() const;
 
 private:
+    qint64 appendNumbered(const QDate& today);
+    bool hold(qint64 rec);
     bool changeStock(qint64 itemRecord, qint64 delta);
     bool restoreStock(int sign);
     qint64 itemBySerial(qint64 serial) const;
@@ -166,6 +178,7 @@ private:
     Workspace& m_ws;
     State& m_state;
     Ui& m_ui;
+    qint64 m_held = 0;  // the receipt held for this desktop
 };
 
 } // namespace hl::sales

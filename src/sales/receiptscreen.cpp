@@ -105,14 +105,15 @@ ReceiptScreen::ReceiptScreen(ScreenServices& services, QWidget* parent)
                                  : m_book.defaultRate();
     setMode(Mode::Idle);
     showReceipt();
-    if (m_book.hasReceipt()) m_book.storeTotals(m_rate, false);
+    // A receipt another desktop is making keeps the totals that desktop stores.
+    if (m_book.hasReceipt() && !m_book.heldElsewhere()) m_book.storeTotals(m_rate, false);
     showTotals();
     cmdNew->setFocus();
 }
 
 ReceiptScreen::~ReceiptScreen() {
     try {
-        m_book.close();
+        if (!m_closed) m_book.close();
     } catch (...) {
     }
 }
@@ -147,6 +148,7 @@ void ReceiptScreen::build() {
     lblVoid->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold; font-size: 14pt;"));
     lblVoid->setCursor(Qt::PointingHandCursor);
     lblVoid->installEventFilter(this);
+    cboCustomer->installEventFilter(this);
 
     auto* dateRow = new QHBoxLayout;
     dateRow->addWidget(txtInvdate);
@@ -292,7 +294,8 @@ void ReceiptScreen::build() {
 
     const auto on = [this](auto* sender, auto signal, const char* name, auto slot) {
         // Slots that take none of the signal's arguments ignore them.
-        connect(sender, signal, this, guarded(QString::fromLatin1(name), [slot](auto&&... args) {
+        connect(sender, signal, this, guarded(QString::fromLatin1(name), [this, slot](auto&&... args) {
+                    if (m_closed) return;  // a click queued before the screen closed
                     if constexpr (std::is_invocable_v<decltype(slot), decltype(args)...>) slot(args...);
                     else slot();
                 }));
@@ -401,7 +404,9 @@ void ReceiptScreen::setMode(Mode m) {
                                                      txtQty, txtPrice, txtDiscount, cmdAdd, cmdClear, grdLines, cmdDeleteLine,
                                                      txtTaxrate, txtTotgrand})
         w->setEnabled(entering);
-    txtTotgrand->setReadOnly(!entering);
+    // Receipt Total takes typing as the screen opens, and while a receipt is entered.
+    txtTotgrand->setEnabled(entering || m_opening);
+    txtTotgrand->setReadOnly(!entering && !m_opening);
 }
 
 void ReceiptScreen::showReceipt() {
@@ -579,6 +584,8 @@ void ReceiptScreen::clearEntry() {
 }
 
 void ReceiptScreen::newReceipt() {
+    m_opening = false;
+    m_atStartMarked = false;
     lblVoid->hide();
     const auto n = m_book.newReceipt(QDate::currentDate());
     if (!n) return;
@@ -592,6 +599,11 @@ void ReceiptScreen::newReceipt() {
 
 void ReceiptScreen::editReceipt() {
     if (!m_book.hasReceipt()) return;
+    if (!m_book.holdShown()) {
+        m_services.ui().message(receipttext::receiptBusy, receipttext::itemBusyTitle, Icon::Warning);
+        return;
+    }
+    m_opening = false;
     setMode(Mode::Editing);
     txtItemId->setFocus();
 }
@@ -629,9 +641,20 @@ void ReceiptScreen::customerChosen() {
     if (!c || rec <= 0) return;
     c->go(rec);
     edtSoldto->setPlainText(ReceiptBook::soldToOf(*c));
+    m_choosing = true;
+    const struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_choosing};
     m_rate = m_book.sellTo(*c);
     showTotals();
+    m_leftWhileChoosing = false;
     cboPmttype->setFocus();
+    if (m_leftWhileChoosing) {
+        m_leftWhileChoosing = false;
+        m_rate = m_book.sellTo(*c);
+        showTotals();
+    }
 }
 
 void ReceiptScreen::paymentChosen() {
@@ -681,6 +704,7 @@ void ReceiptScreen::save() {
     }
     clearEntry();
     m_book.save(m_rate, edtSoldto->toPlainText());
+    m_book.release();
     lstItems->hide();
     lblListHint->hide();
     cmdCloseList->hide();
@@ -692,6 +716,7 @@ void ReceiptScreen::save() {
 void ReceiptScreen::cancel() {
     if (!m_services.ui().yesNo(receipttext::askCancel + QString::number(m_book.number()), receipttext::title)) return;
     m_book.voidReceipt();
+    m_book.release();
     closeItemList();
     m_mode = Mode::Idle;
     showReceipt();
@@ -726,6 +751,9 @@ void ReceiptScreen::print() {
 }
 
 void ReceiptScreen::stepTo(int step) {
+    m_opening = false;
+    const bool marked = m_atStartMarked;
+    m_atStartMarked = false;
     switch (step) {
     case -2:
         m_book.first();
@@ -736,7 +764,11 @@ void ReceiptScreen::stepTo(int step) {
         m_services.ui().note(receipttext::lastReceipt, 2000);
         break;
     case -1:
-        if (!m_book.previous()) m_services.ui().note(receipttext::firstReceipt, 2000);
+        // At the first receipt the first Prev stays there; a further one says so.
+        if (!m_book.previous()) {
+            if (marked) m_services.ui().note(receipttext::firstReceipt, 2000);
+            m_atStartMarked = true;
+        }
         break;
     default:
         m_book.next();
@@ -746,6 +778,8 @@ void ReceiptScreen::stepTo(int step) {
 }
 
 void ReceiptScreen::findReceipt() {
+    m_opening = false;
+    m_atStartMarked = false;
     FindReceiptDialog d(m_book, m_services.ui(), this);
     d.exec();
     showReceipt();
@@ -760,7 +794,15 @@ void ReceiptScreen::keyPressEvent(QKeyEvent* e) {
 }
 
 void ReceiptScreen::closeEvent(QCloseEvent* e) {
-    if (m_book.hasReceipt() && m_mode != Mode::Idle) m_book.receipts().put(QStringLiteral("note"), Value(edtNote->toPlainText()));
+    if (!m_closed) {
+        if (m_book.isOpen() && m_book.hasReceipt() && m_mode != Mode::Idle)
+            m_book.receipts().put(QStringLiteral("note"), Value(edtNote->toPlainText()));
+        // The receipt tables close with the screen; a command that still arrives finds
+        // the screen closed and does nothing.
+        m_closed = true;
+        m_book.release();
+        m_book.close();
+    }
     e->accept();
 }
 
@@ -778,6 +820,16 @@ bool ReceiptScreen::eventFilter(QObject* watched, QEvent* event) {
         const bool byKey = f->reason() == Qt::TabFocusReason || f->reason() == Qt::BacktabFocusReason;
         if (box && (always || ((watched == txtQty || watched == txtPrice || watched == txtDiscount) && byKey)))
             QTimer::singleShot(0, box, &QLineEdit::selectAll);
+    }
+    if (m_closed) return QWidget::eventFilter(watched, event);
+    if (watched == cboCustomer && event->type() == QEvent::FocusOut && m_mode == Mode::New &&
+        cboCustomer->currentIndex() >= 0) {
+        // Leaving the list applies the chosen customer again (after the choice that moved
+        // the focus away, when that is how it was left).
+        if (m_choosing)
+            m_leftWhileChoosing = true;
+        else
+            ErrorTrap::guard(QStringLiteral("cboCustomer.LostFocus"), [this] { customerChosen(); });
     }
     if (event->type() == QEvent::FocusOut && m_book.hasReceipt()) {
         if (watched == edtSoldto && m_mode == Mode::New)

@@ -100,6 +100,11 @@ private:
     qint64 m_lineShown = 0;
     std::function<void()> m_openCustomers;
     bool m_showing = false;
+    bool m_atStartMarked = false;  // a Prev at the first receipt stayed there
+    bool m_opening = true;         // shown as opened: no move, new receipt or edit yet
+    bool m_closed = false;         // closed: the tables are closed and commands do nothing
+    bool m_choosing = false;       // a customer is being applied (its own focus move)
+    bool m_leftWhileChoosing = false;
 
 public:
     // The controls, by their object names.

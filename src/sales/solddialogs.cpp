@@ -119,7 +119,6 @@ void SoldSearchDialog::keyPressEvent(QKeyEvent* e) {
 DeleteRangeDialog::DeleteRangeDialog(ScreenServices& services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_services(services) {
     setObjectName(QStringLiteral("del_range"));
-    setAccessibleName(QStringLiteral("frmDelRange"));
     setWindowTitle(QStringLiteral("Delete Disposed Items"));
     setModal(true);
     auto* text = new QLabel(QStringLiteral("Enter the disposal date range of the items you wish to delete and press continue.  "

@@ -1,4 +1,5 @@
 #include "sales/soldrecords.h"
+#include "platform/forms/rowlocks.h"
 #include <QSignalBlocker>
 #include "items/itemstepping.h"
 #include "items/search.h"
@@ -12,6 +13,8 @@ namespace hl {
 namespace {
 // How long Delete Sold Items waits for another desktop's lock on the sold-items table.
 constexpr int kTableLockMs = 3000;
+// Edit's tries for the record lock of the sale shown.
+constexpr int kEditAttempts = 3;
 
 Money moneyOf(const Cursor& row, const char* field) { return row.value(QString::fromLatin1(field)).toMoney(); }
 } // namespace
@@ -80,16 +83,47 @@ void SoldRecords::previous() {
 
 void SoldRecords::addNew() {
     m_ws.select(tables::sold);
+    release();
     WorkArea& d = disposed();
-    d.appendBlank();
+    // Held for this desktop until Save: another desktop never edits a sale being made.
+    rowlocks::appendHeld(d);
+    if (d.mode() == OpenMode::Shared) m_held = d.recno();
     if (m_limit) d.put(QStringLiteral("serialno"), *m_limit);
+}
+
+bool SoldRecords::edit() {
+    m_ws.select(tables::sold);
+    if (!hasCurrent()) return false;
+    WorkArea& d = disposed();
+    if (d.mode() != OpenMode::Shared) return true;
+    const qint64 r = d.recno();
+    if (m_held == r) return true;
+    release();
+    if (!rowlocks::takeForEdit(d, kEditAttempts, m_ui, soldtext::editLocked, soldtext::editLockedTitle)) return false;
+    m_held = r;
+    return true;
+}
+
+void SoldRecords::release() {
+    if (!m_held) return;
+    if (WorkArea* d = m_ws.find(tables::sold)) d->unlockRecord(m_held);
+    m_held = 0;
 }
 
 void SoldRecords::flushAll() { m_ws.flushAll(); }
 
-void SoldRecords::save() {
+bool SoldRecords::save() {
+    WorkArea* d = m_ws.find(tables::sold);
+    if (d && rowlocks::refusedAsGone(*d, m_ui)) {
+        release();
+        return false;
+    }
     flushAll();
+    release();
+    // The sale as the file holds it now, whatever another desktop wrote since.
+    if (d && !d->eof()) d->go(d->recno());
     m_ui.note(soldtext::saved, 1000);
+    return true;
 }
 
 bool SoldRecords::deleteCurrent() {

@@ -48,9 +48,17 @@ public:
     void previous();
     // A blank sold row, current. In the sale history it carries the item's serial number,
     // so it stays among the item's sales.
+    // Multi-user mode: the new row is held for this desktop until Save.
     void addNew();
-    // Every table to disk, and the note.
-    void save();
+    // Multi-user mode: holds the record lock of the sale shown until Save (3 attempts); false
+    // with a message when another desktop holds it or deleted it (a live row is then shown).
+    bool edit();
+    // Gives back the lock of Add or Edit (the screen closes, or Save).
+    void release();
+    // Every table to disk, the lock given back, the row shown as the file holds it, and the
+    // note. A sale another desktop deleted meanwhile is refused with a message and a live
+    // row shown (false).
+    bool save();
     void flushAll();
     // Marks the current row deleted and writes it; then the next row in the order, or the
     // previous one when it was the last. False when there was no row or the table refused.
@@ -73,6 +81,7 @@ private:
     State& m_state;
     Ui& m_ui;
     std::optional<qint64> m_limit;
+    qint64 m_held = 0;  // the row Add or Edit holds for this desktop
 };
 
 // The sold-row fields the search looks through.
@@ -97,6 +106,8 @@ inline const QString deleted = QStringLiteral("Item Deleted......");
 inline const QString rangeDeleted = QStringLiteral("Items sold between dates selected deleted..please wait");
 inline const QString emptyDate =
     QStringLiteral("Enter both the beginning and the ending date of the sales to delete.");
+inline const QString editLocked = QStringLiteral("Item is being edited by another user try later....");
+inline const QString editLockedTitle = QStringLiteral("Object in Edit Mode");
 inline const QString rangeLocked =
     QStringLiteral("The sold items are in use by another user, try later....");
 } // namespace soldtext

@@ -109,7 +109,6 @@ QPushButton* SoldItemsScreen::command(const QString& n) const { return qobject_c
 void SoldItemsScreen::build() {
     State& st = m_services.state();
     setObjectName(m_history ? QStringLiteral("salehistory") : QStringLiteral("disposed1"));
-    setAccessibleName(m_history ? QStringLiteral("frmSaleHistory") : QStringLiteral("frmDisposedItems"));
     setWindowTitle(m_history ? QStringLiteral("Sold Item Information")
                              : QStringLiteral("Sold Item Information for collection - ") + st.global);
     setProperty("helpContextId", kScreenHelp);
@@ -719,6 +718,10 @@ void SoldItemsScreen::save() {
 }
 
 void SoldItemsScreen::edit() {
+    if (!m_records.edit()) {
+        showRow();
+        return;
+    }
     setEditing(true);
     computeTotals();
     m_binder->refresh(false);
@@ -829,7 +832,6 @@ void SoldItemsScreen::viewLinks() {
     m_services.workspace().select(tables::sold);
     ImageLinksDialog dlg(m_services, this, tables::sold);
     dlg.setObjectName(QStringLiteral("imagelinksdisposed"));
-    dlg.setAccessibleName(QStringLiteral("frmImageLinksDisposed"));
     connect(&dlg, &ImageLinksDialog::repairRequested, this, [this](int slot) {
         pictures::addPicture(m_services.workspace(), m_services.ui(), slot, tables::sold);
         m_records.refillPictures();
@@ -858,6 +860,7 @@ bool SoldItemsScreen::eventFilter(QObject* watched, QEvent* e) {
 void SoldItemsScreen::finish() {
     if (m_finished) return;
     m_finished = true;
+    if (m_services.workspace().find(tables::sold)) m_records.release();
     if (m_history && m_services.workspace().find(tables::sold)) m_records.liftLimit();
 }
 

@@ -1,6 +1,7 @@
 #include "setup/lists.h"
 #include "platform/core/error.h"
 #include "platform/core/text.h"
+#include "platform/forms/rowlocks.h"
 #include "platform/table/workspace.h"
 #include "tables/captions.h"
 
@@ -57,14 +58,25 @@ QList<qint64> ListEditor::rows() const {
 
 qint64 ListEditor::addNew() {
     m_ws.select(m_spec.table);
+    release();
     WorkArea& t = table();
-    t.appendBlank();
+    // Held for this desktop until Save: another desktop never types into an entry being made.
+    rowlocks::appendHeld(t);
+    if (t.mode() == OpenMode::Shared) m_held = t.recno();
     return t.recno();
 }
 
 void ListEditor::save() {
     m_ws.select(m_spec.table);
+    table().flush();
+    release();
     table().goTop();
+}
+
+void ListEditor::release() {
+    if (!m_held) return;
+    if (WorkArea* t = m_ws.find(m_spec.table)) t->unlockRecord(m_held);
+    m_held = 0;
 }
 
 bool ListEditor::remove(qint64 recno) {
@@ -84,6 +96,8 @@ void ListEditor::setCell(qint64 recno, int column, const QString& text) {
     const QString field = m_spec.columns.value(column).field;
     const FieldDef* f = t.field(field);
     if (!f) throw Error(QStringLiteral("The %1 table has no field %2.").arg(m_spec.table, field));
+    if (t.mode() == OpenMode::Shared && rowlocks::deletedInFile(t, recno))
+        throw Error(QStringLiteral("This entry was deleted by another user since it was shown."));
     if (f->type == ftype::Char) {
         t.putAt(recno, field, Value(text));
         return;

@@ -53,10 +53,12 @@ public:
 
     // The visible rows in the list's order, by record number.
     QList<qint64> rows() const;
-    // Add New: a blank row appended; the table stands on it (its record number).
+    // Add New: a blank row appended; the table stands on it (its record number). In shared
+    // use the row is held for this desktop until Save, so no other desktop types into it.
     qint64 addNew();
-    // Save: the table back on its first row.
+    // Save: the rows to disk, the new row's lock given back, the table on its first row.
     void save();
+    void release();
     // Delete: the row marked deleted (none when recno is 0), the table on its first row.
     // False when there was no row to delete.
     bool remove(qint64 recno);
@@ -71,6 +73,7 @@ public:
 private:
     Workspace& m_ws;
     ListSpec m_spec;
+    qint64 m_held = 0;
 };
 
 } // namespace setup

@@ -1,8 +1,14 @@
 #include "setup/partners.h"
+#include "platform/forms/rowlocks.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 
 namespace hl::setup {
+
+namespace {
+// Edit's tries for the record lock of the row shown.
+constexpr int kEditAttempts = 3;
+} // namespace
 
 const QList<PartnerBox>& partnerBoxes() {
     static const QList<PartnerBox> b{
@@ -88,16 +94,48 @@ void PartnerNavigator::previous() {
 
 void PartnerNavigator::addNew() {
     m_startMarked = false;
-    table().appendBlank();
+    release();
+    WorkArea& t = table();
+    // Held for this desktop until Save: another desktop never edits a row being made.
+    rowlocks::appendHeld(t);
+    if (t.mode() == OpenMode::Shared) m_held = t.recno();
+    // A new row's premium is zero until one is typed, never a blank number.
+    t.put(m_spec.premiumField, Value(0.0));
     m_editing = true;
 }
 
-void PartnerNavigator::edit() { m_editing = true; }
+bool PartnerNavigator::edit(Ui& ui) {
+    WorkArea& t = table();
+    if (t.mode() == OpenMode::Shared && !t.eof()) {
+        if (!rowlocks::takeForEdit(t, kEditAttempts, ui, m_spec.noun + QStringLiteral(" is being edited by another user try later...."),
+                                   QStringLiteral("Object in Edit Mode")))
+            return false;
+        m_held = t.recno();
+    }
+    m_editing = true;
+    return true;
+}
 
-void PartnerNavigator::save(Ui& ui) {
-    m_ws.flushAll();
+void PartnerNavigator::release() {
+    if (!m_held) return;
+    if (WorkArea* t = m_ws.find(m_spec.table)) t->unlockRecord(m_held);
+    m_held = 0;
+}
+
+bool PartnerNavigator::save(Ui& ui) {
+    WorkArea& t = table();
     m_editing = false;
+    if (rowlocks::refusedAsGone(t, ui)) {
+        release();
+        return false;
+    }
+    // A premium left empty is stored as zero.
+    if (!t.eof() && t.value(m_spec.premiumField).isNull()) t.put(m_spec.premiumField, Value(0.0));
+    m_ws.flushAll();
+    release();
+    if (!t.eof()) t.go(t.recno());  // the row as the file holds it now
     ui.note(m_spec.noun + QStringLiteral(" Saved........."), 1000);
+    return true;
 }
 
 bool PartnerNavigator::confirmAndDelete(Ui& ui) {

@@ -50,11 +50,18 @@ public:
     // On the first row a press marks the start; a second press goes to the last row.
     void previous();
     // Add New: a blank row appended (the table gives it the next key), the page editing.
+    // In shared use the new row is held for this desktop until Save.
     void addNew();
-    // Edit: the page editing, nothing appended.
-    void edit();
-    // Save: every open table flushed, the page browsing again; the status note.
-    void save(Ui& ui);
+    // Edit: the page editing, nothing appended. In shared use the row's record lock is held
+    // until Save; false with a message when another desktop holds the row or deleted it (a
+    // live row is then shown).
+    bool edit(Ui& ui);
+    // Save: every open table flushed, the lock given back, the page browsing again showing
+    // the row as the file holds it; the status note. A row another desktop deleted meanwhile
+    // is refused with a message and a live row shown (false).
+    bool save(Ui& ui);
+    // Gives back the lock of Add New or Edit.
+    void release();
     bool editing() const { return m_editing; }
 
     // Delete after the confirmation "Yes-Delete It": false (and said so) when the page is
@@ -66,6 +73,7 @@ private:
     const PartnerSpec& m_spec;
     bool m_editing = false;
     bool m_startMarked = false;
+    qint64 m_held = 0;
 };
 
 } // namespace setup

@@ -31,9 +31,9 @@ QPushButton* closeButton(const QString& caption, QWidget* parent) {
 }
 
 // A modal form under its name, its form object's name (for screen readers) and caption.
-void nameForm(QDialog* d, const char* name, const char* formObject, const char* caption) {
+// A screen reader announces the window by its caption.
+void nameForm(QDialog* d, const char* name, const char* caption) {
     d->setObjectName(QString::fromLatin1(name));
-    d->setAccessibleName(QString::fromLatin1(formObject));
     d->setWindowTitle(QString::fromLatin1(caption));
     d->setModal(true);
 }
@@ -48,7 +48,7 @@ QLabel* wrappedText(const QString& text, QWidget* parent) {
 // ---- setup_preferences
 
 SetupDialog::SetupDialog(ScreenServices& services, QWidget* parent) : QDialog(parent), m_s(services) {
-    nameForm(this, "setup_preferences", "frmSetupPreferences", "Setup Heirloft");
+    nameForm(this, "setup_preferences", "Setup Heirloft");
     m_pages = new SetupPages(services, SetupHost::Dialog, {}, this);
     auto* close = closeButton(QStringLiteral("Close"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -85,7 +85,7 @@ struct CompanyScreen::Parts {
 CompanyScreen::CompanyScreen(ScreenServices& services, Hooks hooks, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_s(services),
       m_hooks(std::move(hooks)), m_p(std::make_unique<Parts>()) {
-    nameForm(this, "company", "frmCompany", "Company Information");
+    nameForm(this, "company", "Company Information");
     Workspace& ws = services.workspace();
     ws.select(kCompany);
     WorkArea& company = ws[kCompany];
@@ -167,7 +167,7 @@ struct ChangeLabelsDialog::Parts {
 ChangeLabelsDialog::ChangeLabelsDialog(ScreenServices& services, std::function<void()> afterClose, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_s(services),
       m_afterClose(std::move(afterClose)), m_p(std::make_unique<Parts>()) {
-    nameForm(this, "label1", "frmChangeLabels", "Change Field Labels");
+    nameForm(this, "label1", "Change Field Labels");
     m_p->binder = std::make_unique<FormBinder>(services.workspace(), services.ui());
     auto* lay = new QVBoxLayout(this);
     auto* head = new QLabel(QStringLiteral("Change Field Labels"), this);

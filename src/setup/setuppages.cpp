@@ -457,7 +457,7 @@ PartnerPage::PartnerPage(ScreenServices& services, FormBinder& binder, const set
         if (m_grid) m_grid->reload();
     });
     on("Command7", [this] { m_nav.save(m_s.ui()); });
-    on("Command8", [this] { m_nav.edit(); });
+    on("Command8", [this] { m_nav.edit(m_s.ui()); });
     on("Command9", [this] {
         m_nav.confirmAndDelete(m_s.ui());
         if (m_grid) m_grid->reload();

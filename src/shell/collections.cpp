@@ -45,20 +45,6 @@ void reseed(const QString& dbfPath, const char* field, const QString& value) {
     t->flush();
 }
 
-// Every table file of a collection folder can be taken for this program alone (none is
-// open on another desktop): empty, else why not (the first table that cannot be).
-QString whyTablesNotFree(const QString& folder) {
-    const QDir dir(folder);
-    for (const QString& f : dir.entryList({QStringLiteral("*.dbf")}, QDir::Files)) {
-        try {
-            WorkArea::open(dir.filePath(f), OpenMode::Exclusive);
-        } catch (const Error& e) {
-            return e.message();
-        }
-    }
-    return {};
-}
-
 } // namespace
 
 void buildCollectionFolder(const State& state, const QString& name) {
@@ -175,14 +161,19 @@ Collections::Deleted Collections::remove(const QString& typed, QString* detail) 
 
     const QString previous = m_state.global;
     m_ws.closeAll();
-    if (const QString why = folder.isEmpty() ? QString() : whyTablesNotFree(folder); !why.isEmpty()) {
-        if (detail) *detail = why;
+    // Removed only while no other desktop has one of its tables open.
+    TablesHeld held;
+    try {
+        if (!folder.isEmpty()) held = holdCollection(name, folder);
+    } catch (const CollectionInUse& e) {
+        if (detail) *detail = e.message();
         reopen(previous);
         return Deleted::InUse;
     }
     bool whole = true;
     if (!folder.isEmpty()) {
         QDir(folder).removeRecursively();
+        held.release();
         if (QFileInfo::exists(folder)) {
             whole = false;
             if (detail) {

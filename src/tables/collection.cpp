@@ -1,4 +1,5 @@
 #include "tables/collection.h"
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 #include <memory>
@@ -212,6 +213,23 @@ bool openStartupCollection(Workspace& ws, State& state, Ui& ui) {
                    Icon::Warning);
         return false;
     }
+}
+
+TablesHeld holdCollection(const QString& collection, const QString& folder, const QStringList& more) {
+    QStringList files = more;
+    const QDir dir(folder);
+    if (!folder.isEmpty())
+        for (const QString& f : dir.entryList({QStringLiteral("*.dbf")}, QDir::Files)) files << dir.filePath(f);
+    TablesHeld held;
+    const QStringList busy = held.take(files);
+    if (!busy.isEmpty()) {
+        QStringList names;
+        for (const QString& b : busy) names << QFileInfo(b).fileName();
+        throw CollectionInUse(QStringLiteral("Another desktop is using the collection %1 (%2 open there). Close the "
+                                             "collection on the other desktops, then try again.")
+                                  .arg(collection, names.join(QStringLiteral(", "))));
+    }
+    return held;
 }
 
 } // namespace hl

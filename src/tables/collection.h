@@ -3,6 +3,7 @@
 #include <QString>
 #include "platform/core/error.h"
 #include "platform/table/cursor.h"
+#include "platform/table/usehold.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "tables/settings.h"
@@ -16,6 +17,19 @@ class CollectionMissing : public Error {
 public:
     using Error::Error;
 };
+
+// Another desktop has a table open that a restore, a retrieval or a delete would replace
+// or remove: nothing was changed.
+class CollectionInUse : public Error {
+public:
+    using Error::Error;
+};
+
+// Holds every table of the collection folder `folder` (and the table files `more`, such
+// as shared tables a transfer set replaces) for this desktop alone, for as long as the
+// answer lives: files are replaced or removed only while nobody else has them open.
+// Throws CollectionInUse, holding nothing, when another desktop has one of them open.
+TablesHeld holdCollection(const QString& collection, const QString& folder, const QStringList& more = {});
 
 // One table of the set that a collection opening puts into the workspace, in the order
 // of opening: where it lies and its index order in single-user (`use`) and multi-user

@@ -331,6 +331,22 @@ Retrieved SetRetriever::retrieve(const QString& zipPath) {
                                 "information....."),
                  2);
         }
+        // The collection's tables and the shared tables the set replaces are held for
+        // this desktop until they are in place: what another desktop wrote meanwhile
+        // would go into files already replaced.
+        QStringList sharedTables;
+        {
+            const QHash<QString, QString> setFiles = filesByLowerName(staging + kSharedMembers + u'/');
+            for (const QString& t : sharedSetTables())
+                if (setFiles.contains(memberFiles(t, t).first()))
+                    sharedTables << m_state.sharedFolder() + memberFiles(t, t).first();
+        }
+        TablesHeld held;
+        try {
+            held = holdCollection(h.appraisal, existed ? folder : QString(), sharedTables);
+        } catch (const CollectionInUse& e) {
+            throw Refusal(e.message());
+        }
         m_safety = makeSafetyCopy(folder);
 
         // Every table is prepared beside the live ones and all go into place together.
@@ -360,6 +376,7 @@ Retrieved SetRetriever::retrieve(const QString& zipPath) {
                 if (setFiles.contains(f)) swap.prepare(shared + setFiles[f], m_state.sharedFolder(), f);
         }
         swap.commit();
+        held.release();
         if (!existed) addToCollectionsList(h);
         note(QStringLiteral("Shared files updating finished......."), 3);
         note(QStringLiteral("Transfer set retreived for ") + h.appraisal + QStringLiteral(" collection...."), 3);

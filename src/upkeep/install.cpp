@@ -193,9 +193,13 @@ private:
         if (confirm.exec() != QDialog::Accepted) return;
         closeTables();
         quickbackup::RestoreResult r;
-        {
+        try {
             ProgressShown progress(QStringLiteral("Restoring the quick backup..."), window());
             r = quickbackup::restore(folder, chosen.backup, m_host.shell.now(), progress.callback());
+        } catch (const CollectionInUse& e) {
+            ui().message(e.message() + QStringLiteral("\n\nNothing was changed."), QStringLiteral("Restore Quick Backup"),
+                         Icon::Warning);
+            return;
         }
         if (r.found)
             ui().message(QStringLiteral("Quick restore complete...Click OK to close this window\n\nThe collection as it "

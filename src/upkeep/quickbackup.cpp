@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include "platform/core/error.h"
+#include "tables/collection.h"
 
 namespace hl::upkeep::quickbackup {
 
@@ -71,6 +72,9 @@ RestoreResult restore(const QString& collectionFolder, const QString& backupName
         return result;
     const QString chosen = QDir(collectionFolder).filePath(kBackupFolder + u'/' + backupName.trimmed());
     if (!QFileInfo(chosen + QStringLiteral("/vaultix.dbf")).isFile()) return result;
+    // The files are replaced only while no other desktop has the collection open: what
+    // it wrote afterwards would go into files already replaced.
+    TablesHeld held = holdCollection(QDir(collectionFolder).dirName(), collectionFolder);
     recover(collectionFolder);
 
     const QStringList files = filesIn(chosen);
@@ -102,6 +106,7 @@ RestoreResult restore(const QString& collectionFolder, const QString& backupName
         }
     }
     swap.commit();
+    held.release();
     result.found = true;
     return result;
 }

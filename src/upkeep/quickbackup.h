@@ -42,7 +42,8 @@ struct RestoreResult {
 // it was). A table's index and memo files that the backup does not hold are removed
 // with it, so no index or memo is left beside a table it no longer matches; every other
 // file of the collection folder stays. A backup without vaultix.dbf restores nothing.
-// The collection's tables must be closed.
+// The collection's tables must be closed here; when another desktop has one of them
+// open, CollectionInUse is thrown and nothing changes (no safety backup either).
 RestoreResult restore(const QString& collectionFolder, const QString& backupName, const QDateTime& when,
                       const FileProgress& progress = {});
 

@@ -6,6 +6,7 @@
 #include "customerworld.h"
 #include "customers/customerfile.h"
 #include "platform/forms/fieldentry.h"
+#include "platform/forms/rowlocks.h"
 #include "platform/report/pdfcheck.h"  // tests/platform/report
 #include "platform/report/reportwriter.h"
 
@@ -332,4 +333,67 @@ TEST(CustomerFile, PatternQueryOnTheBuyerId) {
     EXPECT_FALSE(matchesPattern("ABC", "a*c"));
     EXPECT_TRUE(matchesPattern("", "*"));
     EXPECT_FALSE(matchesPattern("AB", "A?B"));
+}
+
+// Desktop A adds a customer and types, unsaved; desktop B sees the new row but may not edit
+// it; both customers end in the file as each desktop saved them.
+TEST(CustomerFile, ACustomerBeingAddedIsNoOtherDesktopsToEdit) {
+    CustomerWorld w(true);
+    ASSERT_TRUE(w.ok);
+    CustomerFile mine(w.here.ws, w.here.st, w.here.ui);
+    CustomerFile theirs(w.there->ws, w.there->st, w.there->ui);
+    mine.add();
+    const qint64 r = mine.current();
+    ASSERT_TRUE(mine.set("customerid", "A-100", "Customer ID"));
+    ASSERT_TRUE(mine.set("firstname", "Ann", "First Name"));
+
+    WorkArea& seen = w.there->ws["customer"];
+    seen.goTop();
+    ASSERT_EQ(seen.recno(), r);  // the blank row is in the file
+    EXPECT_FALSE(theirs.edit());
+    EXPECT_EQ(w.there->ui.last().text, "Customer is being edited by another user try later....");
+    EXPECT_FALSE(theirs.set("city", "Albany", "City") && theirs.save());
+    EXPECT_TRUE(w.there->ui.last().text.contains("being edited by another user"));
+    theirs.revert();
+    theirs.add();
+    const qint64 theirRow = theirs.current();
+    ASSERT_TRUE(theirs.set("customerid", "B-200", "Customer ID"));
+    ASSERT_TRUE(theirs.set("city", "Boston", "City"));
+    ASSERT_TRUE(theirs.save());
+
+    ASSERT_TRUE(mine.save());
+    WorkArea& c = w.customers();
+    EXPECT_EQ(stored(c, r, "customerid"), "A-100");
+    EXPECT_EQ(stored(c, r, "firstname"), "Ann");
+    EXPECT_EQ(stored(c, r, "city"), "");
+    EXPECT_EQ(stored(c, theirRow, "customerid"), "B-200");
+    EXPECT_EQ(stored(c, theirRow, "city"), "Boston");
+    // Saved, the customer is anyone's to edit.
+    seen.go(r);
+    EXPECT_TRUE(theirs.edit());
+}
+
+// A customer deleted on another desktop after this one showed it takes no save and no edit.
+TEST(CustomerFile, ASaveIntoACustomerDeletedElsewhereIsRefused) {
+    CustomerWorld w(true);
+    ASSERT_TRUE(w.ok);
+    const qint64 a = w.addCustomer("A1", "Ann", "Zeller");
+    const qint64 b = w.addCustomer("B2", "Bob", "Young");
+    CustomerFile mine(w.here.ws, w.here.st, w.here.ui);
+    CustomerFile theirs(w.there->ws, w.there->st, w.there->ui);
+    for (const bool editFirst : {false, true}) {
+        SCOPED_TRACE(editFirst ? "Edit after the delete" : "Save after the delete");
+        const qint64 r = editFirst ? b : a;
+        w.customers().go(r);
+        w.there->ws["customer"].go(r);
+        if (!editFirst) ASSERT_TRUE(mine.set("city", "Albany", "City"));
+        w.there->ui.answerYes();
+        ASSERT_TRUE(theirs.deleteCurrent());
+        w.here.ui.clear();
+        EXPECT_FALSE(editFirst ? mine.edit() : mine.save());
+        EXPECT_EQ(w.here.ui.last().text, rowlocks::goneText);
+        EXPECT_FALSE(mine.hasChanges());
+        EXPECT_EQ(stored(w.customers(), r, "city"), "");
+        EXPECT_FALSE(w.customers().eof() ? false : w.customers().isDeleted());
+    }
 }

@@ -204,6 +204,10 @@ private slots:
         const qint64 r = w.here.ws["expense"].recno();
         theirs.start();
         w.there->ws["expense"].go(r);
+        // While it is being added here, the new expense is not theirs to edit.
+        QVERIFY(!theirs.records().edit());
+        QCOMPARE(w.there->ui.last().text, QString("Expense is being edited by another user try later...."));
+        mine.records().releaseEdit();  // finished here
         QVERIFY(theirs.records().edit());
 
         w.here.ui.answerYes();

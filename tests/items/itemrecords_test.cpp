@@ -8,6 +8,7 @@
 #include <QSet>
 #include "items/itemrecords.h"
 #include "items/pictures.h"
+#include "platform/forms/rowlocks.h"
 #include "tables/lookups.h"
 #include "itemfixture.h"
 
@@ -376,4 +377,39 @@ TEST(Pictures, DroppedFilesTakeTheFirstWhenItIsAPicture) {
                             {{"/p/noext"}, ""},
                             {{}, ""}};
     for (const auto& k : cases) EXPECT_EQ(pictures::firstDroppedPicture(k.files), k.taken) << k.files.join(',').toStdString();
+}
+
+// Another desktop (a second shared handle on the same file) may not take the item being
+// added until it is saved, nor edit an item it finds deleted in the file.
+TEST(ItemRecords, AnItemBeingAddedOrDeletedElsewhereIsNoOtherDesktopsToEdit) {
+    OpenSample c(true);
+    ASSERT_TRUE(c.ok);
+    ItemRecords r(c.ws, c.st, c.ui);
+    auto other = WorkArea::open(c.table("vaultix"), OpenMode::Shared, "other");
+    ASSERT_TRUE(r.addNew());
+    const qint64 added = c.v().recno();
+    c.v().put("name", Value(QStringLiteral("Walnut clock")));
+    EXPECT_FALSE(other->lockRecord(added, 1));
+    other->go(added);
+    EXPECT_ANY_THROW(other->put("name", Value(QStringLiteral("Taken over"))));
+    ASSERT_TRUE(r.save());
+    ASSERT_TRUE(other->lockRecord(added, 1));
+    other->put("name", Value(QStringLiteral("Renamed there")));
+    other->unlockAll();
+    EXPECT_EQ(c.v().trimmed("name"), "Walnut clock");  // until shown again
+    ASSERT_TRUE(r.lockForEdit());
+    EXPECT_EQ(c.v().trimmed("name"), "Renamed there");  // Edit reads the row as the file holds it
+    ASSERT_TRUE(r.save());
+
+    // Deleted there after it was shown here: Edit is refused and a live item shown.
+    r.first();
+    const qint64 shown = c.v().recno();
+    other->go(shown);
+    other->markDeleted();
+    other->flush();
+    c.ui.clear();
+    EXPECT_FALSE(r.lockForEdit());
+    EXPECT_EQ(c.ui.last().text, rowlocks::goneText);
+    EXPECT_NE(c.v().recno(), shown);
+    EXPECT_FALSE(c.v().isDeleted());
 }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,6 +127,40 @@ private slots:
         });
         t.tool("cmdSearch")->click();
         QCOMPARE(offered, text);
+    }
+
+    // Enter while the list of remembered texts is open runs the search on the box's text.
+    void enterInTheOpenListSearches_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("hits");
+        QTest::newRow("two lamps") << "lamp" << 2;
+        QTest::newRow("one crock") << "crock" << 1;
+    }
+    void enterInTheOpenListSearches() {
+        QFETCH(QString, typed);
+        QFETCH(int, hits);
+        Screen t;
+        QVERIFY(t.c.ok);
+        for (const char* e : {"lamp shade", "crockery"}) t.s->autocomplete().remember("txtsearchtext", e);
+        QString boxText;
+        int found = -1;
+        bool listWasOpen = false;
+        onModal([&](QWidget* d) {
+            auto* box = d->findChild<QLineEdit*>("txtSearchText");
+            box->setFocus();
+            box->clear();
+            QTest::keyClicks(box, typed);
+            QWidget* list = box->completer()->popup();
+            listWasOpen = list->isVisible();
+            QTest::keyClick(list, Qt::Key_Return);
+            boxText = box->text();
+            found = d->findChild<QLineEdit*>("txtFound")->text().toInt();
+            d->findChild<QPushButton*>("cmdClose")->click();
+        });
+        t.tool("cmdSearch")->click();
+        QVERIFY(listWasOpen);
+        QCOMPARE(boxText, typed);
+        QCOMPARE(found, hits);
     }
 
     void findByIdNameAndBarcode_data() {

@@ -85,7 +85,7 @@ private slots:
         d.show();
         d.findChild<QPushButton*>("cmdAvery5160")->click();
         QCOMPARE(asked, QList<StartPicker::Kind>{StartPicker::ItemSheet5160});
-        QCOMPARE(w.host.titles, QStringList{"avery5160"});
+        QCOMPARE(w.host.titles, QStringList{"Item Labels - Avery 5160"});
         QCOMPARE(w.host.previews[0].count("Pressed Glass Cake Stand"), 2);
         QVERIFY(w.host.previews[0].contains("Dealer D-9"));
         QVERIFY(!d.isVisible());
@@ -169,7 +169,7 @@ private slots:
         PrintOneDialog d(*w.services);
         d.show();
         d.findChild<QPushButton*>("cmdSummary")->click();
-        QCOMPARE(w.host.titles, QStringList{"rep002singleitem"});
+        QCOMPARE(w.host.titles, QStringList{"Item Report - Summary"});
         QVERIFY(w.host.previews[0].contains("Stoneware Crock, 3 Gallon"));
         QVERIFY(!w.host.previews[0].contains("Oak Washstand"));
         QVERIFY(!d.isVisible());
@@ -192,8 +192,19 @@ private slots:
         QVERIFY(w.host.previews.isEmpty());
         d.previewBox()->setChecked(true);
         d.labelList()->setCurrentIndex(1);
+        w.host.dialogAnswer = true;
         d.print();
-        QCOMPARE(w.host.titles, (QStringList{"dymo30330", "dymo30330", "dymo30330"}));
+        QCOMPARE(w.host.titles, (QStringList{"Dymo 30330 Labels", "Dymo 30330 Labels", "Dymo 30330 Labels"}));
+        QCOMPARE(w.host.printed, 6);
+        // Cancel in the printer dialog ends the whole run, however many labels were asked for.
+        w.host.dialogAnswer = false;
+        w.host.titles.clear();
+        w.host.dialogs = 0;
+        d.quantityBox()->setValue(99999);
+        d.print();
+        QCOMPARE(w.host.titles, QStringList{"Dymo 30330 Labels"});
+        QCOMPARE(w.host.dialogs, 1);
+        QCOMPARE(w.host.printed, 6);
         // The printer switch: a cancelled picker changes nothing, a pick becomes the default.
         w.c.ui.answer(QString());
         d.printerSwitch()->button()->click();
@@ -208,7 +219,7 @@ private slots:
         w.c.ui.clear();
         printDymoLabels(*w.services, printer, "Dymo 30332", 1, false);
         QCOMPARE(w.c.ui.texts(), QStringList{kNoPrinter});
-        QCOMPARE(w.host.titles, QStringList{"dymo30332"});
+        QCOMPARE(w.host.titles, QStringList{"Dymo 30332 Labels"});
     }
 
     // The stand-alone selection keeps criteria of its own.
@@ -278,7 +289,7 @@ private slots:
         to->setText("2024-03-31");
         emit to->editingFinished();
         page->findChild<QPushButton*>("Command1")->click();
-        QCOMPARE(w.host.titles, QStringList{"disposaldetail"});
+        QCOMPARE(w.host.titles, QStringList{"Sales Report Detail"});
         const QStringList texts = w.host.previews[0];
         QVERIFY2(texts.contains("Sold in March online"), qPrintable(texts.join('|')));
         QVERIFY(!texts.contains("Sold in March at the shop"));

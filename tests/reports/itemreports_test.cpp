@@ -89,6 +89,35 @@ TEST_F(ItemReportsTest, AnUnknownFormatPrintsNothingAndLiftsTheFilter) {
     EXPECT_FALSE(s.v().hasFilter());
 }
 
+// Four criteria in the heading of an item report, the analysis and the aging: each
+// prints whole, one to a line, however narrow the heading.
+TEST(ItemReportHeading, FourCriteriaPrintWhole) {
+    test::ReportWorld w;
+    ASSERT_TRUE(w.ok);
+    using I = test::ReportWorld::Item;
+    w.add(I{"F-1", "Walnut Highboy", "Furniture", "Booth 12", QDate(2024, 2, 15), 1, 90000});
+    test::PdfRunner out;
+    out.setUp(w.tmp.programDir(), w.tmp.path("pdf/"));
+    ReportCriteria c;
+    c.allcat = false;
+    c.rcat = "Furniture";
+    c.allloc = false;
+    c.rloc = "Booth 12";
+    c.alldate = false;
+    c.bacqdate = QDate(2024, 2, 1);
+    c.eacqdate = QDate(2024, 3, 31);
+    c.allqty = false;
+    const QStringList criteria{"Category: Furniture", "Location: Booth 12",
+                               "Acquisition Date 01 Feb 2024 through 31 Mar 2024", "Quantity above zero"};
+    for (const char* format : {"Item Detail Report", "INVENTORY ANALYSIS", "INVENTORY AGING"}) {
+        c.repformat = format;
+        out.runs.clear();
+        ASSERT_TRUE(runItemReport(w.ws, w.st, w.ui, out.runner(), c, QDate(2024, 7, 1))) << format;
+        const QString text = test::pdfText(out.pdf(out.runs.value(0)), 1);
+        for (const QString& t : criteria) EXPECT_TRUE(text.contains(t)) << format << ": " << t.toStdString() << "\n" << text.toStdString();
+    }
+}
+
 // Ages from the acquisition date in whole days, on a known day.
 TEST(AgingBands, BandEdges) {
     const QDate today(2024, 7, 1);

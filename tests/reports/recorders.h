@@ -33,18 +33,23 @@ struct PdfRunner {
 };
 
 // The print windows of a run, recorded: the texts of every previewed page; the printer
-// dialog is cancelled; a straight print counts.
+// dialog is cancelled unless told otherwise; a print counts.
 struct RecordingHost : report::PrintHost {
     QList<QStringList> previews;
     QStringList titles;
     int printed = 0;
+    int dialogs = 0;
+    bool dialogAnswer = false;
     void preview(const report::Document& doc) override {
         QStringList all;
         for (int p = 0; p < doc.pageCount(); ++p) all << doc.texts(p);
         previews << all;
         titles << doc.title;
     }
-    bool printerDialog(QPrinter&) override { return false; }
+    bool printerDialog(QPrinter&) override {
+        ++dialogs;
+        return dialogAnswer;
+    }
     bool print(const report::Document&, QPrinter&) override { return ++printed > 0; }
 };
 

@@ -147,7 +147,7 @@ private slots:
         t.w<QPushButton>("Command1")->click();
 
         QCOMPARE(t.host.previews.size(), 1);
-        QCOMPARE(t.host.titles.value(0), QString("rep002"));
+        QCOMPARE(t.host.titles.value(0), QString("Item Summary Report"));
         const QStringList texts = t.host.previews[0];
         const int brass = texts.indexOf("Brass Student Lamp");
         const int leaded = texts.indexOf("Leaded Glass Table Lamp");

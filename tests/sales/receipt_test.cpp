@@ -5,7 +5,9 @@
 #include <QProcess>
 #include <QSet>
 #include "platform/table/memtable.h"
+#include "platform/ui/scriptedui.h"
 #include "sales/receiptbook.h"
+#include "tables/collection.h"
 #include "salefixture.h"
 
 using namespace hl;
@@ -304,4 +306,32 @@ TEST(ReceiptDesktops, TwoDesktopsWritingAtOnceGetDistinctNumbers) {
     ASSERT_EQ(hit.size(), 1);
     w.items().go(hit.first());
     EXPECT_EQ(w.items().value("quantity").toInt(), 100 - 2 * each);
+}
+
+// A receipt being made on one desktop is not the other's to edit until it is saved.
+TEST(ReceiptDesktops, AReceiptBeingMadeIsNoOtherDesktopsToEdit) {
+    test::SaleWorld w;
+    QString why;
+    ASSERT_TRUE(w.build(&why, true)) << why.toStdString();
+    State theirState = w.state;
+    Workspace theirWs;
+    ScriptedUi theirUi;
+    usemulti(theirWs, theirState, theirUi);
+    ReceiptBook mine(w.ws, w.state, w.ui), theirs(theirWs, theirState, theirUi);
+    mine.open();
+    theirs.open();
+    const auto n = mine.newReceipt(QDate(2026, 5, 1));
+    ASSERT_TRUE(n);
+    ASSERT_TRUE(theirs.last());
+    ASSERT_EQ(theirs.number(), *n);
+    EXPECT_TRUE(theirs.heldElsewhere());
+    EXPECT_FALSE(theirs.holdShown());
+    EXPECT_FALSE(theirs.voidReceipt());
+    mine.save(mine.defaultRate(), QString());
+    mine.release();
+    EXPECT_FALSE(theirs.heldElsewhere());
+    EXPECT_TRUE(theirs.holdShown());
+    theirs.release();
+    theirs.close();
+    mine.close();
 }

@@ -249,6 +249,76 @@ private slots:
         QCOMPARE(screen->lblTottax->text(), QStringLiteral("$1.42"));
     }
 
+    void theWalkGoesInNumberOrderAndStopsAtTheEnds() {
+        for (int i = 0; i < 3; ++i) {
+            click(screen->cmdNew);
+            click(screen->cmdSave);
+        }
+        struct Step {
+            QPushButton* button;
+            const char* shown;
+            QStringList notes;
+        };
+        const QString first = receipttext::firstReceipt, last = receipttext::lastReceipt;
+        const QList<Step> walk{{screen->cmdFirst, "1", {first}}, {screen->cmdNext, "2", {}},
+                               {screen->cmdNext, "3", {}},       {screen->cmdNext, "3", {}},
+                               {screen->cmdPrev, "2", {}},       {screen->cmdLast, "3", {last}},
+                               {screen->cmdFirst, "1", {first}}, {screen->cmdPrev, "1", {}},
+                               {screen->cmdPrev, "1", {first}},  {screen->cmdNext, "2", {}}};
+        for (const Step& s : walk) {
+            w->ui.clear();
+            click(s.button);
+            QCOMPARE(screen->lblInvoiceid->text(), QString::fromLatin1(s.shown));
+            QCOMPARE(w->ui.texts(), s.notes);
+        }
+    }
+
+    void aCommandAfterTheScreenClosedDoesNothing() {
+        click(screen->cmdNew);
+        click(screen->cmdSave);
+        screen->close();
+        w->ui.clear();
+        screen->cmdLast->click();
+        screen->cmdFirst->click();
+        QCOMPARE(w->ui.texts(), QStringList{});
+        QVERIFY(!w->ws.isOpen(QStringLiteral("invoices")));
+    }
+
+    void receiptTotalTakesTypingWhenTheScreenOpens() {
+        QVERIFY(screen->txtTotgrand->isEnabled());
+        QVERIFY(!screen->txtTotgrand->isReadOnly());
+        screen->txtTotgrand->setFocus();
+        screen->txtTotgrand->selectAll();
+        QTest::keyClicks(screen->txtTotgrand, QStringLiteral("12.00"));
+        QCOMPARE(screen->txtTotgrand->text(), QStringLiteral("12.00"));
+    }
+
+    void aChosenCustomerIsAppliedAgainWhenTheListIsLeft() {
+        WorkArea& c = w->ws["customer"];
+        c.appendBlank();
+        c.put("customerid", QStringLiteral("C-78"));
+        c.put("firstname", QStringLiteral("Lee"));
+        c.put("lastname", QStringLiteral("Roe"));
+        click(screen->cmdNew);
+        screen->chkWalkin->click();
+        const int row = screen->cboCustomer->findText(QStringLiteral("C-78 - Lee Roe"));
+        QVERIFY(row >= 0);
+        screen->cboCustomer->setFocus();
+        QTRY_VERIFY(screen->cboCustomer->hasFocus());
+        w->ui.clear();
+        screen->cboCustomer->setCurrentIndex(row);
+        emit screen->cboCustomer->activated(row);
+        // Chosen, then applied again as the choice moves the focus on to Payment Type.
+        QCOMPARE(w->ui.texts(), QStringList(2, receipttext::noTaxCode));
+        QVERIFY(screen->cboPmttype->hasFocus());
+        screen->book().receipts().put("soldto", QStringLiteral("typed over"));
+        w->ui.clear();
+        screen->cboCustomer->setFocus();
+        screen->txtItemId->setFocus();
+        QCOMPARE(w->ui.texts(), QStringList{receipttext::noTaxCode});
+        QCOMPARE(screen->book().receipts().text("soldto"), QStringLiteral("Lee Roe\n\n\n  "));
+    }
+
     void findReceiptSaysWhenNoneHasTheNumber() {
         click(screen->cmdNew);
         click(screen->cmdSave);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <QProcess>
+#include "platform/forms/rowlocks.h"
 #include "platform/table/workspace.h"
+#include "platform/ui/scriptedui.h"
+#include "tables/collection.h"
 #include "sales/soldrecords.h"
 #include "salefixture.h"
 
@@ -215,6 +218,53 @@ TEST_F(SoldRecordsTest, DeleteByDateWaitsForNoOtherDesktopsLock) {
     EXPECT_EQ(n, 1);
     // The lock is given back: the other desktop can take it again.
     EXPECT_TRUE(other->lockTable());
+}
+
+// Two desktops on one shared folder: a sale being added here is not the other's to edit,
+// and a sale the other deleted after this desktop showed it takes no edit.
+TEST(SoldRecordsTwoDesktops, ARowBeingAddedOrDeletedElsewhereTakesNoEdit) {
+    QString why;
+    test::SaleWorld w;
+    ASSERT_TRUE(w.build(&why, true)) << why.toStdString();
+    State theirState = w.state;
+    Workspace theirWs;
+    ScriptedUi theirUi;
+    usemulti(theirWs, theirState, theirUi);
+    config(theirWs, theirState);
+    SoldRecords mine(w.ws, w.state, w.ui), theirs(theirWs, theirState, theirUi);
+    WorkArea& here = w.sold();
+    WorkArea& there = theirWs["disposed"];
+
+    mine.addNew();
+    const qint64 r = here.recno();
+    here.put("name", QStringLiteral("Walnut clock"));
+    there.go(r);
+    EXPECT_FALSE(theirs.edit());
+    EXPECT_EQ(theirUi.last().text, soldtext::editLocked);
+    EXPECT_ANY_THROW(there.put("name", QStringLiteral("Blank row taken")));
+    ASSERT_TRUE(mine.save());
+    ASSERT_TRUE(theirs.edit());
+    there.put("soldfor", Money::parse("310"));
+    ASSERT_TRUE(theirs.save());
+    // The saving desktop shows the file's row.
+    EXPECT_EQ(there.trimmed("name"), QStringLiteral("Walnut clock"));
+
+    // Editing here holds the sale: a delete by date on the other desktop waits.
+    const QDate day(2026, 5, 1);
+    here.go(r);
+    ASSERT_TRUE(mine.edit());
+    here.put("dispdate", day);
+    EXPECT_EQ(deleteSoldBetween(theirWs, true, day, day), RangeDeletion::Locked);
+    ASSERT_TRUE(mine.save());
+    EXPECT_EQ(here.money("soldfor"), Money::parse("310"));
+
+    // Both show it; the other deletes it; Edit here is refused and a live row shown.
+    there.go(r);
+    ASSERT_EQ(deleteSoldBetween(theirWs, true, day, day), RangeDeletion::Deleted);
+    w.ui.clear();
+    EXPECT_FALSE(mine.edit());
+    EXPECT_EQ(w.ui.last().text, rowlocks::goneText);
+    EXPECT_TRUE(here.eof() || !here.isDeleted());
 }
 
 } // namespace

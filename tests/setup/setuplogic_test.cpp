@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include "../items/itemfixture.h"
+#include "platform/forms/rowlocks.h"
 #include "setup/lists.h"
 #include "setup/partners.h"
 #include "setup/preferences.h"
@@ -216,6 +217,19 @@ TEST_F(SetupLogic, SupplierPremiumOfFifteenIsStoredAndReadBack) {
     EXPECT_TRUE(rows.contains(QString("%1|Barn Finds|15.0").arg(id))) << rows.toStdString();
 }
 
+TEST_F(SetupLogic, PartnerSavedWithoutAPremiumStoresZero) {
+    for (const setup::PartnerSpec* spec : {&setup::sellerSpec(), &setup::supplierSpec()}) {
+        setup::PartnerNavigator nav(s.ws, *spec);
+        WorkArea& t = nav.table();
+        nav.addNew();
+        const qint64 id = t.value(spec->idField).toInt();
+        t.put(spec->nameField, QString("Corner Mall"));
+        nav.save(s.ui);
+        const QString rows = readBack(t.path(), QString("%1,%2,%3").arg(spec->idField, spec->nameField, spec->premiumField).toUpper());
+        EXPECT_TRUE(rows.contains(QString("%1|Corner Mall|0.0").arg(id))) << rows.toStdString();
+    }
+}
+
 TEST_F(SetupLogic, NavigatorWalksPastTheEndAndMarksTheStart) {
     setup::PartnerNavigator nav(s.ws, setup::sellerSpec());
     WorkArea& t = nav.table();
@@ -268,4 +282,42 @@ TEST_F(SetupLogic, RenamingASupplierChangesNoItem) {
     sup.goTop();
     sup.put("supplname", QString("Renamed"));
     EXPECT_EQ(v.text("where_acq"), where);
+}
+
+namespace {
+struct TwoDesktopsSetup : ::testing::Test {
+    test::OpenSample s{true};
+    void SetUp() override { ASSERT_TRUE(s.ok); }
+};
+} // namespace
+
+// A supplier or a list entry being added is held for the adding desktop until Save; one
+// deleted on another desktop takes no edit and no typed cell.
+TEST_F(TwoDesktopsSetup, RowsBeingAddedOrDeletedElsewhereTakeNoEdit) {
+    setup::PartnerNavigator nav(s.ws, setup::supplierSpec());
+    auto other = WorkArea::open(nav.table().path(), OpenMode::Shared, "other");
+    nav.addNew();
+    const qint64 added = nav.table().recno();
+    EXPECT_FALSE(other->lockRecord(added, 1));
+    ASSERT_TRUE(nav.save(s.ui));
+    EXPECT_TRUE(other->lockRecord(added, 1));
+    EXPECT_FALSE(nav.edit(s.ui));
+    EXPECT_EQ(s.ui.last().text, "Supplier is being edited by another user try later....");
+    EXPECT_FALSE(nav.editing());
+    other->go(added);
+    other->markDeleted();
+    other->unlockAll();
+    EXPECT_FALSE(nav.edit(s.ui));
+    EXPECT_EQ(s.ui.last().text, rowlocks::goneText);
+
+    setup::ListEditor list(s.ws, setup::listSpec("pgcategory"));
+    auto otherList = WorkArea::open(list.table().path(), OpenMode::Shared, "otherlist");
+    const qint64 entry = list.addNew();
+    EXPECT_FALSE(otherList->lockRecord(entry, 1));
+    list.setCell(entry, 0, "Clocks");
+    list.save();
+    otherList->go(entry);
+    otherList->markDeleted();
+    EXPECT_ANY_THROW(list.setCell(entry, 0, "Mantel clocks"));
+    EXPECT_EQ(readBack(list.table().path(), "category").split('\n').contains("Clocks"), false);
 }

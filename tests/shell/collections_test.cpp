@@ -202,6 +202,7 @@ private slots:
         d.list()->setCurrentIndex(d.list()->findText("OAK"));
         d.deleteChosen();
         QVERIFY(ui.last().text.startsWith("The collection OAK is in use and was not deleted:"));
+        QVERIFY(ui.last().text.contains("Another desktop is using the collection OAK (vaultix.dbf open there)"));
         QVERIFY(QFileInfo(st.datafolder + "OAK/vaultix.dbf").isFile());
         QVERIFY(listed().contains("OAK"));
         QCOMPARE(st.global, QString("Sample"));

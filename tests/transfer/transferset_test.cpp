@@ -64,6 +64,15 @@ struct TwoComputers : ::testing::Test {
         return maker.make(zips, images, pictureFolder(here->ws), day);
     }
 
+    // A set without pictures of the sender's Sample with one item more ("Sent only").
+    QString setWithOneItemMore() {
+        WorkArea& items = here->ws["vaultix"];
+        items.appendBlank();
+        items.put("name", "Sent only");
+        items.flush();
+        return makeSet(false);
+    }
+
     Retrieved retrieve(const QString& zip, const QString& pictureFolderAnswer = {}) {
         SetRetriever r(there->ws, there->state, there->ui, progress);
         if (!pictureFolderAnswer.isNull()) there->ui.answer(pictureFolderAnswer);
@@ -187,11 +196,7 @@ TEST_F(TwoComputers, ARoundTripBringsTheTablesThePicturesAndTheLinksToThem) {
 
 TEST_F(TwoComputers, RetrievingTheOpenCollectionReplacesItsTablesWhole) {
     // The sender's Sample has one item more; the receiver's Sample is open and has a stale index file.
-    WorkArea& items = here->ws["vaultix"];
-    items.appendBlank();
-    items.put("name", "Sent only");
-    items.flush();
-    const QString zip = makeSet(false);
+    const QString zip = setWithOneItemMore();
     ASSERT_FALSE(zip.isEmpty());
     const qint64 before = there->ws["vaultix"].recCount();
     ASSERT_EQ(retrieve(zip), Retrieved::Done) << there->ui.texts().join("\n").toStdString();
@@ -200,6 +205,38 @@ TEST_F(TwoComputers, RetrievingTheOpenCollectionReplacesItsTablesWhole) {
     there->ws["vaultix"].setOrder("name");
     EXPECT_TRUE(there->ws["vaultix"].seek(QString("SENT ONLY"))) << "its index is the sender's, current";
     // A set whose pictures folder is named but whose picker is cancelled says so and links nothing.
+}
+
+TEST_F(TwoComputers, ARetrievalWhileAnotherDesktopUsesTheTablesChangesNothing) {
+    const QString zip = setWithOneItemMore();
+    ASSERT_FALSE(zip.isEmpty());
+    const QString folder = there->folderOf("Sample");
+    // The receiving desktop in multi-user mode, as it is where desktops share a folder.
+    there->ws["company"].goTop();
+    there->ws["company"].put("multi", true);
+    reopenCollection(there->ws, there->state, there->ui);
+    struct Case {
+        const char* name;
+        QString table;
+    };
+    const QList<Case> cases{{"the collection's items", folder + "vaultix.dbf"},
+                            {"a shared table the set carries", there->state.sharedFolder() + "customer.dbf"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 before = there->ws["vaultix"].recCount();
+        // A second desktop on the receiving data folder keeps the table open and writes on.
+        auto other = WorkArea::open(c.table, OpenMode::Shared, "other");
+        there->ui.clear();
+        EXPECT_EQ(retrieve(zip), Retrieved::Refused);
+        EXPECT_TRUE(there->ui.texts().join("\n").contains("Another desktop is using the collection Sample"))
+            << there->ui.texts().join("\n").toStdString();
+        EXPECT_TRUE(there->ui.texts().join("\n").contains("Nothing was changed."));
+        other->appendBlank();
+        other->flush();
+        other.reset();
+        EXPECT_EQ(there->ws["vaultix"].recCount(), before + (c.table.endsWith("vaultix.dbf") ? 1 : 0));
+    }
+    EXPECT_EQ(retrieve(zip), Retrieved::Done) << there->ui.texts().join("\n").toStdString();
 }
 
 TEST_F(TwoComputers, ACancelledPicturePickerSkipsThePicturesAndSaysSo) {

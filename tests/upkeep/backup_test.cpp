@@ -11,6 +11,7 @@
 #include "upkeep/diskbackup.h"
 #include "upkeep/files.h"
 #include "upkeep/quickbackup.h"
+#include "tables/collection.h"
 
 using namespace hl;
 using namespace hl::upkeep;
@@ -95,6 +96,32 @@ TEST(QuickBackup, RestoreBringsBackTheItemsAndKeepsTheChangedStateAsASafetyBacku
     EXPECT_EQ(QFileInfo(r.safetyBackup).fileName(), "Backup Created 20240506-00125");
     ASSERT_TRUE(quickbackup::restore(d.sample(), QFileInfo(r.safetyBackup).fileName(), kAt.addSecs(120)).found);
     EXPECT_EQ(itemNames(d), changed);
+}
+
+TEST(QuickBackup, ARestoreWhileAnotherDesktopHasTheCollectionOpenChangesNothing) {
+    test::UpkeepData d;
+    ASSERT_TRUE(d.ok);
+    const QString made = quickbackup::make(d.sample(), kAt);
+    const qsizetype backups = quickbackup::list(d.sample()).size();
+    // Another desktop has the items open and goes on writing after the refusal.
+    auto other = WorkArea::open(d.sample() + "vaultix.dbf", OpenMode::Shared, "other");
+    const qint64 rows = other->recCount();
+    try {
+        quickbackup::restore(d.sample(), QFileInfo(made).fileName(), kAt.addSecs(60));
+        ADD_FAILURE() << "the restore went on";
+    } catch (const CollectionInUse& e) {
+        EXPECT_EQ(e.message(), "Another desktop is using the collection sample (vaultix.dbf open there). Close the "
+                               "collection on the other desktops, then try again.");
+    }
+    EXPECT_EQ(quickbackup::list(d.sample()).size(), backups);  // not even a safety backup
+    other->appendBlank();
+    other->put("name", Value(QStringLiteral("Written by the other desktop")));
+    other->flush();
+    other.reset();
+    EXPECT_EQ(WorkArea::open(d.sample() + "vaultix.dbf", OpenMode::Shared)->recCount(), rows + 1);
+    EXPECT_TRUE(itemNames(d).contains("Written by the other desktop"));
+    EXPECT_TRUE(quickbackup::restore(d.sample(), QFileInfo(made).fileName(), kAt.addSecs(60)).found);
+    EXPECT_FALSE(itemNames(d).contains("Written by the other desktop"));
 }
 
 TEST(QuickBackup, ARestoreThatRunsOutOfDiskLeavesTheCollectionAsItWas) {

@@ -1,4 +1,5 @@
 #include "platform/forms/binding.h"
+#include "platform/forms/rowlocks.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -297,6 +298,11 @@ bool FormBinder::write(Binding& b) {
     }
     case Kind::Logical: v = Value(t == QLatin1String("true")); break;
     case Kind::DateTime: return true;
+    }
+    if (wa && rowlocks::refusedAsGone(*wa, m_ui)) {
+        // Another desktop deleted the row since it was shown: nothing goes into it.
+        refreshAlias(b.alias, true);
+        return true;
     }
     try {
         m_writing = true;

@@ -39,9 +39,10 @@ struct Page {
 
 class Document {
 public:
-    QString title;               // the layout's name: the print job's and the preview's title
+    QString title;               // the report's own title: the print job's and the preview's title
     QSizeF pageSize;             // points
     QPageLayout pageLayout;
+    bool labelStock = false;     // label stock: printed and saved on pages of exactly pageLayout
     QList<QFont> fonts;
     QList<Page> pages;
 

@@ -130,7 +130,8 @@ public:
     Layout read(const QJsonObject& root) {
         Layout l;
         l.name = m_name;
-        keys(root, {"unit", "page", "font", "recordPerPage", "bands", "groups", "labels"}, QStringLiteral("the layout"));
+        keys(root, {"title", "unit", "page", "font", "recordPerPage", "bands", "groups", "labels"}, QStringLiteral("the layout"));
+        l.caption = root.value("title").toString().trimmed();
         keys(root.value("page").toObject(), {"size", "orientation", "margins"}, QStringLiteral("the page"));
         keys(root.value("bands").toObject(), {"title", "pageHeader", "detail", "summary", "pageFooter"},
              QStringLiteral("the bands"));

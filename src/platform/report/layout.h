@@ -63,6 +63,7 @@ struct LabelSheet {
 
 struct Layout {
     QString name;                // the file's base name
+    QString caption;             // what the preview window and the print job are called; empty: the name
     QString path;
     QSizeF pageSize;             // as printed, orientation applied
     QMarginsF margins;

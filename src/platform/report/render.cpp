@@ -70,9 +70,12 @@ public:
         m_ref.setDotsPerMeterX(int(720 / 0.0254 + 0.5));
         m_ref.setDotsPerMeterY(int(720 / 0.0254 + 0.5));
         if (!O.printDate.isValid()) O.printDate = QDateTime::currentDateTime();
-        m_doc.title = l.name;
+        // The report's own title where the run gives one, else the layout's, else its name.
+        m_doc.title = vars.value(QStringLiteral("title")).toText().trimmed();
+        if (m_doc.title.isEmpty()) m_doc.title = l.caption.isEmpty() ? l.name : l.caption;
         m_doc.pageSize = l.pageSize;
         m_doc.pageLayout = l.pageLayout();
+        m_doc.labelStock = l.labels.has_value();
     }
 
     Document run() {

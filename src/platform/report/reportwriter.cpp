@@ -22,6 +22,14 @@ static void preparePrinter(QPrinter& printer, const Document& doc) {
     printer.setDocName(doc.title);
 }
 
+// The printer dialog puts a page size of its own list in place of a label stock's (a PDF
+// file would get a Letter page with the label in a corner): label stock is printed and
+// saved on pages of its own size whatever the dialog chose.
+static void keepLabelStock(QPrinter& printer, const Document& doc) {
+    if (doc.labelStock) printer.setPageLayout(doc.pageLayout);
+    printer.setFullPage(true);
+}
+
 void QtPrintHost::preview(const Document& doc) {
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(printer, doc);
@@ -33,7 +41,7 @@ void QtPrintHost::preview(const Document& doc) {
         dlg.resize(qMin(area.width() * 9 / 10, area.height() * 8 / 10), area.height() * 9 / 10);
     }
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&doc](QPrinter* p) {
-        p->setFullPage(true);
+        keepLabelStock(*p, doc);
         doc.paint(p);
     });
     dlg.exec();
@@ -46,7 +54,7 @@ bool QtPrintHost::printerDialog(QPrinter& printer) {
 
 bool QtPrintHost::print(const Document& doc, QPrinter& printer) {
     if (!printer.isValid()) return false;
-    printer.setFullPage(true);
+    keepLabelStock(printer, doc);
     return doc.paint(&printer);
 }
 
@@ -136,7 +144,10 @@ RunResult ReportWriter::run(const QString& layoutName, Cursor& rows, PrintMode m
         if (!def.isNull()) printer.setPrinterName(def.printerName());
     }
     preparePrinter(printer, doc);
-    if (mode != PrintMode::PrintStraight && !host().printerDialog(printer)) return result;
+    if (mode != PrintMode::PrintStraight && !host().printerDialog(printer)) {
+        result.cancelled = true;
+        return result;
+    }
     if (!host().print(doc, printer)) {
         if (printer.printerName().isEmpty())
             throw Error(QStringLiteral("The report %1 was not printed: no printer is set up.").arg(doc.title));

@@ -56,6 +56,7 @@ public:
 struct RunResult {
     int pages = 0;
     bool printed = false;    // sent to a printer (false after a preview only or a cancelled dialog)
+    bool cancelled = false;  // the printer dialog was cancelled
 };
 
 // Runs report and label layouts by name: the files `<name>.json` in the layouts folder

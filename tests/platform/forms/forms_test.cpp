@@ -14,6 +14,7 @@
 #include "platform/forms/focuscolors.h"
 #include "platform/forms/tabframe.h"
 #include "platform/forms/listsearch.h"
+#include "platform/forms/rowlocks.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/scriptedui.h"
 #include "support/tempfolders.h"
@@ -115,6 +116,35 @@ private slots:
         QVERIFY(binder.commit(&box));
         QCOMPARE(wa.trimmed("name"), kept);
         QVERIFY(ui.shown().isEmpty());
+    }
+
+    // A row another desktop (a second shared handle) deleted after it was shown takes no
+    // typed value: the user is told and the next live row is shown.
+    void aWriteIntoARowDeletedElsewhereIsRefused() {
+        test::TempFolders tmp;
+        {
+            Workspace maker;
+            makeTable(maker, tmp, 3);
+        }
+        Workspace ws;
+        ScriptedUi ui;
+        WorkArea& wa = ws.open(tmp.path("data/items.dbf"), OpenMode::Shared, "items");
+        wa.goTop();
+        FormBinder binder(ws, ui);
+        QLineEdit box;
+        binder.bindText(&box, "items", "name");
+        auto other = WorkArea::open(tmp.path("data/items.dbf"), OpenMode::Shared, "other");
+        other->go(1);
+        other->markDeleted();
+        other->flush();
+        box.setText("typed");
+        QVERIFY(binder.commit(&box));
+        QCOMPARE(ui.last().text, rowlocks::goneText);
+        QCOMPARE(ui.last().title, rowlocks::goneTitle);
+        QCOMPARE(wa.recno(), qint64(2));
+        QCOMPARE(box.text(), QString("row 2"));
+        other->go(1);
+        QCOMPARE(other->trimmed("name"), QString("row 1"));
     }
 
     void aRefusedWriteKeepsTheTextAndWritesNothing_data() {

@@ -1,5 +1,9 @@
 // Label sheets: positions, the first free position, sheets that flow on, offsets, Dymo labels.
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
 #include "fixtures.h"
 #include "pdfcheck.h"
 
@@ -142,4 +146,44 @@ TEST(ReportLabels, DymoLabelsAreOnePagePerLabelOfTheLabelsSize) {
     item.go(2);
     MemTable one = ReportWriter::currentRow(item);
     EXPECT_EQ(s.w.render("dymo30332", one).pageCount(), 1);
+}
+
+// Accepts the printer dialog as it stands once it is up.
+void acceptPrinterDialogWhenShown() {
+    QTimer::singleShot(0, [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QPrintDialog*>(top); d && d->isVisible()) {
+                d->accept();
+                return;
+            }
+        acceptPrinterDialogWhenShown();
+    });
+}
+
+// Dymo labels saved as a PDF from the printer dialog keep the label stock's page size
+// (the dialog itself offers only the sizes of its list).
+TEST(ReportLabels, DymoLabelsSavedFromThePrinterDialogKeepTheStocksSize) {
+    Shipped s;
+    MemTable item({FieldDef::C("name", 60), FieldDef::C("id", 20), FieldDef::Y("sellprice"), FieldDef::N("barcode", 6)});
+    item.appendBlank();
+    item.set("name", Value("Green Depression glass sherbet"));
+    item.set("sellprice", Value(Money::fromCents(1800)));
+    struct Case { const char* layout; QSizeF size; const char* title; };
+    for (const Case& k : {Case{"dymo30332", {72, 72}, "Dymo 30332 Labels"}, Case{"dymo30330", {144, 54}, "Dymo 30330 Labels"}}) {
+        item.goTop();
+        const Document doc = s.w.render(k.layout, item);
+        EXPECT_EQ(doc.title, k.title);
+        const QString pdf = s.tf.path(QString("out/%1-dialog.pdf").arg(k.layout));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageLayout(doc.pageLayout);
+        printer.setFullPage(true);
+        QtPrintHost host;
+        acceptPrinterDialogWhenShown();
+        ASSERT_TRUE(host.printerDialog(printer)) << k.layout;
+        ASSERT_TRUE(host.print(doc, printer)) << k.layout;
+        EXPECT_EQ(pdfPageSize(pdf, 1), k.size) << k.layout;
+        EXPECT_TRUE(pdfText(pdf, 1).contains("$18.00")) << k.layout;
+    }
 }
