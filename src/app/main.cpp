@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         hl::NetworkLocationDialog dialog(state, ui);
         dialog.exec();
     };
-    // The start-up upgrade; each table it changes gets a line in the error log.
+    // The start-up upgrade; each table it cannot upgrade gets a line in the error log.
     options.runUpdates = hl::upkeep::startupUpgrade(ui, [&log](const QString& line) {
         log->append(hl::ErrorRow{QDateTime::currentDateTime(), {}, line, {}, QStringLiteral("runupdates"), {}, {}});
     });

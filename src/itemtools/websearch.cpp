@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include "items/screenservices.h"
 #include "platform/core/text.h"
+#include "platform/desktop/desktop.h"
+#include "platform/ui/ui.h"
 #include "platform/table/workspace.h"
 #include "tables/names.h"
 
@@ -62,6 +64,16 @@ QUrl searchAddress(SearchService service, const QString& text) {
     return {};
 }
 
+namespace {
+// A search the desktop refuses at once is told here; one it takes and then cannot open
+// is told by the desktop's failure notice.
+bool openSearch(ScreenServices& services, const QUrl& url) {
+    if (services.openUrl(url)) return true;
+    services.ui().message(couldNotOpenText(url), QStringLiteral("Heirloft"), Icon::Warning);
+    return false;
+}
+} // namespace
+
 bool searchWeb(ScreenServices& services) {
     WorkArea* company = services.workspace().find(tables::company);
     if (!company) return false;
@@ -69,9 +81,9 @@ bool searchWeb(ScreenServices& services) {
     if (company->eof() || company->fieldIndex(QStringLiteral("search_web")) < 0) return false;
     const auto engine = searchEngineOf(company->text(QStringLiteral("search_web")));
     if (!engine) return false;
-    return services.openUrl(searchAddress(*engine, clipboardText()));
+    return openSearch(services, searchAddress(*engine, clipboardText()));
 }
 
-bool searchEbay(ScreenServices& services) { return services.openUrl(searchAddress(SearchService::Ebay, clipboardText())); }
+bool searchEbay(ScreenServices& services) { return openSearch(services, searchAddress(SearchService::Ebay, clipboardText())); }
 
 } // namespace hl

@@ -181,11 +181,17 @@ DeleteWarningDialog::DeleteWarningDialog(QWidget* parent) : QDialog(parent) {
     auto* text = wrappedText(QStringLiteral("On the next screen you will be prompted for the collection you wish to "
                                             "delete. Click Continue to proceed or Close to cancel."),
                              this);
+    // The quick backups live in the collection's own folder and go with it.
+    auto* backups = wrappedText(QStringLiteral("The collection's quick backups are kept in its folder and are deleted "
+                                               "with it."),
+                                this);
+    backups->setObjectName(QStringLiteral("lblBackups"));
     auto* go = dialogButton(this, QStringLiteral("cmdContinue"), QStringLiteral("Continue"));
     auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(warning);
     lay->addWidget(text);
+    lay->addWidget(backups);
     lay->addLayout(buttonRow({go, close}));
     setMinimumWidth(420);
     connect(go, &QPushButton::clicked, this, &QDialog::accept);

@@ -50,9 +50,12 @@ Shell::Shell(State& state, Services services, Options options)
             *desc = d.description();
             return d.outcome();
         };
+    // An address, file or folder that the desktop took and then could not open is told.
+    m_s.desktop.setFailureNotice([this](const QUrl& url) { desktopCouldNotOpen(url); });
 }
 
 Shell::~Shell() {
+    m_s.desktop.setFailureNotice({});
     // Windows the shell opened go before the application window they belong to.
     delete m_tips;
 }
@@ -187,7 +190,8 @@ bool Shell::chooseDataFolder() {
                 return false;
             }
         }
-        m_state.datafolder = withTrailingSeparator(location);
+        // Made absolute here, so that no later change of the working folder moves it.
+        m_state.datafolder = withTrailingSeparator(QFileInfo(location).absoluteFilePath());
         m_state.datatop.clear();
         return true;
     }
@@ -213,6 +217,10 @@ bool Shell::settleDataFolderAgain(bool* fromNetworkTable) {
     return true;
 }
 
+void Shell::desktopCouldNotOpen(const QUrl& url) {
+    m_s.ui.message(couldNotOpenText(url), QStringLiteral("Heirloft"), Icon::Warning);
+}
+
 void Shell::registerCommands() {
     Commands& c = *m_commands;
     c.setHandler(QStringLiteral("shutdown"), [this] { shutdown(); });
@@ -223,7 +231,9 @@ void Shell::registerCommands() {
             m_s.ui.message(QStringLiteral("The web site %1 could not be opened.").arg(m_maker.web), QStringLiteral("Heirloft"),
                            Icon::Warning);
     });
-    c.setHandler(QStringLiteral("openfolder"), [this] { openFolder(m_s.desktop, QDir::homePath()); });
+    c.setHandler(QStringLiteral("openfolder"), [this] {
+        if (!openFolder(m_s.desktop, QDir::homePath())) desktopCouldNotOpen(QUrl::fromLocalFile(QDir::homePath()));
+    });
     c.setHandler(QStringLiteral("errorlog"), [this] { viewErrorLog(); });
     c.setHandler(QStringLiteral("printersetup"), [this] {
         // The desktop's printer settings, started without waiting for them.

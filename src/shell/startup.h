@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include "shell/errorhandler.h"
@@ -122,6 +123,8 @@ private:
     void step(const char* name) { m_steps << QString::fromLatin1(name); }
     bool chooseDataFolder();
     void registerCommands();
+    // Tells that the desktop could not open the address, file or folder `url`.
+    void desktopCouldNotOpen(const QUrl& url);
     void openTips();
     void about();
     void viewErrorLog();

@@ -21,13 +21,6 @@ void makeFolder(const QString& path) {
         throw Error(QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(path)));
 }
 
-// The spell checker's and the scratch tables arrive with their own commands: their
-// absence in the program folder is no error.
-bool optionalTable(const QString& base) {
-    static const QStringList optionalBases{"words1", "words2", "words3", "tmplabel", "tmplabel1", "verify"};
-    return optionalBases.contains(base);
-}
-
 class Copier {
 public:
     Copier(QString from, QString dataFolder) : m_from(std::move(from)), m_data(std::move(dataFolder)) {}
@@ -57,9 +50,8 @@ public:
     // Copies a table: its .dbf, its .fpt when it has memos, and whatever other companion
     // files (index files) the template folder holds for it.
     void copyTable(const QString& base, const QString& toFolder) {
-        const bool required = !optionalTable(base);
-        copy(base + ".dbf", toFolder, required);
-        if (required && layout(base).hasMemo()) copy(base + ".fpt", toFolder, true);
+        copy(base + ".dbf", toFolder, true);
+        if (layout(base).hasMemo()) copy(base + ".fpt", toFolder, true);
         for (const QString& f : tableFilesIn(m_from, base)) copy(f, toFolder, false);
     }
     const QStringList& copied() const { return m_copied; }
@@ -88,7 +80,7 @@ QString fileNamePart(const QString& path) {
 namespace {
 QString documentsFolder() {
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return withSlash(docs.isEmpty() ? QDir::homePath() : docs);
+    return withSlash(QDir(docs.isEmpty() ? QDir::homePath() : docs).absolutePath());
 }
 const QString kDataFolderName = QStringLiteral("Heirloft Software Inc/vintari/");
 } // namespace

@@ -198,12 +198,6 @@ QList<TableLayout> makeOtherTables() {
                           {F::AutoI("recid"), F::I("set_fk"), F::N("item", 20), F::N("quantity", 10), F::T("date")},
                           {tag("set_fk")},
                           false};
-    // The spell checker's word tables (the checker creates them when they are missing):
-    // the words the user added, the corrections "Change All" remembers, and the words
-    // "Ignore All" passes from then on.
-    TableLayout words1{"words1", {F::C("word", 50)}, {tag("word")}, false};
-    TableLayout words2{"words2", {F::C("word", 50), F::C("change", 50)}, {tag("word")}, false};
-    TableLayout words3{"words3", {F::C("word", 50)}, {tag("word")}, false};
     // The receipts of a collection: their headers and their lines, made empty in the
     // collection folder by the receipt screen when missing. Amounts are money; the tax
     // rate keeps three decimals like the company's default rate.
@@ -221,8 +215,33 @@ QList<TableLayout> makeOtherTables() {
                                 F::Y("costeach")},
                                {tag("invoiceid")},
                                false};
-    return {errorlog,      autocomp,  network, transfer, folderchange, colstruct, inventorysets,
-            inventory,     words1,    words2,  words3,   invoices,     invoiceDetails};
+    return {errorlog, autocomp, network, transfer, folderchange, colstruct, inventorysets, inventory, invoices,
+            invoiceDetails};
+}
+
+QList<TableLayout> makeSharedStarterTables() {
+    // The spell checker's word tables (the checker also makes them when they are missing):
+    // the words the user added, the corrections "Change All" remembers, and the words
+    // "Ignore All" passes from then on.
+    TableLayout words1{"words1", {F::C("word", 50)}, {tag("word")}, false};
+    TableLayout words2{"words2", {F::C("word", 50), F::C("change", 50)}, {tag("word")}, false};
+    TableLayout words3{"words3", {F::C("word", 50)}, {tag("word")}, false};
+    // The item label rows of one label run (the wider barcode of the two sheets).
+    TableLayout tmplabel{"tmplabel",
+                         {F::C("name", 25), F::C("id", 10), F::C("desc", 50), F::Y("sellprice"), F::C("location", 15),
+                          F::N("barcode", 20, 2), F::I("quantity")},
+                         {},
+                         false};
+    // The one-customer label: blank rows for the skipped positions, then the address,
+    // each field as wide as the customer table's.
+    TableLayout tmplabel1{"tmplabel1",
+                          {F::C("firstname", 15), F::C("lastname", 20), F::C("company", 30), F::C("address1", 30),
+                           F::C("address2", 30), F::C("city", 30), F::C("state", 30), F::C("zip", 10)},
+                          {},
+                          false};
+    // The problems a collection check found, one row each.
+    TableLayout verify{"verify", {F::C("id", 20), F::C("name", 60), F::C("error", 150)}, {}, false};
+    return {words1, words2, words3, tmplabel, tmplabel1, verify};
 }
 
 } // namespace
@@ -239,9 +258,13 @@ const QList<TableLayout>& otherTables() {
     static const QList<TableLayout> t = makeOtherTables();
     return t;
 }
+const QList<TableLayout>& sharedStarterTables() {
+    static const QList<TableLayout> t = makeSharedStarterTables();
+    return t;
+}
 
 const TableLayout& layout(const QString& name) {
-    for (const auto* list : {&collectionTables(), &sharedTables(), &otherTables()})
+    for (const auto* list : {&collectionTables(), &sharedTables(), &sharedStarterTables(), &otherTables()})
         for (const auto& l : *list)
             if (l.name.compare(name, Qt::CaseInsensitive) == 0) return l;
     throw Error(QStringLiteral("There is no table named %1.").arg(name));

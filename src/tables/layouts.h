@@ -24,10 +24,13 @@ const QList<TableLayout>& sharedTables();
 // multi-user switch creates it in the program folder), transfer (the header of a
 // transfer set), folderchange (the pictures a relink did not find), colstruct (the
 // structure listing an upgrade check writes), inventorysets and inventory (the inventory
-// capture sets create them in the shared folder when missing), words1, words2, words3
-// (the spell checker's word tables in the shared folder, which it creates), invoices and
+// capture sets create them in the shared folder when missing), invoices and
 // invoice_details (the receipts, which the receipt screen makes in the collection folder).
 const QList<TableLayout>& otherTables();
+// The shared folder's word and scratch tables, shipped empty in the template folder and
+// copied there by the first run: words1, words2, words3 (the spell checker's), tmplabel
+// (item label rows), tmplabel1 (the one-customer label) and verify (a check's problems).
+const QList<TableLayout>& sharedStarterTables();
 
 // Any table above by name (ignoring case). Throws hl::Error for an unknown name.
 const TableLayout& layout(const QString& name);

@@ -106,7 +106,8 @@ QString SetMaker::make(const QString& zipFolder, bool includeImages, const QStri
         m_ui.message(QStringLiteral("Transfer Set Zip Created!"), QStringLiteral("Transfer Set Zip File Created"));
         if (m_ui.yesNo(QStringLiteral("Do you want to open the folder where the transfer zip file was created?"),
                        QStringLiteral("Open folder")))
-            openFolder(m_desktop, zipFolder);
+            if (!openFolder(m_desktop, zipFolder))
+                m_ui.message(couldNotOpenText(QUrl::fromLocalFile(zipFolder)), title, Icon::Warning);
     } catch (const Error& e) {
         m_ui.message(e.message() + QStringLiteral("\n\nThe transfer set was not made."), title, Icon::Warning);
         // The collection comes back even when reopening failed while the error went out.

@@ -52,13 +52,22 @@ void copyFile(const QString& from, const QString& to) {
 void copyFiles(const QString& from, const QStringList& names, const QString& to, Progress& progress,
                const QString& caption) {
     makeFolder(to);
-    progress.begin(caption, names.size());
+    ProgressPiece piece(progress, caption, names.size());
     qint64 done = 0;
-    for (const QString& n : names) {
-        copyFile(slash(from) + n, slash(to) + n);
-        progress.advance(++done);
+    QStringList added;
+    try {
+        for (const QString& n : names) {
+            const QString target = slash(to) + n;
+            const bool isNew = !QFileInfo::exists(target) && !QFileInfo(target).isSymLink();
+            copyFile(slash(from) + n, target);
+            if (isNew) added << target;
+            progress.advance(++done);
+        }
+    } catch (...) {
+        // A copy cut short takes back the files it added.
+        for (const QString& f : added) QFile::remove(f);
+        throw;
     }
-    progress.end();
 }
 
 void emptyFolder(const QString& folder, const QStringList& keep) {

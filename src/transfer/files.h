@@ -15,6 +15,7 @@ void makeFolder(const QString& folder);
 // place, so a copy cut short never leaves a file that looks whole. Throws hl::Error.
 void copyFile(const QString& from, const QString& to);
 // Copies the named files of `from` into `to` (made when missing), one progress step a file.
+// A copy cut short removes the files it added (those it replaced stay) and throws.
 void copyFiles(const QString& from, const QStringList& names, const QString& to, Progress& progress,
                const QString& caption);
 // Removes everything in `folder` but the names in `keep`; throws hl::Error on the first

@@ -148,7 +148,7 @@ void SetRetriever::unzip(const QString& zipPath, const QString& staging) {
     // The staging folder holds this set alone afterwards: nothing an earlier set left is
     // taken for this one's.
     emptyFolder(staging, {kStagingLock});
-    m_progress.begin(QStringLiteral("Unpacking the transfer set"), total);
+    ProgressPiece piece(m_progress, QStringLiteral("Unpacking the transfer set"), total);
     qint64 done = 0;
     for (const auto& [entry, name] : members) {
         if (entry.folder) {
@@ -163,7 +163,6 @@ void SetRetriever::unzip(const QString& zipPath, const QString& staging) {
         }
         done += entry.size;
     }
-    m_progress.end();
 }
 
 SetRetriever::Header SetRetriever::readHeader(const QString& staging, const QString& zipPath) {
@@ -253,7 +252,12 @@ void SetRetriever::pictures(const Header& h, const QString& staging, bool existe
         return;
     }
     note(copying, 3);
-    copyFiles(from, files, chosen, m_progress, QStringLiteral("Copying the pictures"));
+    try {
+        copyFiles(from, files, chosen, m_progress, QStringLiteral("Copying the pictures"));
+    } catch (...) {
+        if (made) QDir().rmdir(chosen);  // only when nothing else lies in it
+        throw;
+    }
     if (existed || !made) note(finished, 3);
     if (existed)
         note(made ? QStringLiteral("Relinking the objects to the images in the new folder......")

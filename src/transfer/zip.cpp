@@ -116,9 +116,11 @@ void ZipReader::extract(const ZipEntry& entry, const QString& target, Progress& 
 }
 
 void zipFolder(const QString& folder, const QString& zipPath, const QStringList& leaveOut, Progress& progress) {
-    const QDir root(folder);
+    // Walked from its absolute path, so that every member's name is relative to it.
+    const QString base = QDir(folder).absolutePath();
+    const QDir root(base);
     QStringList folders, files;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+    QDirIterator it(base, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();

@@ -125,7 +125,10 @@ void BackupCollectionScreen::startBackup() {
                          Icon::Information, 4000);
         } catch (const Error& e) {
             // A full or removed disk: said plainly, and never reported as complete.
-            m_ui.message(QStringLiteral("The backup could not be completed: ") + e.message(),
+            m_ui.message(QStringLiteral("The backup could not be completed: ") + e.message() +
+                             (earlier ? QStringLiteral("\n\nNothing of this backup was left on the disk, and the "
+                                                       "earlier backup in the folder is kept as it was.")
+                                      : QStringLiteral("\n\nNothing of this backup was left on the disk.")),
                          QStringLiteral("Backup Current Appraisal"), Icon::Warning);
         }
     }

@@ -28,10 +28,13 @@ struct DiskBackupResult {
 };
 
 // Copies the collection folder's files flat into `target` (replacing same-named ones),
-// with the options' pictures and shared tables. An earlier transfer_pictures/ in the
-// target goes first. The collection's tables must be closed; the item table is opened
-// exclusively for the picture pass. `phase` is told the status note of each part as it
-// begins. Throws hl::Error when a collection or shared file cannot be copied.
+// with the options' pictures and shared tables. The backup is written whole into a work
+// folder inside `target` and only then put in place (an earlier transfer_pictures/ going
+// then), so one that cannot finish leaves nothing of itself and an earlier backup as it
+// was. The collection's tables must be closed; the item table is opened exclusively for
+// the picture pass. `phase` is told the status note of each part as it begins. Throws
+// hl::Error, naming the cause (a full disk as such), when a collection or shared file, or
+// a picture on a full disk, cannot be copied.
 DiskBackupResult backupToDisk(const QString& collectionFolder, const QString& sharedFolder, const QString& target,
                               const DiskBackupOptions& options, const FileProgress& progress = {},
                               const std::function<void(const QString& note)>& phase = {});

@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include "platform/core/error.h"
@@ -53,6 +55,18 @@ void moveOver(const QString& from, const QString& to) {
                         .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to), QString::fromLocal8Bit(ec.message().c_str())));
 }
 
+// Why writing failed, in plain words where the cause is known (`err` is errno just after
+// the failing call).
+QString writeFailure(int err, const QString& fallback) {
+#ifdef EDQUOT
+    if (err == EDQUOT) return QStringLiteral("the disk is full");
+#endif
+    if (err == ENOSPC) return QStringLiteral("the disk is full");
+    if (err == EFBIG) return QStringLiteral("the file is too large for the disk");
+    if (err != 0) return QString::fromLocal8Bit(std::strerror(err));
+    return fallback;
+}
+
 void writeWhole(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !syncFile(f))
@@ -65,8 +79,9 @@ void copyFile(const QString& from, const QString& to) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("The file %1 could not be read: %2").arg(QDir::toNativeSeparators(from), in.errorString()));
+    // Unbuffered, so that a write the disk refuses fails at once and says why.
     QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw Error(QStringLiteral("The file %1 could not be copied to %2: %3")
                         .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to), out.errorString()));
     QByteArray buf(1 << 20, Qt::Uninitialized);
@@ -80,15 +95,17 @@ void copyFile(const QString& from, const QString& to) {
             break;
         }
         if (n == 0) break;
+        errno = 0;
         if (out.write(buf.constData(), n) != n) {
             ok = false;
-            why = out.errorString();
+            why = writeFailure(errno, out.errorString());
             break;
         }
     }
+    errno = 0;
     if (ok && !syncFile(out)) {
         ok = false;
-        why = out.errorString();
+        why = writeFailure(errno, out.errorString());
     }
     out.close();
     if (ok && out.error() != QFileDevice::NoError) {
@@ -101,6 +118,8 @@ void copyFile(const QString& from, const QString& to) {
                         .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to), why));
     }
 }
+
+void moveFileOver(const QString& from, const QString& to) { moveOver(from, to); }
 
 QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);

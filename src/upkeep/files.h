@@ -9,9 +9,12 @@ namespace hl::upkeep {
 using FileProgress = std::function<void(int done, int total)>;
 
 // Copies one file, replacing `to`: the bytes reach the disk before it answers. Throws
-// hl::Error naming the file when it cannot be read or written (a full disk, a file
-// taken away); a half-written `to` is removed.
+// hl::Error naming the file and the cause when it cannot be read or written (a full disk
+// is said as such); a half-written `to` is removed.
 void copyFile(const QString& from, const QString& to);
+
+// Renames `from` over `to` in one step (both on one disk). Throws hl::Error.
+void moveFileOver(const QString& from, const QString& to);
 
 // The files directly in `folder` (no subfolders), by name.
 QStringList filesIn(const QString& folder);

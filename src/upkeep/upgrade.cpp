@@ -35,22 +35,18 @@ bool numericType(char t) {
     return t == ftype::Numeric || t == ftype::Float || t == ftype::Integer || t == ftype::Double || t == ftype::Currency;
 }
 
-// Opens one table for exclusive use and lets `work` change it; answers what it did (empty:
-// nothing). A missing table file is passed over; a table that cannot be opened or whose
-// change is refused is told, logged and left as it was.
+// Opens one table for exclusive use and lets `work` change it (it answers what it did,
+// empty for nothing). What a step changed is written nowhere: its status notes say all.
+// A missing table file is passed over; a table that cannot be opened or whose change is
+// refused is told, logged as an error and left as it was.
 void alter(UpgradeContext& c, const QString& step, const QString& folder, const QString& table,
            const std::function<QStringList(WorkArea&)>& work) {
     const QString path = tablePath(folder, table);
     if (!QFileInfo(path).isFile()) return;
     try {
-        QStringList did;
-        {
-            auto t = WorkArea::open(path, OpenMode::Exclusive, table);
-            did = work(*t);
-            t->flush();
-        }
-        if (!did.isEmpty() && c.log)
-            c.log(QStringLiteral("Upgrade to %1: %2 in %3").arg(step, did.join(QStringLiteral(", ")), QDir::toNativeSeparators(path)));
+        auto t = WorkArea::open(path, OpenMode::Exclusive, table);
+        work(*t);
+        t->flush();
     } catch (const Error& e) {
         const QString text = QStringLiteral("The table %1 was not upgraded to %2 and is kept as it was: %3")
                                  .arg(QDir::toNativeSeparators(path), step, e.message());
@@ -251,7 +247,6 @@ void upto908(UpgradeContext& c) {
         if (QFileInfo::exists(path)) continue;
         try {
             WorkArea::create(path, layout(table));
-            if (c.log) c.log(QStringLiteral("Upgrade to 9.0.8: created %1").arg(QDir::toNativeSeparators(path)));
         } catch (const Error& e) {
             c.ui.message(e.message(), QStringLiteral("Upgrade to Heirloft 9.0.8"), Icon::Warning);
         }
@@ -328,9 +323,13 @@ void upto930(UpgradeContext& c) {
     for (const QString& folder : templateAndShared(c))
         alter(c, QStringLiteral("9.3.0"), folder, kCompany, [](WorkArea& t) -> QStringList {
             if (t.field(QStringLiteral("wstate"))) return {};
-            QStringList did = addMissing(t, kCompany,
-                                         {QStringLiteral("wstate"), QStringLiteral("wtop"), QStringLiteral("wwidth"),
-                                          QStringLiteral("wheight"), QStringLiteral("wleft")});
+            // The window fields start as a new installation's do (the window maximised, and
+            // 1022 x 651 at the top when it is made normal), not as zeros.
+            static const std::pair<const char*, int> starts[] = {{"wstate", 2}, {"wtop", 1}, {"wwidth", 1022}, {"wheight", 651}};
+            QStringList did;
+            for (const auto& [field, start] : starts)
+                did << addMissing(t, kCompany, {QString::fromLatin1(field)}, Value(qint64(start)));
+            did << addMissing(t, kCompany, {QStringLiteral("wleft")});
             if (t.recCount() >= 1) t.putAt(1, QStringLiteral("wleft"), Value(qint64(0)));
             return did;
         });

@@ -11,7 +11,7 @@ namespace hl::upkeep {
 
 // What the upgrade steps work on and whom they tell: the data folder (ending in a
 // separator), the user (status notes, refusals) and the error log, which gets one line
-// for each table a step changed.
+// for each table a step could not change (what a step changed is logged nowhere).
 struct UpgradeContext {
     QString datafolder;
     Ui& ui;

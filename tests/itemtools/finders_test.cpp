@@ -335,6 +335,12 @@ private slots:
         QCOMPARE(t.services->desk.opened[0].toString(QUrl::FullyEncoded), QString("https://www.google.com/search?q=blue%20vase"));
         QCOMPARE(t.services->desk.opened[1].host(), QString("search.ebay.com"));
         QVERIFY(t.c.ui.shown().isEmpty());
+        // A desktop that cannot open a browser: said, with the address.
+        t.services->desk.answer = false;
+        act("mnuSearchEbay");
+        QCOMPARE(t.c.ui.last().text, "The desktop could not open the address " + t.services->desk.opened.last().toString() + ".");
+        t.services->desk.answer = true;
+        t.c.ui.clear();
 
         const QFont before = box->font();
         act("mnuFont");  // cancelled

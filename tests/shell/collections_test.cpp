@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QtTest>
@@ -184,6 +185,16 @@ private slots:
         QCOMPARE(listed(), QStringList({"Sample", "OAKS"}));
         QCOMPARE(st.global, QString("Sample"));
         QCOMPARE(lastdb(), QString("Sample"));
+    }
+
+    void theDeleteWarningSaysThatTheQuickBackupsGoToo() {
+        DeleteWarningDialog d;
+        QStringList texts;
+        for (const QLabel* l : d.findChildren<QLabel*>()) texts << l->text();
+        QVERIFY(texts.contains("On the next screen you will be prompted for the collection you wish to delete. Click "
+                               "Continue to proceed or Close to cancel."));
+        QCOMPARE(d.findChild<QLabel*>("lblBackups")->text(),
+                 QString("The collection's quick backups are kept in its folder and are deleted with it."));
     }
 
     void sampleAndHeldCollectionsAreNotDeleted() {

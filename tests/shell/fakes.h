@@ -47,7 +47,8 @@ struct RecordingMail : MailService {
 
 struct RecordingDesktop : Desktop {
     QList<QUrl> opened;
-    bool openUrl(const QUrl& url) override { opened << url; return true; }
+    bool answer = true;  // false: the desktop refuses at once
+    bool openUrl(const QUrl& url) override { opened << url; return answer; }
 };
 
 } // namespace hl::test

@@ -156,6 +156,15 @@ private slots:
         QCOMPARE(w.desktop.opened.last(), QUrl(shell.maker().web));
         QVERIFY(shell.commands().run("openfolder"));
         QCOMPARE(w.desktop.opened.last(), QUrl::fromLocalFile(QDir::homePath()));
+        // The desktop refusing the folder at once, or failing the web site after it took it: said, named.
+        w.desktop.answer = false;
+        QVERIFY(shell.commands().run("openfolder"));
+        QCOMPARE(w.ui.last().text, "The desktop could not open the folder " + QDir::toNativeSeparators(QDir::homePath()) + ".");
+        QCOMPARE(w.ui.last().title, QString("Heirloft"));
+        w.desktop.answer = true;
+        QVERIFY(shell.commands().run("colweb"));
+        w.desktop.reportFailure(w.desktop.opened.last());
+        QCOMPARE(w.ui.last().text, "The desktop could not open the address " + w.desktop.opened.last().toString() + ".");
         auto* help = shell.window()->menuBar()->findChild<QAction*>("helpfile");
         QCOMPARE(help->shortcut(), QKeySequence(Qt::Key_F1));
         shell.help().setTopic(4700);

@@ -26,7 +26,7 @@ namespace {
 // between a file and its layout. Answers per path {count, records}.
 QJsonObject readBack(const QStringList& paths) {
     QJsonObject layouts;
-    for (const auto* list : {&collectionTables(), &sharedTables()})
+    for (const auto* list : {&collectionTables(), &sharedTables(), &sharedStarterTables()})
         for (const auto& l : *list) {
             QJsonArray fields;
             for (const auto& f : l.fields)
@@ -133,10 +133,17 @@ TEST(FirstRunTest, BuildsTheTreeRelinksThePicturesAndCopiesNothingTheSecondTime)
     for (const auto& l : sharedTables())
         EXPECT_EQ(tableFilesIn(run.st.datafolder + "sharedfiles/", l.name), tableFilesIn(tpl, l.name));
     EXPECT_EQ(tableFilesIn(run.st.datafolder + "sharedfiles/", "config"), tableFilesIn(tpl, "config"));
+    // The spell checker's word tables and the scratch tables come along, with their index files.
+    for (const auto& l : sharedStarterTables()) {
+        QStringList want = tableFiles(l);
+        want.sort();
+        EXPECT_EQ(tableFilesIn(run.st.datafolder + "sharedfiles/", l.name), want) << l.name.toStdString();
+    }
 
     const QString sample = run.st.datafolder + "sample/";
     const QString shared = run.st.datafolder + "sharedfiles/";
     const QJsonObject t = readBack(dbfFiles(sample, collectionTables()) + dbfFiles(shared, sharedTables()) +
+                                   dbfFiles(shared, sharedStarterTables()) +
                                    dbfFiles(run.st.datafolder + "default/", collectionTables()));
     const QJsonArray items = t[sample + "vaultix.dbf"].toObject()["records"].toArray();
     ASSERT_GE(items.size(), 2);

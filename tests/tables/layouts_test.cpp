@@ -7,7 +7,7 @@
 using namespace hl;
 
 namespace {
-QList<TableLayout> allTables() { return collectionTables() + sharedTables() + otherTables(); }
+QList<TableLayout> allTables() { return collectionTables() + sharedTables() + sharedStarterTables() + otherTables(); }
 QStringList tagNames(const TableLayout& l) {
     QStringList out;
     for (const auto& t : l.tags) out << t.name;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QScopeGuard>
 #include "hl_version.h"
 #include "support/fakeservices.h"
 #include "computers.h"
@@ -348,4 +349,67 @@ TEST_F(TwoComputers, ASecondCopyMakingASetIsRefusedAndAFailedZipLeavesNothing) {
     EXPECT_FALSE(QFileInfo::exists(nowhere));
     EXPECT_TRUE(here->ws.isOpen("vaultix")) << "the collection is open again";
     EXPECT_TRUE(here->ui.texts().filter("Transfer Set Zip Created!").isEmpty());
+}
+
+TEST_F(TwoComputers, DataFoldersGivenAsRelativePathsMakeAndRetrieveASet) {
+    makeCoins();
+    // Both data folders named relative to the working folder.
+    const QString workingFolder = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(workingFolder); });
+    QDir::setCurrent(folders.path(""));
+    here->state.datafolder = "here/data/";
+    there->state.datafolder = "./there/data/";
+    const QString zip = makeSet();
+    ASSERT_FALSE(zip.isEmpty()) << here->ui.texts().join("\n").toStdString();
+    EXPECT_TRUE(zipMembers(zip).contains("tr_vaultix.dbf"));
+    ASSERT_EQ(retrieve(zip, folders.path("there/pictures/")), Retrieved::Done) << there->ui.texts().join("\n").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folders.path("there/data/COINS/vaultix.dbf")) ||
+                QFileInfo::exists(folders.path("there/data/coins/vaultix.dbf")));
+}
+
+namespace {
+// Records whether a piece of work is under way whenever the user is told something.
+struct WatchedProgress : Progress {
+    int open = 0;
+    void begin(const QString&, qint64) override { ++open; }
+    void advance(qint64) override {}
+    void end() override { --open; }
+};
+struct WatchingUi : ScriptedUi {
+    const WatchedProgress* progress = nullptr;
+    int openAtMessage = -1;
+    void message(const QString& text, const QString& title, Icon icon, int timeoutMs) override {
+        openAtMessage = progress->open;
+        ScriptedUi::message(text, title, icon, timeoutMs);
+    }
+};
+} // namespace
+
+TEST_F(TwoComputers, APictureCopyCutShortTakesBackWhatItCopiedAndEndsItsProgressFirst) {
+    makeCoins();
+    const QString zip = makeSet();
+    ASSERT_FALSE(zip.isEmpty());
+    // The fifth picture cannot be written: a folder of its name stands in the way.
+    const QString chosen = folders.path("there/full/");
+    QDir().mkpath(chosen + "coin5.png");
+    {
+        QFile own(chosen + "mine.jpg");
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("the dealer's own");
+    }
+    WatchedProgress watched;
+    WatchingUi ui;
+    ui.progress = &watched;
+    SetRetriever r(there->ws, there->state, ui, watched);
+    ui.answer(chosen);
+    EXPECT_EQ(r.retrieve(zip), Retrieved::Failed);
+    EXPECT_TRUE(ui.last().text.contains("coin5.png")) << ui.last().text.toStdString();
+    EXPECT_EQ(ui.openAtMessage, 0);
+    QStringList left = QDir(chosen).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"coin5.png", "mine.jpg"}));
+    QFile own(chosen + "mine.jpg");
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), "the dealer's own");
+    EXPECT_TRUE(there->folderOf("COINS").isEmpty() || !QFileInfo::exists(there->folderOf("COINS") + "vaultix.dbf"));
 }

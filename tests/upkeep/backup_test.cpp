@@ -174,6 +174,47 @@ TEST(FileSwap, ACommitCutShortIsFinishedAndAnUncommittedOneThrownAway) {
     EXPECT_FALSE(FileSwap::recover(f, ".work"));
 }
 
+TEST(CopyFile, AFullDiskIsNamedAsTheCauseAndTheHalfWrittenFileGoes) {
+    test::TempFolders t;
+    const QString from = t.path("from.dbf");
+    ASSERT_TRUE(test::writeAll(from, QByteArray(70000, 'x')));
+    // A file that lands on a full disk: its writes fail as a full disk's do.
+    const QString to = t.path("usb/to.dbf");
+    QDir().mkpath(t.path("usb"));
+    ASSERT_TRUE(QFile::link("/dev/full", to));
+    try {
+        copyFile(from, to);
+        ADD_FAILURE() << "the copy onto a full disk was taken as done";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().endsWith(": the disk is full")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo(to).exists() || QFileInfo(to).isSymLink());
+}
+
+TEST(DiskBackup, ABackupThatRunsOutOfDiskLeavesNothingOfItselfAndKeepsTheEarlierOne) {
+    test::UpkeepData d;
+    ASSERT_TRUE(d.ok);
+    const QString usb = d.folders.path("usb");
+    QDir().mkpath(usb);
+    // An earlier backup on the disk, and a backup cut short by a crash before it.
+    backupToDisk(d.sample(), d.shared(), usb, {false, true});
+    QDir().mkpath(usb + "/.heirloft-backup");
+    ASSERT_TRUE(test::writeAll(usb + "/.heirloft-backup/vaultix.dbf", "half"));
+    const auto earlier = test::snapshot(usb);
+    ASSERT_TRUE(earlier.contains("vaultix.dbf"));
+    const int told = test::onFullDisk(16384, [&] {
+        try {
+            backupToDisk(d.sample(), d.shared(), usb, {false, true});
+        } catch (const Error& e) {
+            return e.message().contains("could not be copied") ? 0 : 3;
+        }
+        return 2;
+    });
+    EXPECT_EQ(told, 0);  // the copy failed and said so
+    EXPECT_EQ(test::snapshot(usb), earlier);
+    EXPECT_FALSE(QFileInfo::exists(usb + "/.heirloft-backup"));
+}
+
 TEST(DiskBackup, RefusesATargetInsideTheDataFolder) {
     test::TempFolders t;
     const QString data = t.path("data") + "/";

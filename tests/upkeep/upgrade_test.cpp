@@ -62,7 +62,6 @@ QStringList layoutFields(const QString& table, const QStringList& except = {}) {
 struct Family {
     const char* name;
     QStringList notes;  // the status notes shown, in order
-    int tablesChanged;  // the error log's lines
 };
 
 class Upgrade : public ::testing::TestWithParam<Family> {};
@@ -88,7 +87,7 @@ TEST_P(Upgrade, BringsTheFolderToTheCurrentLayoutsKeepingItsValuesAndASecondRunC
     for (const auto& s : ui.shown())
         if (s.kind == ScriptedUi::Kind::Note) notes << s.text;
     EXPECT_EQ(notes, fam.notes);
-    EXPECT_EQ(log.size(), fam.tablesChanged) << log.join('\n').toStdString();
+    EXPECT_TRUE(log.isEmpty()) << "no step logs what it changed: " << log.join('\n').toStdString();
     for (const auto& s : ui.shown()) EXPECT_EQ(s.kind, ScriptedUi::Kind::Note) << s.text.toStdString();
 
     QStringList paths;
@@ -135,7 +134,13 @@ TEST_P(Upgrade, BringsTheFolderToTheCurrentLayoutsKeepingItsValuesAndASecondRunC
         } else if (table == "company") {
             EXPECT_EQ(rows[0].toObject()["orgname"].toString(), "Smith Antiques");
             if (QLatin1String(fam.name) == QLatin1String("v930")) {
-                EXPECT_EQ(rows[0].toObject()["wleft"].toString(), "0");
+                // As a new installation starts: maximised, 1022 x 651 at the top when made normal.
+                const QJsonObject row = rows[0].toObject();
+                EXPECT_EQ(row["wleft"].toString(), "0");
+                EXPECT_EQ(row["wstate"].toString(), "2");
+                EXPECT_EQ(row["wtop"].toString(), "1");
+                EXPECT_EQ(row["wwidth"].toString(), "1022");
+                EXPECT_EQ(row["wheight"].toString(), "651");
             }
         } else if (table == "config" && QLatin1String(fam.name) == QLatin1String("v8")) {
             EXPECT_EQ(rows[0].toObject()["sellprice"].toString(), "True");
@@ -160,21 +165,20 @@ TEST_P(Upgrade, BringsTheFolderToTheCurrentLayoutsKeepingItsValuesAndASecondRunC
 INSTANTIATE_TEST_SUITE_P(
     Families, Upgrade,
     ::testing::Values(
-        Family{"current", {}, 0},
-        Family{"v911", {"Starting Upgrade to Version 9.1.1", "Upgrade to Heirloft 9.1.1 complete....."}, 5},
-        Family{"v912", {"Starting Upgrade to Version 9.1.2", "Upgrade to Heirloft 9.1.2 complete....."}, 3},
-        Family{"v914", {"Starting Upgrade to Version 9.1.4", "Upgrade to Heirloft 9.1.4 complete....."}, 3},
-        Family{"v923", {"Starting Upgrade to Version 9.2.3", "Upgrade to Heirloft 9.2.3 complete....."}, 5},
-        Family{"v927", {"Starting Upgrade to Version 9.2.7", "Upgrade to Heirloft 9.2.7 complete....."}, 4},
-        Family{"v930", {"Starting Upgrade to Version 9.3.0", "Upgrade to Heirloft 9.3.0 complete....."}, 2},
+        Family{"current", {}},
+        Family{"v911", {"Starting Upgrade to Version 9.1.1", "Upgrade to Heirloft 9.1.1 complete....."}},
+        Family{"v912", {"Starting Upgrade to Version 9.1.2", "Upgrade to Heirloft 9.1.2 complete....."}},
+        Family{"v914", {"Starting Upgrade to Version 9.1.4", "Upgrade to Heirloft 9.1.4 complete....."}},
+        Family{"v923", {"Starting Upgrade to Version 9.2.3", "Upgrade to Heirloft 9.2.3 complete....."}},
+        Family{"v927", {"Starting Upgrade to Version 9.2.7", "Upgrade to Heirloft 9.2.7 complete....."}},
+        Family{"v930", {"Starting Upgrade to Version 9.3.0", "Upgrade to Heirloft 9.3.0 complete....."}},
         Family{"v8",
                {"Update to Heirloft 9.0.3 complete.....", "Starting Upgrade to Version 9.0.4", "Update to Heirloft 9.0.4 complete.....",
                 "Starting Upgrade to Version 9.0.5", "Update to Heirloft 9.0.5 complete.....",
                 "Starting Upgrade to Version 9.0.6", "Update to Heirloft 9.0.6 complete.....",
                 "Starting Upgrade to Version 9.0.8", "Upgrade to Heirloft 9.0.8 complete.....",
                 "Starting Upgrade to Version 9.1.1", "Upgrade to Heirloft 9.1.1 complete.....",
-                "Starting Upgrade to Version 9.1.2", "Upgrade to Heirloft 9.1.2 complete....."},
-               23}),
+                "Starting Upgrade to Version 9.1.2", "Upgrade to Heirloft 9.1.2 complete....."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Upgrade, ABarcodeRetypeThatWouldLoseANumberIsRefusedAndTheTableKept) {

@@ -15,6 +15,21 @@ public:
     virtual void end() = 0;
 };
 
+// One piece of work on a Progress: begun here and ended when it goes out of scope, so a
+// piece cut short by an error ends too (its window closes before the error is told).
+class ProgressPiece {
+public:
+    ProgressPiece(Progress& progress, const QString& caption, qint64 total) : m_progress(progress) {
+        m_progress.begin(caption, total);
+    }
+    ~ProgressPiece() { m_progress.end(); }
+    ProgressPiece(const ProgressPiece&) = delete;
+    ProgressPiece& operator=(const ProgressPiece&) = delete;
+
+private:
+    Progress& m_progress;
+};
+
 class NoProgress : public Progress {
 public:
     void begin(const QString&, qint64) override {}

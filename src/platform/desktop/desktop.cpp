@@ -1,11 +1,43 @@
 #include "platform/desktop/desktop.h"
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace hl {
 
-bool QtDesktop::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool QtDesktop::openUrl(const QUrl& url) {
+    const QString opener = QStandardPaths::findExecutable(m_opener);
+    if (opener.isEmpty()) return QDesktopServices::openUrl(url);
+    // The opener hands the address on and ends; one that ends in failure is told. It lives
+    // until it ends, also when that is after the browser it started has closed.
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, [this, process, url](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0) reportFailure(url);
+        process->deleteLater();
+    });
+    process->start();
+    if (!process->waitForStarted(5000)) {
+        delete process;
+        return false;
+    }
+    return true;
+}
+
+QString couldNotOpenText(const QUrl& url) {
+    if (url.isLocalFile()) {
+        const QString path = QDir::toNativeSeparators(url.toLocalFile());
+        return QFileInfo(url.toLocalFile()).isDir() ? QStringLiteral("The desktop could not open the folder %1.").arg(path)
+                                                    : QStringLiteral("The desktop could not open the file %1.").arg(path);
+    }
+    return QStringLiteral("The desktop could not open the address %1.").arg(url.toString());
+}
 
 bool openWebAddress(Desktop& desktop, const QString& address) {
     QUrl url = QUrl::fromUserInput(address.trimmed());

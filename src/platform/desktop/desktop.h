@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 
 namespace hl {
 
@@ -9,14 +10,35 @@ namespace hl {
 class Desktop {
 public:
     virtual ~Desktop() = default;
+    // False when the desktop refused the address at once. One it took and then could not
+    // open (no browser, no file manager) goes to the failure notice afterwards.
     virtual bool openUrl(const QUrl& url) = 0;
+
+    // Who is told of an address the desktop took and then could not open.
+    void setFailureNotice(std::function<void(const QUrl&)> notice) { m_notice = std::move(notice); }
+    void reportFailure(const QUrl& url) const {
+        if (m_notice) m_notice(url);
+    }
+
+private:
+    std::function<void(const QUrl&)> m_notice;
 };
 
-// The real one: QDesktopServices.
+// The real one: the desktop's opener `xdg-open`, run with the address as its one argument
+// (never through a shell) and watched until it ends, so that its failure is told. Without
+// the opener, QDesktopServices.
 class QtDesktop : public Desktop {
 public:
+    explicit QtDesktop(QString opener = QStringLiteral("xdg-open")) : m_opener(std::move(opener)) {}
     bool openUrl(const QUrl& url) override;
+
+private:
+    QString m_opener;
 };
+
+// What the user is told when the desktop could not open `url`: the folder, the file or
+// the address, named.
+QString couldNotOpenText(const QUrl& url);
 
 // A web address from a setting; only http and https are opened.
 bool openWebAddress(Desktop& desktop, const QString& address);

@@ -26,11 +26,26 @@ SingleInstance::~SingleInstance() {
     if (m_server) m_server->close();
 }
 
-QString SingleInstance::keyFor(const QString& programDir) {
-    // A socket name must stay short and plain: the user and a hash of the installation.
+QString SingleInstance::desktopName() {
+    const QString x = qEnvironmentVariable("DISPLAY").trimmed();
+    if (!x.isEmpty()) {
+        // host:display.screen: the screens of one display are one desktop.
+        static const QRegularExpression screen(QStringLiteral("^(.*:\\d+)\\.\\d+$"));
+        const QRegularExpressionMatch m = screen.match(x);
+        return m.hasMatch() ? m.captured(1) : x;
+    }
+    return qEnvironmentVariable("WAYLAND_DISPLAY").trimmed();
+}
+
+QString SingleInstance::keyFor(const QString& programDir, const QString& desktop) {
+    // A socket name must stay short and plain: the user and a hash of the installation and
+    // the desktop.
     const QString canonical = QFileInfo(programDir).canonicalFilePath();
     const QByteArray where = (canonical.isEmpty() ? QDir::cleanPath(programDir) : canonical).toUtf8();
-    const QByteArray hash = QCryptographicHash::hash(userName().toUtf8() + '\n' + where, QCryptographicHash::Sha1).toHex().left(16);
+    const QByteArray hash =
+        QCryptographicHash::hash(userName().toUtf8() + '\n' + where + '\n' + desktop.toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
     QString user = userName();
     user.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
     return QStringLiteral("heirloft-%1-%2").arg(user.left(24), QString::fromLatin1(hash));

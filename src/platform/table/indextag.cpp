@@ -71,22 +71,37 @@ bool IndexTag::less(quint32 a, quint32 b) const {
     return c < 0 || (c == 0 && a < b);
 }
 
-void IndexTag::rebuild(const char* records, qint64 count, int recordLen) {
-    const size_t kl = size_t(keyLength());
-    m_keys.assign(size_t(count) * kl, '\0');
+void IndexTag::rebuild(const RowSource& rows) {
+    beginRebuild(rows.count());
+    rows.forEachRun([&](qint64 first, const char* records, qint64 n) { rebuildRun(first, records, n, rows.recordLen()); });
+    finishRebuild();
+}
+
+void IndexTag::beginRebuild(qint64 count) {
+    m_keys.assign(size_t(count) * size_t(keyLength()), '\0');
     m_in.assign(size_t(count), 0);
-    std::vector<quint32> order;
-    order.reserve(size_t(count));
-    for (qint64 i = 0; i < count; ++i) {
+    m_building.clear();
+    m_building.reserve(size_t(count));
+}
+
+void IndexTag::rebuildRun(qint64 first, const char* records, qint64 n, int recordLen) {
+    const size_t kl = size_t(keyLength());
+    for (qint64 i = 0; i < n; ++i) {
         const char* rec = records + i * recordLen;
-        m_key.key(rec, m_keys.data() + size_t(i) * kl);
+        const size_t at = size_t(first - 1 + i);
+        m_key.key(rec, m_keys.data() + at * kl);
         if (holds(rec)) {
-            m_in[size_t(i)] = 1;
-            order.push_back(quint32(i + 1));
+            m_in[at] = 1;
+            m_building.push_back(quint32(at + 1));
         }
     }
-    std::sort(order.begin(), order.end(), [this](quint32 a, quint32 b) { return less(a, b); });
-    m_order.assign(order);
+}
+
+void IndexTag::finishRebuild() {
+    std::sort(m_building.begin(), m_building.end(), [this](quint32 a, quint32 b) { return less(a, b); });
+    m_order.assign(m_building);
+    m_building.clear();
+    m_building.shrink_to_fit();
     unread = false;
 }
 
@@ -123,26 +138,31 @@ bool IndexTag::Loader::add(const char* key, quint32 recno) {
     return true;
 }
 
-bool IndexTag::Loader::finish(const char* records, int recordLen) {
+bool IndexTag::Loader::finish(const RowSource* rows) {
     if (!m_ok || m_tag.m_def.unique) return false;
     IndexTag& t = m_tag;
     const size_t kl = size_t(t.keyLength());
     if (!t.m_for && qint64(m_order.size()) != m_count) return false;
-    if (records) {
+    if (rows) {
         // Each entry's key is the key of its row. The rows outside a FOR tag still have a
         // key: a walk from such a row starts where it would be.
         std::vector<char> own(kl);
-        for (qint64 i = 0; i < m_count; ++i) {
-            const char* rec = records + i * recordLen;
-            char* stored = t.m_keys.data() + size_t(i) * kl;
-            if (t.m_for && t.holds(rec) != bool(t.m_in[size_t(i)])) return false;
-            if (!t.m_in[size_t(i)]) {
-                t.m_key.key(rec, stored);
-                continue;
+        bool fits = true;
+        rows->forEachRun([&](qint64 first, const char* records, qint64 n) {
+            for (qint64 k = 0; k < n && fits; ++k) {
+                const size_t i = size_t(first - 1 + k);
+                if (qint64(i) >= m_count) break;
+                const char* rec = records + k * rows->recordLen();
+                char* stored = t.m_keys.data() + i * kl;
+                if (t.m_for && t.holds(rec) != bool(t.m_in[i])) fits = false;
+                else if (!t.m_in[i]) t.m_key.key(rec, stored);
+                else {
+                    t.m_key.key(rec, own.data());
+                    if (std::memcmp(own.data(), stored, kl) != 0) fits = false;
+                }
             }
-            t.m_key.key(rec, own.data());
-            if (std::memcmp(own.data(), stored, kl) != 0) return false;
-        }
+        });
+        if (!fits) return false;
     }
     t.m_order.assign(m_order);
     t.unread = false;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 #include "platform/cdx/node.h"
@@ -8,6 +9,46 @@
 #include "platform/table/layout.h"
 
 namespace hl::table {
+
+// A table's rows handed over a run at a time, so that building a tag never needs every
+// row in memory at once.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    virtual qint64 count() const = 0;
+    virtual int recordLen() const = 0;
+    // Copies rows first..first+n-1 (1-based) into `into`, one after the other. Several
+    // threads may call it at once.
+    virtual void copy(qint64 first, qint64 n, char* into) const = 0;
+    // Calls each(first, records, n) for every row in order, runs of about `runBytes`.
+    template <class F>
+    void forEachRun(F each, qint64 runBytes = kRunBytes) const {
+        const qint64 per = qMax<qint64>(1, runBytes / qMax(1, recordLen()));
+        std::vector<char> buf(size_t(qMin(per, count()) * recordLen()));
+        for (qint64 first = 1; first <= count(); first += per) {
+            const qint64 n = qMin(per, count() - first + 1);
+            copy(first, n, buf.data());
+            each(first, buf.data(), n);
+        }
+    }
+    static constexpr qint64 kRunBytes = 1 << 20;
+};
+
+// Rows laid out one after the other in one block.
+class BlockRows : public RowSource {
+public:
+    BlockRows(const char* records, qint64 count, int recordLen) : m_records(records), m_count(count), m_len(recordLen) {}
+    qint64 count() const override { return m_count; }
+    int recordLen() const override { return m_len; }
+    void copy(qint64 first, qint64 n, char* into) const override {
+        if (n > 0) std::memcpy(into, m_records + (first - 1) * m_len, size_t(n * m_len));
+    }
+
+private:
+    const char* m_records;
+    qint64 m_count;
+    int m_len;
+};
 
 // Record numbers in an order, kept in chunks so that an insert or an erase moves a few
 // kilobytes, not the whole order.
@@ -63,8 +104,13 @@ public:
     const KeyExpr& expr() const { return m_key; }
     int keyLength() const { return m_key.keyLength(); }
 
-    // Builds the tag over `count` records laid out one after the other.
-    void rebuild(const char* records, qint64 count, int recordLen);
+    // Builds the tag over the rows.
+    void rebuild(const RowSource& rows);
+    // The same in steps, for building several tags in one pass over the rows: begin, then
+    // every row in order (runs of rows one after the other), then finish (the sort).
+    void beginRebuild(qint64 count);
+    void rebuildRun(qint64 first, const char* records, qint64 n, int recordLen);
+    void finishRebuild();
     // Takes the order from an index file's entries instead of working out every key, fed
     // one entry at a time as the file's leaves are read: add() each entry in ascending
     // order (false once they do not fit), then finish() with the rows. A plain tag keeps
@@ -76,7 +122,8 @@ public:
     class Loader {
     public:
         bool add(const char* key, quint32 recno);
-        bool finish(const char* records, int recordLen);
+        // `rows` null: the entries' keys are taken as they are (a FOR tag needs the rows).
+        bool finish(const RowSource* rows);
 
     private:
         friend class IndexTag;
@@ -135,6 +182,7 @@ private:
     std::unique_ptr<KeyExpr> m_for;
     std::vector<char> m_keys;     // keyLength() bytes per record, record 1 first
     std::vector<quint8> m_in;     // 1 when the record is in the tag (its FOR condition holds)
+    std::vector<quint32> m_building;  // a rebuild's records, in record order until the sort
     ChunkedOrder m_order;
 };
 

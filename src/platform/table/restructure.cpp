@@ -271,8 +271,7 @@ void WorkArea::zap() {
     d->dbf->write(4, le32Bytes(0));
     d->stampDate();
     if (d->memo) d->memo->reset();
-    d->forgetLazyRows();
-    d->cache.clear();
+    d->window.clear();
     d->count = 0;
     d->h.count = 0;
     d->index.buildTags(d->index.tagDefs());

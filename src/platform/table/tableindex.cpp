@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <thread>
 #include "platform/table/tablefile.h"
@@ -36,24 +37,35 @@ QList<TagDef> readSidecar(const QString& dbfPath) {
     return tags;
 }
 
-// Works out the keys of the given tags from the rows, several tags at once on a big table.
+// Works out the keys of the given tags from the rows in one pass over them, a run of rows
+// at a time (the rows are never all in memory at once), several tags at once on a big table.
 void TableIndex::rebuildFromRows(const std::vector<IndexTag*>& todo) const {
     if (todo.empty()) return;
-    const char* records = rows();
-    const qint64 n = count();
-    const int rl = h().recordLen;
-    if (n > 5000 && todo.size() > 1) {
-        std::vector<std::thread> threads;
-        const size_t workers = std::min<size_t>(todo.size(), std::max(1u, std::thread::hardware_concurrency()));
+    const RowSource& source = rows();
+    const qint64 n = source.count();
+    const int rl = source.recordLen();
+    for (IndexTag* t : todo) t->beginRebuild(n);
+    const size_t workers = n > 5000 ? std::min<size_t>(todo.size(), std::max(1u, std::thread::hardware_concurrency())) : 1;
+    // Each run is shared out between the workers, a tag each.
+    auto eachTag = [&](const std::function<void(IndexTag*)>& work) {
+        if (workers < 2) {
+            for (IndexTag* t : todo) work(t);
+            return;
+        }
         std::atomic<size_t> nextTag{0};
+        std::vector<std::thread> threads;
         for (size_t w = 0; w < workers; ++w)
             threads.emplace_back([&] {
-                for (size_t i = nextTag++; i < todo.size(); i = nextTag++) todo[i]->rebuild(records, n, rl);
+                for (size_t i = nextTag++; i < todo.size(); i = nextTag++) work(todo[i]);
             });
         for (auto& t : threads) t.join();
-    } else {
-        for (IndexTag* t : todo) t->rebuild(records, n, rl);
-    }
+    };
+    source.forEachRun(
+        [&](qint64 first, const char* records, qint64 count) {
+            eachTag([&](IndexTag* t) { t->rebuildRun(first, records, count, rl); });
+        },
+        RowSource::kRunBytes * 4);
+    eachTag([](IndexTag* t) { t->finishRebuild(); });
 }
 
 // The tags of `defs`, compiled; `hidden`: the names kept for the index file only.
@@ -235,7 +247,7 @@ void TableIndex::openTags(QList<TagDef> shown, bool given) {
     const bool needsRows = std::any_of(each.begin(), each.end(), [](const IndexTag* t) { return t->def().unique || !t->def().forExpr.trimmed().isEmpty(); });
     // A table read whole at the open has every key checked against its row.
     const bool withRows = needsRows || !readWhenNeeded;
-    const std::vector<bool> loaded = file && trusted ? file->load(each, withRows ? rows() : nullptr, count(), h().recordLen)
+    const std::vector<bool> loaded = file && trusted ? file->load(each, withRows ? &rows() : nullptr, count())
                                                      : std::vector<bool>(each.size());
     QStringList rebuilt;  // tags the file held that had to be built again
     for (size_t i = 0; i < each.size(); ++i) {
@@ -285,7 +297,7 @@ QStringList TableIndex::loadUnread(std::vector<IndexTag*> which) {
     std::erase_if(which, [](IndexTag* t) { return !t || !t->unread; });
     if (which.empty()) return {};
     const bool needsRows = std::any_of(which.begin(), which.end(), [](const IndexTag* t) { return t->def().unique || !t->def().forExpr.trimmed().isEmpty(); });
-    const std::vector<bool> loaded = cdx ? cdx->load(which, needsRows ? rows() : nullptr, count(), h().recordLen)
+    const std::vector<bool> loaded = cdx ? cdx->load(which, needsRows ? &rows() : nullptr, count())
                                          : std::vector<bool>(which.size());
     std::vector<IndexTag*> todo;
     QStringList names;

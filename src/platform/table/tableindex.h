@@ -15,8 +15,8 @@ class IndexHost {
 public:
     virtual ~IndexHost() = default;
     virtual const DbfHeader& header() const = 0;
-    // Every record, one after the other, and how many.
-    virtual const char* rows() const = 0;
+    // The records, handed over a run at a time, and how many.
+    virtual const RowSource& rows() const = 0;
     virtual qint64 rowCount() const = 0;
     // Writes the header's flag byte (the index flag is bit 0x01) and keeps it in header().
     virtual void writeFlags(quint8 flags) = 0;
@@ -116,7 +116,7 @@ private:
     void setCdxFlag(bool on);
 
     const DbfHeader& h() const { return host.header(); }
-    const char* rows() const { return host.rows(); }
+    const RowSource& rows() const { return host.rows(); }
     qint64 count() const { return host.rowCount(); }
     bool writable() const { return host.canWrite(); }
     bool exclusive() const { return host.isExclusive(); }

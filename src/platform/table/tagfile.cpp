@@ -157,17 +157,18 @@ bool TagFile::adopt(const std::vector<std::unique_ptr<IndexTag>>& tags, QList<Ta
 namespace {
 
 // A tag's order from the file's entries; the file holds the tag as defined.
-bool loadFrom(cdx::CdxFile& file, IndexTag& tag, const char* records, qint64 count, int recordLen) {
+bool loadFrom(cdx::CdxFile& file, IndexTag& tag, const RowSource* rows, qint64 count) {
     const QString name = tag.def().name;
     try {
         if (!tag.def().unique) {
             IndexTag::Loader l = tag.beginLoad(count);
             file.forEachEntry(name, [&](const char* key, quint32 recno) { l.add(key, recno); });
-            return l.finish(records, recordLen);
+            return l.finish(rows);
         }
         // A unique tag is built from the rows (it shows the first record of each key); the
         // file must hold exactly the entries it shows.
-        tag.rebuild(records, count, recordLen);
+        if (!rows) return false;
+        tag.rebuild(*rows);
         std::vector<cdx::Entry> shown;
         for (qint64 p = 0; p < tag.size(); ++p)
             if (!tag.hiddenByUnique(p)) shown.push_back({QByteArray(tag.keyOf(tag.recnoAt(p)), tag.keyLength()), tag.recnoAt(p)});
@@ -179,7 +180,7 @@ bool loadFrom(cdx::CdxFile& file, IndexTag& tag, const char* records, qint64 cou
 
 } // namespace
 
-std::vector<bool> TagFile::load(const std::vector<IndexTag*>& tags, const char* records, qint64 count, int recordLen) {
+std::vector<bool> TagFile::load(const std::vector<IndexTag*>& tags, const RowSource* rows, qint64 count) {
     std::vector<quint8> done(tags.size(), 0);  // not vector<bool>: workers write their own elements
     std::vector<size_t> todo;
     for (size_t i = 0; i < tags.size(); ++i) {
@@ -189,7 +190,7 @@ std::vector<bool> TagFile::load(const std::vector<IndexTag*>& tags, const char* 
         }
     }
     if (count <= 5000 || todo.size() < 2) {
-        for (size_t i : todo) done[i] = loadFrom(*m_file, *tags[i], records, count, recordLen);
+        for (size_t i : todo) done[i] = loadFrom(*m_file, *tags[i], rows, count);
         return std::vector<bool>(done.begin(), done.end());
     }
     // Several tags at once, each worker through its own handle of the file.
@@ -207,7 +208,7 @@ std::vector<bool> TagFile::load(const std::vector<IndexTag*>& tags, const char* 
             for (size_t k = next++; k < todo.size(); k = next++) {
                 IndexTag& t = *tags[todo[k]];
                 own->setKeyType(t.def().name, specOf(t).keyType);
-                done[todo[k]] = loadFrom(*own, t, records, count, recordLen);
+                done[todo[k]] = loadFrom(*own, t, rows, count);
             }
         });
     for (auto& t : threads) t.join();

@@ -33,7 +33,7 @@ public:
     // and FOR expression, key length, direction, uniqueness) and its entries fit the
     // `count` rows; false for a tag that must be built from the rows. Several tags are
     // read at once on a big table.
-    std::vector<bool> load(const std::vector<IndexTag*>& tags, const char* records, qint64 count, int recordLen);
+    std::vector<bool> load(const std::vector<IndexTag*>& tags, const RowSource* rows, qint64 count);
     // Whether the file holds the tag as defined (and then takes its key type); false as
     // well when the file cannot be read.
     bool holds(const IndexTag& tag);

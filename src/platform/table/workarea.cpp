@@ -28,7 +28,7 @@ void WorkArea::Impl::loadHeaderAndRows(bool repair) {
         if (hl > 32) head = dbf->read(0, qMin<qint64>(hl, size));
     }
     h = parseHeader(head, size, path);
-    rowsPerChunk = qMax<qint64>(1, kChunkBytes / h.recordLen);
+    rowsPerChunk = qMax<qint64>(1, rowChunkBytes / h.recordLen);
     if (!h.writable) writable = false;
     fieldDefs.clear();
     appendSourceFields.clear();
@@ -41,8 +41,7 @@ void WorkArea::Impl::loadHeaderAndRows(bool repair) {
     // memo file's check.
     dbf->stamp(&lazyMtime, &lazySize);
     lazyRacy = nowNs() - lazyMtime < 20'000'000;
-    forgetLazyRows();
-    cache = QByteArray();
+    window.reset(h.recordLen, rowsPerChunk, rowWindowBytes);
     badMarks = firstBadMark = 0;
     openMemoBlocks.clear();
     std::vector<const DbfField*> memoFields;
@@ -114,26 +113,19 @@ void WorkArea::Impl::loadHeaderAndRows(bool repair) {
         repairList.append(what);
         rowsWereRepaired = true;
     }
-    // Room to grow is kept beside the rows (memory not touched costs nothing), so that
-    // appends do not copy the whole table to a larger block.
-    const qint64 bytes = n * h.recordLen;
-    cache.reserve(qsizetype(bytes + bytes / 4 + 64 * h.recordLen));
-    cache.resize(qsizetype(bytes));
-    lazyRows = n;
-    chunkIn.assign(size_t((n + chunkRows() - 1) / chunkRows()), 0);
     count = n;
 }
 
 void WorkArea::Impl::readChunk(qint64 r) {
-    const qint64 per = chunkRows();
-    const size_t c = size_t((r - 1) / per);
-    if (r < 1 || r > lazyRows || chunkIn[c]) return;
-    const qint64 first = qint64(c) * per + 1, last = qMin(lazyRows, first + per - 1);
-    char* at = cache.data() + (first - 1) * h.recordLen;
-    if (!dbf->readInto(h.recordOffset(first), at, (last - first + 1) * h.recordLen))
+    if (r < 1 || r > count || window.holds(r)) return;
+    const qint64 c = window.chunkOf(r);
+    const qint64 first = window.firstOfChunk(c), last = qMin(count, first + chunkRows() - 1);
+    char* at = window.take(c, last - first + 1);
+    if (!dbf->readInto(h.recordOffset(first), at, (last - first + 1) * h.recordLen)) {
+        window.forget(c);
         throw TableError(QStringLiteral("The table %1 could not be read: rows %2 to %3 are no longer in the file.")
                              .arg(path).arg(first).arg(last));
-    chunkIn[c] = 1;
+    }
     const qint64 before = badMarks;
     for (qint64 k = first; k <= last; ++k)
         if (const char m = at[(k - first) * h.recordLen]; m != ' ' && m != '*') noteBadMark(k);
@@ -146,8 +138,27 @@ void WorkArea::Impl::readChunk(qint64 r) {
     qint64 m, sz;
     dbf->stamp(&m, &sz);
     if (!lazyRacy && m == lazyMtime && sz == lazySize) return;
-    // Another copy may have changed these rows since the tags were read: they follow the rows.
-    for (qint64 k = first; k <= last; ++k) index.updateTags(k, cache.constData() + (k - 1) * h.recordLen, false);
+    // Another copy may have changed these rows since the tags took them up: they follow the rows.
+    for (qint64 k = first; k <= last; ++k) index.updateTags(k, at + (k - first) * h.recordLen, false);
+}
+
+void WorkArea::Impl::copyRows(qint64 first, qint64 n, char* into) const {
+    std::lock_guard<std::mutex> hold(copyLock);
+    const int len = h.recordLen;
+    for (qint64 r = first; r < first + n;) {
+        if (window.holds(r)) {
+            std::memcpy(into + (r - first) * len, window.at(r), size_t(len));
+            ++r;
+            continue;
+        }
+        // The rows up to the next one in memory come straight from the file.
+        qint64 end = r + 1;
+        while (end < first + n && !window.holds(end)) ++end;
+        if (!dbf->readInto(h.recordOffset(r), into + (r - first) * len, (end - r) * len))
+            throw TableError(QStringLiteral("The table %1 could not be read: rows %2 to %3 are no longer in the file.")
+                                 .arg(path).arg(r).arg(end - 1));
+        r = end;
+    }
 }
 
 QString WorkArea::Impl::badMarkNote() const {
@@ -279,31 +290,45 @@ void WorkArea::Impl::refresh(bool force) {
     const qint64 whole = (dbf->size() - h.headerLen) / h.recordLen;
     n = qMin(n, whole);
     if (n < count) {  // another copy zapped or packed; start again
-        QByteArray rows = dbf->read(h.headerLen, n * h.recordLen);
-        forgetLazyRows();
-        cache = rows.left(n * h.recordLen);
-        count = cache.size() / h.recordLen;
-        for (auto& t : index.tags) t->rebuild(cache.constData(), count, h.recordLen);
+        window.clear();
+        count = n;
+        std::vector<IndexTag*> all;
+        for (auto& t : index.tags) all.push_back(t.get());
+        index.rebuildFromRows(all);
         if (rec > count) rec = 0;
-        return;
+    } else {
+        takeUpRows(n);
     }
-    QByteArray rows = dbf->read(h.headerLen, n * h.recordLen);
-    n = rows.size() / h.recordLen;
+    lazyMtime = stampMtime;
+    lazySize = stampSize;
+    lazyRacy = stampRacy;
+}
+
+void WorkArea::Impl::takeUpRows(qint64 n) {
     const qint64 old = count;
-    makeRoom(n * h.recordLen);
-    cache.resize(n * h.recordLen);
     count = n;
-    const qint64 per = chunkRows();
-    for (qint64 r = 1; r <= n; ++r) {
-        const char* fresh = rows.constData() + (r - 1) * h.recordLen;
-        char* mine = cache.data() + (r - 1) * h.recordLen;
-        // A row not read in yet has no bytes of ours to compare: the tags look at it.
-        const bool in = r > lazyRows || chunkIn[size_t((r - 1) / per)];
-        if (r <= old && in && std::memcmp(fresh, mine, size_t(h.recordLen)) == 0) continue;
-        std::memcpy(mine, fresh, size_t(h.recordLen));
-        index.updateTags(r, fresh, false);
+    const qint64 per = qMax<qint64>(1, RowSource::kRunBytes / h.recordLen);
+    QByteArray run(qsizetype(qMin(per, qMax<qint64>(1, n)) * h.recordLen), Qt::Uninitialized);
+    for (qint64 first = 1; first <= n; first += per) {
+        const qint64 k = qMin(per, n - first + 1);
+        if (!dbf->readInto(h.recordOffset(first), run.data(), k * h.recordLen)) {
+            count = first - 1;
+            window.cutTo(count);
+            break;
+        }
+        for (qint64 r = first; r < first + k; ++r) {
+            const char* fresh = run.constData() + (r - first) * h.recordLen;
+            if (r > old) {
+                window.appended(r, fresh);
+            } else if (window.holds(r)) {
+                char* mine = window.at(r);
+                if (std::memcmp(fresh, mine, size_t(h.recordLen)) == 0) continue;
+                std::memcpy(mine, fresh, size_t(h.recordLen));
+            }
+            // A row not in memory has no bytes of ours to compare: the tags look at it.
+            index.updateTags(r, fresh, false);
+        }
     }
-    forgetLazyRows();
 }
 
 void WorkArea::Impl::reread(qint64 r) {
@@ -491,9 +516,8 @@ qint64 WorkArea::Impl::appendRow(QByteArray record) {
         hdr.append(le32Bytes(quint32(r)));
         dbf->write(1, hdr);
         dateStamped = true;
-        makeRoom(cache.size() + h.recordLen);
-        cache.append(record);
         count = r;
+        window.appended(r, record.constData());
         index.updateTags(r, record.constData(), true);
         index.endIndexChange(false);
         if (clean) takeStamp(true);
@@ -513,10 +537,10 @@ void WorkArea::Impl::refreshCountLocked() {
     QByteArray rows = dbf->read(h.recordOffset(count + 1), (n - count) * h.recordLen);
     const qint64 got = rows.size() / h.recordLen;
     for (qint64 k = 0; k < got; ++k) {
-        makeRoom(cache.size() + h.recordLen);
-        cache.append(rows.constData() + k * h.recordLen, h.recordLen);
+        const char* fresh = rows.constData() + k * h.recordLen;
         ++count;
-        index.updateTags(count, row(count), false);
+        window.appended(count, fresh);
+        index.updateTags(count, fresh, false);
     }
 }
 
@@ -712,7 +736,7 @@ void WorkArea::create(const QString& dbfPath, const TableLayout& layout) {
     std::vector<std::unique_ptr<IndexTag>> tags;
     for (const TagDef& t : layout.tags) {
         tags.push_back(std::make_unique<IndexTag>(t, h, name));
-        tags.back()->rebuild(nullptr, 0, h.recordLen);
+        tags.back()->rebuild(BlockRows(nullptr, 0, h.recordLen));
     }
     if (QFileInfo::exists(dbfPath)) throw TableError(QStringLiteral("The table %1 already exists.").arg(dbfPath));
     if (!QFileInfo(dbfPath).dir().exists())

@@ -6,11 +6,13 @@
 // table engine.
 #include <QFileInfo>
 #include <chrono>
+#include <mutex>
 #include <set>
 #include <thread>
 #include "platform/table/dbfformat.h"
 #include "platform/table/indextag.h"
 #include "platform/table/memofile.h"
+#include "platform/table/rowwindow.h"
 #include "platform/table/tablefile.h"
 #include "platform/table/tableindex.h"
 #include "platform/table/tagfile.h"
@@ -33,6 +35,10 @@ inline QString memoPathFor(const QString& dbfPath) { return fileBeside(dbfPath, 
 // pointers are checked as each memo is read, its tags' keys read as each tag is first
 // needed. A smaller one is checked whole at the open (a few milliseconds). Tests lower it.
 inline qint64 eagerOpenBytes = 8 << 20;
+// The most bytes of rows a work area keeps in memory, whatever the table's size, read in
+// chunks of rowChunkBytes. Tests lower both.
+inline qint64 rowWindowBytes = 16 << 20;
+inline qint64 rowChunkBytes = 1 << 16;
 inline void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // What a rewrite cut short left beside the table, finished or undone (restructure.cpp).
@@ -55,14 +61,11 @@ struct WorkArea::Impl : table::IndexHost {
     QList<FieldDef> fieldDefs;
     QStringList repairList;
 
-    // Room for every record, one after the other. Rows 1..lazyRows are read from the file a
-    // chunk at a time when first reached; rows after them (appended or taken up by a
-    // refresh) are always in.
-    mutable QByteArray cache;
-    std::vector<quint8> chunkIn;   // for each chunk of rows 1..lazyRows: read in
-    qint64 lazyRows = 0;
-    // The file's stamp when the rows were first looked at (kept in step with our own
-    // changes): while it holds, a chunk read later shows what the tags were loaded from.
+    // The rows in memory: a window of chunks, each read from the file when one of its rows
+    // is reached and let go when the window is full (rowWindowBytes).
+    mutable RowWindow window;
+    // The file's stamp when the tags last took up every row (kept in step with our own
+    // changes): while it holds, a chunk read later shows what the tags know.
     qint64 lazyMtime = -1, lazySize = -1;
     bool lazyRacy = true;
     std::vector<quint32> openMemoBlocks;  // the rows' memo pointers, for the open's check
@@ -106,34 +109,29 @@ struct WorkArea::Impl : table::IndexHost {
     QString badMarkNote() const;
 
     bool exclusive() const { return mode == OpenMode::Exclusive; }
-    // The row cache grows by a quarter at a time, not by doubling.
-    void makeRoom(qint64 bytes) {
-        if (cache.capacity() < bytes) cache.reserve(qsizetype(bytes + bytes / 4));
-    }
-    static constexpr qint64 kChunkBytes = 1 << 16;
     qint64 rowsPerChunk = 1;  // set with the header
     qint64 chunkRows() const { return rowsPerChunk; }
-    // Reads the chunk holding row r (of rows 1..lazyRows) from the file, if not yet in.
+    // Reads the chunk holding row r (1..count) from the file, if not in memory.
     void readChunk(qint64 r);
-    // Every row in the cache (for the tags' rebuilds and the whole-table walks).
-    void readAllChunks() {
-        for (qint64 r = 1; r <= lazyRows; r += chunkRows()) readChunk(r);
-    }
-    // No row is left to read from the file: the cache holds them all.
-    void forgetLazyRows() {
-        lazyRows = 0;
-        chunkIn.clear();
-        chunkIn.shrink_to_fit();
-    }
-    bool rowIn(qint64 r) const { return r > lazyRows || r < 1 || chunkIn[size_t((r - 1) / chunkRows())]; }
-    const char* row(qint64 r) const {
-        if (!rowIn(r)) const_cast<Impl*>(this)->readChunk(r);
-        return cache.constData() + (r - 1) * h.recordLen;
-    }
+    const char* row(qint64 r) const { return const_cast<Impl*>(this)->rowMut(r); }
     char* rowMut(qint64 r) {
-        if (!rowIn(r)) readChunk(r);
-        return cache.data() + (r - 1) * h.recordLen;
+        if (!window.holds(r)) readChunk(r);
+        if (!window.holds(r)) throw TableError(QStringLiteral("The table %1 has no row %2.").arg(alias).arg(r));
+        return window.at(r);
     }
+    // Rows first..first+n-1 as they are in memory, or as the file holds them where they are
+    // not: what the tags are built from (any thread).
+    void copyRows(qint64 first, qint64 n, char* into) const;
+    struct TableRows : RowSource {
+        const Impl* d = nullptr;
+        qint64 count() const override { return d->count; }
+        int recordLen() const override { return d->h.recordLen; }
+        void copy(qint64 first, qint64 n, char* into) const override { d->copyRows(first, n, into); }
+    } tableRows;
+    mutable std::mutex copyLock;
+    // Every row of the file taken up again (another copy changed it): the tags follow each
+    // row that is not as they know it.
+    void takeUpRows(qint64 n);
     // The tag of the current order with its keys read, nullptr for the physical order.
     IndexTag* tag() const {
         return index.order >= 0 ? const_cast<Impl*>(this)->index.ready(index.tags[size_t(index.order)].get()) : nullptr;
@@ -149,9 +147,9 @@ struct WorkArea::Impl : table::IndexHost {
     // ---- what the index upkeep needs -------------------------------------------------
 
     const DbfHeader& header() const override { return h; }
-    const char* rows() const override {
-        const_cast<Impl*>(this)->readAllChunks();
-        return cache.constData();
+    const RowSource& rows() const override {
+        const_cast<Impl*>(this)->tableRows.d = this;
+        return tableRows;
     }
     qint64 rowCount() const override { return count; }
     void writeFlags(quint8 flags) override {

@@ -110,7 +110,7 @@ void run(const QString& templates, QString out) {
     if (!QDir().mkpath(work)) fail("cannot create " + work);
 
     QStringList known;
-    for (const auto* list : {&collectionTables(), &sharedTables()})
+    for (const auto* list : {&collectionTables(), &sharedTables(), &sharedStarterTables()})
         for (const TableLayout& l : *list) {
             if (l.oneRow && !QFileInfo::exists(templates + "/tables/" + l.name + ".json"))
                 fail(l.name + " holds exactly one row: templates/tables/" + l.name + ".json is missing");

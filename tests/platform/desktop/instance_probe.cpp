@@ -1,5 +1,6 @@
-// A tiny program for the second-copy test: claims the key given as its argument and
-// prints what happened. The first copy waits for a request to come forward.
+// A tiny program for the second-copy test: claims the key given as its argument (or, after
+// --program, the key of that installation on the desktop of its environment) and prints
+// what happened. The first copy waits for a request to come forward.
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstdio>
@@ -8,7 +9,10 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2) return 2;
-    hl::SingleInstance instance(QString::fromLocal8Bit(argv[1]));
+    const QString arg = QString::fromLocal8Bit(argv[1]);
+    hl::SingleInstance instance(arg == QLatin1String("--program") && argc > 2
+                                    ? hl::SingleInstance::keyFor(QString::fromLocal8Bit(argv[2]))
+                                    : arg);
     if (!instance.claim()) {
         std::printf("second\n");
         std::fflush(stdout);

@@ -87,7 +87,7 @@ TEST(IndexTag, StaysInKeyOrderThroughManyChanges) {
     QByteArray rows(6000 * rl, ' ');
     for (int i = 0; i < 6000; ++i) fill(rows.data() + i * rl);
     IndexTag tag(TagDef("t", "name", "!DELETED()"), h, "t");
-    tag.rebuild(rows.constData(), 6000, rl);
+    tag.rebuild(BlockRows(rows.constData(), 6000, rl));
     qint64 count = 6000;
     for (int step = 0; step < 6000; ++step) {
         if (step % 3 == 0) {  // append

@@ -1,7 +1,8 @@
 // A big table is opened without reading its rows or its tags' keys: the keys of a tag are
 // read from the index file when the tag is first needed, a memo pointer is checked when
 // its memo is read. These tests lower the size at which that starts, so that a small
-// table takes the same path.
+// table takes the same path. Each runs twice: with the rows' window as the program has it
+// and with a window of a few chunks of ten rows, so that rows are let go and read again.
 #include <gtest/gtest.h>
 #include <QFile>
 #include <chrono>
@@ -16,10 +17,11 @@ using namespace hl;
 
 namespace {
 
-struct LazyOpen : ::testing::Test {
+struct LazyOpen : ::testing::TestWithParam<bool> {
     test::TempFolders tmp;
     QString path = tmp.path("t.dbf");
     qint64 savedEager = table::eagerOpenBytes;
+    qint64 savedWindow = table::rowWindowBytes, savedChunk = table::rowChunkBytes;
     static constexpr int kHeader = 296 + 3 * 32, kRecord = 1 + 6 + 20 + 4, kRows = 300;
     void SetUp() override {
         TableLayout l;
@@ -36,10 +38,18 @@ struct LazyOpen : ::testing::Test {
             }
         }
         table::eagerOpenBytes = 0;
+        if (GetParam()) {
+            table::rowChunkBytes = 10 * kRecord;
+            table::rowWindowBytes = 3 * table::rowChunkBytes;
+        }
         // A file changed within the clock's tick is read whole at each look: these are not.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    void TearDown() override { table::eagerOpenBytes = savedEager; }
+    void TearDown() override {
+        table::eagerOpenBytes = savedEager;
+        table::rowWindowBytes = savedWindow;
+        table::rowChunkBytes = savedChunk;
+    }
     static QStringList walk(WorkArea& w, const QString& order) {
         w.setOrder(order);
         QStringList out;
@@ -50,7 +60,10 @@ struct LazyOpen : ::testing::Test {
 
 } // namespace
 
-TEST_F(LazyOpen, TagsReadWhenFirstNeededShowOtherCopiesChanges) {
+INSTANTIATE_TEST_SUITE_P(Window, LazyOpen, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "FewChunks" : "Whole"; });
+
+TEST_P(LazyOpen, TagsReadWhenFirstNeededShowOtherCopiesChanges) {
     auto reader = WorkArea::open(path, OpenMode::Shared);
     {
         // Another copy renames, appends and deletes before the reader has read any key.
@@ -84,7 +97,7 @@ TEST_F(LazyOpen, TagsReadWhenFirstNeededShowOtherCopiesChanges) {
     test::expectIndexDumpMatches(path);
 }
 
-TEST_F(LazyOpen, ExclusiveChangesBeforeAnyTagIsRead) {
+TEST_P(LazyOpen, ExclusiveChangesBeforeAnyTagIsRead) {
     {
         auto w = WorkArea::open(path, OpenMode::Exclusive);
         w->go(3);
@@ -104,7 +117,7 @@ TEST_F(LazyOpen, ExclusiveChangesBeforeAnyTagIsRead) {
     EXPECT_TRUE(byName.contains("changed three"));
 }
 
-TEST_F(LazyOpen, AnIndexThatDoesNotFitIsBuiltAgainWhenFirstNeeded) {
+TEST_P(LazyOpen, AnIndexThatDoesNotFitIsBuiltAgainWhenFirstNeeded) {
     // A row added behind the index's back (the count covers it, the index flag is on).
     QByteArray b = test::readAll(path);
     QByteArray row = b.mid(kHeader + (kRows - 1) * kRecord, kRecord);
@@ -126,7 +139,7 @@ TEST_F(LazyOpen, AnIndexThatDoesNotFitIsBuiltAgainWhenFirstNeeded) {
     test::expectIndexDumpMatches(path);
 }
 
-TEST_F(LazyOpen, AMemoPointerPastTheEndIsToldWhenItsMemoIsRead) {
+TEST_P(LazyOpen, AMemoPointerPastTheEndIsToldWhenItsMemoIsRead) {
     QByteArray b = test::readAll(path);
     const int pointer = kHeader + 2 * kRecord + 27;  // row 3's notes
     for (int i = 0; i < 4; ++i) b[pointer + i] = char(0x7F);
@@ -149,4 +162,47 @@ TEST_F(LazyOpen, AMemoPointerPastTheEndIsToldWhenItsMemoIsRead) {
     EXPECT_EQ(told, QStringList{"t: " + w->repairs()[0]});  // the program tells it as it is found
     w->go(4);
     EXPECT_EQ(w->text("notes"), "memo 4");
+}
+
+// With a window of a few chunks, a walk, a count, a change, another copy's changes to rows
+// let go, appends, a reindex and a pack all see every row as the file holds it.
+TEST_P(LazyOpen, RowsLetGoAreReadAgainAsTheFileHoldsThem) {
+    auto reader = WorkArea::open(path, OpenMode::Shared);
+    EXPECT_EQ(walk(*reader, "").size(), kRows);  // every chunk read, most let go again
+    {
+        auto writer = WorkArea::open(path, OpenMode::Shared);
+        writer->go(7);
+        writer->put("name", QString("zz seven"));
+        writer->go(250);
+        writer->markDeleted();
+        writer->appendBlank();
+        writer->put("serialno", kRows + 1);
+        writer->put("name", QString("aa new"));
+    }
+    QStringList byName = walk(*reader, "name");
+    ASSERT_EQ(byName.size(), kRows);
+    EXPECT_EQ(byName.first(), "aa new");
+    EXPECT_EQ(byName.last(), "zz seven");
+    EXPECT_FALSE(byName.contains("item 250"));
+    EXPECT_EQ(reader->count(), kRows);
+    reader->go(3);
+    EXPECT_EQ(reader->text("notes"), "memo 3");
+    reader->put("name", QString("ab three"));
+    reader->go(299);
+    EXPECT_EQ(reader->trimmed("name"), "item 299");
+    EXPECT_EQ(walk(*reader, "name").mid(0, 2), (QStringList{"aa new", "ab three"}));
+    EXPECT_TRUE(reader->repairs().isEmpty()) << reader->repairs().join('\n').toStdString();
+    reader.reset();
+    test::expectIndexDumpMatches(path);
+    auto w = WorkArea::open(path, OpenMode::Exclusive);
+    w->reindex();
+    byName = walk(*w, "name");
+    EXPECT_EQ(byName.mid(0, 2), (QStringList{"aa new", "ab three"}));
+    w->pack();
+    EXPECT_EQ(w->recCount(), kRows);
+    w->setOrder("serial");
+    ASSERT_TRUE(w->seek(Value(qint64(251))));
+    EXPECT_EQ(w->trimmed("name"), "item 251");
+    w.reset();
+    test::expectIndexDumpMatches(path);
 }
