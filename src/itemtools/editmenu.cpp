@@ -1,7 +1,11 @@
 #include "itemtools/editmenu.h"
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include "items/screenservices.h"
@@ -81,9 +85,28 @@ QMenu* buildEditMenu(ScreenServices& services, QWidget* box, QWidget* parent) {
     return menu;
 }
 
+namespace {
+// The application window's menu bar, or none.
+QMenuBar* applicationMenuBar(QWidget* box) {
+    if (auto* own = qobject_cast<QMainWindow*>(box->window())) return own->menuBar();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<QMainWindow*>(top)) return main->menuBar();
+    return nullptr;
+}
+} // namespace
+
 void openEditMenu(ScreenServices& services, QWidget* box, const QPoint& globalPos) {
     QMenu* menu = buildEditMenu(services, box, box);
+    menu->setTitle(QStringLiteral("Shortcut Menu"));
+    // A shortcut menu hangs from no menu bar, so a screen reader or a tool walking the
+    // window's objects would not find it: while it is open it stands, unseen, in the
+    // application window's menu bar, where every other menu is found.
+    QPointer<QMenuBar> bar = applicationMenuBar(box);
+    QAction* entry = menu->menuAction();
+    entry->setVisible(false);
+    if (bar) bar->addAction(entry);
     menu->exec(globalPos);
+    if (bar) bar->removeAction(entry);
     menu->deleteLater();
 }
 

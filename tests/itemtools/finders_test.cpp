@@ -1,6 +1,9 @@
 // The item finders on the main window of the Sample collection, driven through their
 // buttons and boxes offscreen.
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
@@ -303,6 +306,38 @@ private slots:
         QVERIFY(!show->button("Previous Image of this Item")->isEnabled());
         show->loader()->wait();
         show->button("Close Slideshow")->click();
+    }
+
+    // The open shortcut menu is found from the application window's menu bar, as every
+    // other menu is, and is gone from it once closed.
+    void openShortcutMenuStandsInTheMenuBar() {
+        Screen t;
+        QVERIFY(t.c.ok);
+        QMainWindow main;
+        main.menuBar()->addMenu("File");
+        main.show();
+        const int entries = int(main.menuBar()->actions().size());
+        QString foundAs;
+        QStringList items;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() != nullptr, 5000);
+            QWidget* popup = QApplication::activePopupWidget();
+            QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(main.menuBar());
+            for (int i = 0; i < bar->childCount(); ++i) {
+                QAccessibleInterface* item = bar->child(i);
+                if (item->childCount() == 1 && item->child(0)->object() == popup) {
+                    foundAs = item->text(QAccessible::Name);
+                    QAccessibleInterface* menu = item->child(0);
+                    for (int k = 0; k < menu->childCount(); ++k) items << menu->child(k)->text(QAccessible::Name);
+                }
+            }
+            popup->close();
+        });
+        openEditMenu(*t.services, t.s->itemInfo()->box("txtName"), QPoint(40, 40));
+        QCOMPARE(foundAs, QString("Shortcut Menu"));
+        QVERIFY2(items.contains("Copy\tCtrl+C"), qPrintable(items.join('|')));
+        QVERIFY(items.contains("Search Ebay"));
+        QCOMPARE(int(main.menuBar()->actions().size()), entries);
     }
 
     void editMenuEntriesAndSearches() {
