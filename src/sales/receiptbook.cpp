@@ -189,15 +189,15 @@ qint64 ReceiptBook::appendNumbered(const QDate& today) {
     qint64 highest = 0;
     for (qint64 rec = 1; rec <= r.recCount(); ++rec) highest = qMax(highest, r.valueAt(rec, field).toInt());
     const qint64 n = highest + 1;
-    r.appendBlank();
-    r.put(fInvoiceId, Value(n));
-    r.put(QStringLiteral("invdate"), Value(today));
-    r.put(fVoid, Value(false));
-    r.put(QStringLiteral("walkin"), Value(true));
-    r.put(QStringLiteral("customerid"), Value(receipttext::cashSale));
-    r.put(QStringLiteral("soldto"), Value(receipttext::cashSale));
-    r.put(QStringLiteral("pmttype"), Value(QStringLiteral("Cash")));
-    r.put(QStringLiteral("taxrate"), Value(defaultRate().percent()));
+    // The receipt reaches the file whole: no other desktop sees a number without the rest.
+    r.append({{fInvoiceId, Value(n)},
+              {QStringLiteral("invdate"), Value(today)},
+              {fVoid, Value(false)},
+              {QStringLiteral("walkin"), Value(true)},
+              {QStringLiteral("customerid"), Value(receipttext::cashSale)},
+              {QStringLiteral("soldto"), Value(receipttext::cashSale)},
+              {QStringLiteral("pmttype"), Value(QStringLiteral("Cash"))},
+              {QStringLiteral("taxrate"), Value(defaultRate().percent())}});
     r.flush();
     return r.recno();
 }
@@ -286,19 +286,19 @@ bool ReceiptBook::addLine(const LineEntry& e, qint64 itemRecord) {
     }
     if (!changeStock(itemRecord, -e.quantity)) return false;
     WorkArea& l = lines();
-    l.appendBlank();
-    l.put(fInvoiceId, Value(number()));
-    l.put(QStringLiteral("productid"), Value(id));
-    l.put(QStringLiteral("type"), Value(e.description.trimmed()));
-    l.put(fQuantity, Value(e.quantity));
-    l.put(QStringLiteral("priceeach"), Value(e.priceEach));
-    l.put(QStringLiteral("discount"), Value(std::round(e.discount * 100.0) / 100.0));
-    l.put(QStringLiteral("discamt"), Value(e.lineDiscount()));
-    l.put(QStringLiteral("discprice"), Value(e.netEach()));
-    l.put(QStringLiteral("extended"), Value(e.extended()));
-    l.put(QStringLiteral("taxable"), Value(e.taxable));
-    l.put(fSerial, Value(serial));
-    l.put(QStringLiteral("costeach"), Value(cost));
+    // The line reaches the file whole (the discount rounded to hundredths first, as shown).
+    l.append({{fInvoiceId, Value(number())},
+              {QStringLiteral("productid"), Value(id)},
+              {QStringLiteral("type"), Value(e.description.trimmed())},
+              {fQuantity, Value(e.quantity)},
+              {QStringLiteral("priceeach"), Value(e.priceEach)},
+              {QStringLiteral("discount"), Value(std::round(e.discount * 100.0) / 100.0)},
+              {QStringLiteral("discamt"), Value(e.lineDiscount())},
+              {QStringLiteral("discprice"), Value(e.netEach())},
+              {QStringLiteral("extended"), Value(e.extended())},
+              {QStringLiteral("taxable"), Value(e.taxable)},
+              {fSerial, Value(serial)},
+              {QStringLiteral("costeach"), Value(cost)}});
     l.flush();
     return true;
 }

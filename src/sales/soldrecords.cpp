@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 #include "items/itemstepping.h"
 #include "items/search.h"
+#include "platform/table/memtable.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "tables/names.h"
@@ -85,10 +86,13 @@ void SoldRecords::addNew() {
     m_ws.select(tables::sold);
     release();
     WorkArea& d = disposed();
-    // Held for this desktop until Save: another desktop never edits a sale being made.
-    rowlocks::appendHeld(d);
+    // Held for this desktop until Save: another desktop never edits a sale being made. The
+    // row reaches the file whole, its serial number with it.
+    MemTable row(d.fields());
+    row.appendBlank();
+    if (m_limit) row.set(QStringLiteral("serialno"), Value(*m_limit));
+    rowlocks::appendHeld(d, &row);
     if (d.mode() == OpenMode::Shared) m_held = d.recno();
-    if (m_limit) d.put(QStringLiteral("serialno"), *m_limit);
 }
 
 bool SoldRecords::edit() {

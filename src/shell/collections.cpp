@@ -38,10 +38,7 @@ bool sameName(const QString& a, const QString& b) { return a.trimmed().compare(b
 void reseed(const QString& dbfPath, const char* field, const QString& value) {
     auto t = WorkArea::open(dbfPath, OpenMode::Exclusive, {}, layout(QFileInfo(dbfPath).completeBaseName()).tags);
     t->zap();
-    if (field) {
-        t->appendBlank();
-        t->put(QString::fromLatin1(field), Value(value));
-    }
+    if (field) t->append({{QString::fromLatin1(field), Value(value)}});
     t->flush();
 }
 
@@ -141,9 +138,7 @@ Collections::Created Collections::create(const QString& typed, const QString& de
     }
     switchTo(name);
     WorkArea& db = m_ws[QStringLiteral("database")];
-    db.appendBlank();
-    db.put(QStringLiteral("database"), Value(name));
-    db.put(QStringLiteral("descript"), Value(description.trimmed()));
+    db.append({{QStringLiteral("database"), Value(name)}, {QStringLiteral("descript"), Value(description.trimmed())}});
     db.flush();
     db.goTop();
     return Created::Done;

@@ -160,13 +160,12 @@ public:
 
     void append(const ErrorRow& r) override {
         WorkArea& t = table();
-        t.appendBlank();
-        t.put(QStringLiteral("datetime"), r.datetime);
-        t.put(QStringLiteral("error"), r.error);
-        t.put(QStringLiteral("message"), r.message);
-        t.put(QStringLiteral("message1"), r.message1);
-        t.put(QStringLiteral("program"), r.program);
-        t.put(QStringLiteral("lineno"), r.lineno);
+        t.append({{QStringLiteral("datetime"), r.datetime},
+                  {QStringLiteral("error"), r.error},
+                  {QStringLiteral("message"), r.message},
+                  {QStringLiteral("message1"), r.message1},
+                  {QStringLiteral("program"), r.program},
+                  {QStringLiteral("lineno"), r.lineno}});
         t.flush();
         m_last = t.recno();
     }

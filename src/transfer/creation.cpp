@@ -126,15 +126,14 @@ void SetMaker::writeHeader(const QString& folder, qint64 objects, const QString&
     const QString path = folder + tableFiles(header).first();
     WorkArea::create(path, header);
     auto t = WorkArea::open(path, OpenMode::Exclusive, kHeaderTable);
-    t->appendBlank();
-    t->put(QStringLiteral("date"), today);
     // The field is as narrow as it always was; nothing reads it, so a count beyond what
     // it holds is written as the most it holds.
-    t->put(QStringLiteral("objects"), std::min(double(objects), 9.99));
-    t->put(QStringLiteral("appraisal"), m_state.global);
-    t->put(QStringLiteral("desc"), desc.left(header.field(QStringLiteral("desc"))->width));
-    t->put(QStringLiteral("pict"), pictLoc);
-    t->put(QStringLiteral("ver"), QString::fromLatin1(kProgramVersion));
+    t->append({{QStringLiteral("date"), today},
+               {QStringLiteral("objects"), std::min(double(objects), 9.99)},
+               {QStringLiteral("appraisal"), m_state.global},
+               {QStringLiteral("desc"), desc.left(header.field(QStringLiteral("desc"))->width)},
+               {QStringLiteral("pict"), pictLoc},
+               {QStringLiteral("ver"), QString::fromLatin1(kProgramVersion)}});
     t->flush();
 }
 

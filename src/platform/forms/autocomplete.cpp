@@ -65,11 +65,10 @@ void AutoCompleteStore::remember(const QString& source, const QString& entry) co
                 return;
             }
         }
-        wa->appendBlank();
-        wa->put(QStringLiteral("source"), Value(source));
-        wa->put(QStringLiteral("entry"), Value(t));
-        wa->put(QStringLiteral("uses"), Value(qint64(1)));
-        wa->put(QStringLiteral("lastused"), Value(QDateTime::currentDateTime()));
+        wa->append({{QStringLiteral("source"), Value(source)},
+                    {QStringLiteral("entry"), Value(t)},
+                    {QStringLiteral("uses"), Value(qint64(1))},
+                    {QStringLiteral("lastused"), Value(QDateTime::currentDateTime())}});
         wa->flush();
     } catch (const Error&) {
         // A text the code page cannot hold, a full disk: the entry is simply not remembered.

@@ -1,3 +1,4 @@
+#include "platform/table/dbfformat.h"
 #include "platform/forms/controls.h"
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -182,7 +183,8 @@ bool parsePercentEntry(const QString& text, double max, double* out) {
     }
     bool ok = false;
     const double p = t.toDouble(&ok);
-    if (!ok || p < 0 || p > max) return false;
+    // Kept to hundredths: a percentage typed finer is refused, not rounded.
+    if (!ok || p < 0 || p > max || table::decimalsOf(Value(p)) > 2) return false;
     *out = p;
     return true;
 }

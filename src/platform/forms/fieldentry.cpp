@@ -3,6 +3,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/dates.h"
 #include "platform/core/money.h"
+#include "platform/table/dbfformat.h"
 
 namespace hl {
 
@@ -83,6 +84,12 @@ Entry readEntry(const FieldDef& field, const QString& text, const QString& capti
         bool ok = false;
         const double d = n.toDouble(&ok);
         if (!ok) return refuse(QStringLiteral("%1: please enter a number.").arg(caption));
+        // Stored as typed or refused: a number with more decimals than its field holds is
+        // never rounded or cut.
+        if (field.type != ftype::Double && table::decimalsOf(Value(d)) > field.dec)
+            return refuse(field.dec == 0 ? QStringLiteral("%1 takes a whole number; you typed %2.").arg(caption, n)
+                                         : QStringLiteral("%1 takes at most %2 decimals; you typed %3.")
+                                               .arg(caption).arg(field.dec).arg(n));
         return accept(field.dec > 0 || field.type == ftype::Double ? Value(d) : Value(qint64(d)));
     }
     case ftype::Logical: return accept(Value(text.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0));

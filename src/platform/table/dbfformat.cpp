@@ -130,13 +130,14 @@ DbfHeader parseHeader(const QByteArray& head, qint64 fileSize, const QString& pa
             f.autoStep = quint8(d[23]) ? quint8(d[23]) : 1;
         }
         if (type == ftype::General || type == ftype::Blob || type == ftype::Varchar || type == ftype::Varbinary ||
-            (flags & FieldDef::Nullable) || (type == ftype::Memo && width != 4))
+            (flags & FieldDef::Nullable) || (type == ftype::Memo && width != 4) ||
+            // Descriptors no value could be written to: a number field too narrow for its
+            // decimals, a counter on a field that is no integer.
+            ((type == ftype::Numeric || type == ftype::Float) && dec > 0 && dec > width - 2) ||
+            ((flags & FieldDef::AutoInc) && type != ftype::Integer)) {
+            if (h.writable) h.onlyRead = name;
             h.writable = false;
-        // Descriptors no value could be written to: a number field too narrow for its
-        // decimals, a counter on a field that is no integer.
-        if (((type == ftype::Numeric || type == ftype::Float) && dec > 0 && dec > width - 2) ||
-            ((flags & FieldDef::AutoInc) && type != ftype::Integer))
-            h.writable = false;
+        }
         h.fields.append(f);
     }
     if (!terminated) notTable(path, QStringLiteral("its field list has no end mark"));

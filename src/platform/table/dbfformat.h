@@ -30,6 +30,7 @@ struct DbfHeader {
     int nullFlagsOffset = -1;
     int nullFlagsLen = 0;
     bool writable = true;     // false when the table has fields this engine only reads
+    QString onlyRead;         // then the first of them
 
     qint64 recordOffset(qint64 recno) const { return headerLen + (recno - 1) * qint64(recordLen); }
     qint64 expectedSize() const { return headerLen + qint64(count) * recordLen + 1; }

@@ -29,7 +29,12 @@ void WorkArea::Impl::loadHeaderAndRows(bool repair) {
     }
     h = parseHeader(head, size, path);
     rowsPerChunk = qMax<qint64>(1, rowChunkBytes / h.recordLen);
-    if (!h.writable) writable = false;
+    if (!h.writable) {
+        writable = false;
+        repairList.append(QStringLiteral("The table %1 has fields that this program can only read (the first is %2): the "
+                                         "table can be read but not changed.")
+                              .arg(path, h.onlyRead));
+    }
     fieldDefs.clear();
     appendSourceFields.clear();
     for (const DbfField& f : h.fields) fieldDefs.append(f.def);
@@ -385,7 +390,7 @@ Value WorkArea::Impl::memoValue(const DbfField& f, qint64 r) const {
         self->writable = false;
         self->repairList.append(memoDamageNote(1) + QStringLiteral(" It is in row %1, field %2.").arg(r).arg(f.def.name));
         self->repairFound();
-    } else if (!ok && !memoPointersChecked && !memoFaultTold) {
+    } else if (!ok && memo->lastFault() == MemoFile::Lead::Outside && !memoPointersChecked && !memoFaultTold) {
         // The open of a big table left the pointers to be checked here.
         memoFaultTold = true;
         auto* self = const_cast<Impl*>(this);
@@ -907,58 +912,80 @@ void WorkArea::appendBlank() {
     emit moved();
 }
 
+void WorkArea::Impl::appendFilled(const std::function<void(char* record)>& fill) {
+    needWritable();
+    QByteArray record = blankRecord(h);
+    // The row's memos and the row itself are written under one hold of the header lock,
+    // the memos as one piece before the row.
+    underIndexLockAlways([&] {
+        if (memo) memo->beginBatch();
+        try {
+            fill(record.data());
+            if (memo) memo->endBatch();
+        } catch (...) {
+            if (memo) memo->dropBatch();
+            throw;
+        }
+        rec = appendRow(record);
+    });
+    atBof = false;
+}
+
+void WorkArea::append(const RowValues& values) {
+    std::vector<std::pair<int, const Value*>> at;
+    at.reserve(size_t(values.size()));
+    for (const auto& [name, v] : values) {
+        const int i = d->needField(name);
+        if (d->h.fields[i].def.flags & FieldDef::AutoInc)
+            throw TableError(QStringLiteral("The %1 counts by itself and cannot be written.").arg(d->where(d->h.fields[i])));
+        at.emplace_back(i, &v);
+    }
+    d->appendFilled([&](char* record) {
+        for (const auto& [i, v] : at) d->encodeInto(i, *v, record, false);
+    });
+    emit moved();
+}
+
 void WorkArea::appendFrom(const Cursor& source) {
     d->needWritable();
-    QByteArray record = blankRecord(d->h);
     // The match of fields by name is kept while the source's fields stay the same.
     if (d->appendSourceFields != source.fields()) {
         d->appendSourceFields = source.fields();
         d->appendMap.clear();
         for (const DbfField& f : d->h.fields) d->appendMap.push_back(source.fieldIndex(f.def.name));
     }
-    // The row's memos and the row itself are written under one hold of the header lock,
-    // the memos as one piece before the row.
-    d->underIndexLockAlways([&] {
-        if (d->memo) d->memo->beginBatch();
-        try {
-            for (int i = 0; i < d->h.fields.size(); ++i) {
-                const DbfField& f = d->h.fields[i];
-                if (f.def.flags & FieldDef::AutoInc) continue;
-                const int s = d->appendMap[size_t(i)];
-                if (s < 0) continue;
-                Value v = source.value(s);
-                // Fields of another type take the value converted, as far as it converts.
-                using K = Value::Kind;
-                if (!v.isNull()) {
-                    switch (f.def.type) {
-                    case ftype::Char: case ftype::Memo:
-                        if (v.kind() != K::Text) v = Value(v.toText());
-                        break;
-                    case ftype::Numeric: case ftype::Float: case ftype::Double:
-                        if (v.kind() == K::Text) v = Value(v.toDouble());
-                        break;
-                    case ftype::Integer:
-                        if (v.kind() != K::Integer) v = Value(v.toInt());
-                        break;
-                    case ftype::Currency:
-                        if (v.kind() == K::Text) v = Value(v.toMoney());
-                        break;
-                    case ftype::Date:
-                        if (v.kind() == K::DateTime) v = Value(v.toDate());
-                        break;
-                    default: break;
-                    }
+    d->appendFilled([&](char* record) {
+        for (int i = 0; i < d->h.fields.size(); ++i) {
+            const DbfField& f = d->h.fields[i];
+            if (f.def.flags & FieldDef::AutoInc) continue;
+            const int s = d->appendMap[size_t(i)];
+            if (s < 0) continue;
+            Value v = source.value(s);
+            // Fields of another type take the value converted, as far as it converts.
+            using K = Value::Kind;
+            if (!v.isNull()) {
+                switch (f.def.type) {
+                case ftype::Char: case ftype::Memo:
+                    if (v.kind() != K::Text) v = Value(v.toText());
+                    break;
+                case ftype::Numeric: case ftype::Float: case ftype::Double:
+                    if (v.kind() == K::Text) v = Value(v.toDouble());
+                    break;
+                case ftype::Integer:
+                    if (v.kind() != K::Integer) v = Value(v.toInt());
+                    break;
+                case ftype::Currency:
+                    if (v.kind() == K::Text) v = Value(v.toMoney());
+                    break;
+                case ftype::Date:
+                    if (v.kind() == K::DateTime) v = Value(v.toDate());
+                    break;
+                default: break;
                 }
-                d->encodeInto(i, v, record.data(), false);
             }
-            if (d->memo) d->memo->endBatch();
-        } catch (...) {
-            if (d->memo) d->memo->dropBatch();
-            throw;
+            d->encodeInto(i, v, record, false);
         }
-        d->rec = d->appendRow(record);
     });
-    d->atBof = false;
     emit moved();
 }
 

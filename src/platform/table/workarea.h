@@ -111,6 +111,12 @@ public:
 
     // Appends a blank row (autoincrement fields take their next value) and makes it current.
     void appendBlank();
+    // The values of a new row by field name; the fields not named are blank.
+    using RowValues = QList<std::pair<QString, Value>>;
+    // Appends a row holding `values` and makes it current. The row reaches the file whole,
+    // in one write after its memos (other copies never see it half filled); a value the
+    // table refuses (TableError naming the field) leaves every file as it was.
+    void append(const RowValues& values);
     // Appends a row filled from the current row of `source`, fields matched by name.
     void appendFrom(const Cursor& source);
     void markDeleted();

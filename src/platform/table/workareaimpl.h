@@ -327,6 +327,9 @@ struct WorkArea::Impl : table::IndexHost {
     // Appends a complete row: the row and the end mark first, then the count, so a row
     // is whole before the header covers it.
     qint64 appendRow(QByteArray record);
+    // Appends a row that `fill` encodes into a blank record, its memos as one piece before
+    // it, under one hold of the header lock; a refusal of `fill` writes nothing.
+    void appendFilled(const std::function<void(char* record)>& fill);
 
     // Under the header lock: rows others appended join the cache before ours.
     void refreshCountLocked();

@@ -227,3 +227,43 @@ TEST(CdxDamage, FullDiskRefusesTheKeyAndKeepsTheTree) { fillTheDiskWhileInsertin
 // disk still refuses the key before any page of the tree changes.
 TEST(CdxDamage, FullDiskInAGroupRefusesTheKeyAndKeepsTheOthers) { fillTheDiskWhileInserting(3); }
 #endif
+
+// Pages that are each valid but disagree with the tree above them (an interior entry that
+// is not its child's last, a child pointer into another tag) are found when they are
+// decoded: a read of the tag's entries and a change that goes down that way both refuse.
+TEST(CdxDamage, PagesThatDisagreeWithTheirParentAreRefused) {
+    hl::test::TempFolders tmp;
+    const QString path = tmp.path("t.cdx");
+    const Layout l = makeFile(path);
+    const qsizetype firstEntry = l.root + 12, firstChild = l.root + 12 + l.keyLength + 4;
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray&)> damage;
+    };
+    const Case cases[] = {
+        {"interior entry below its child's last", [&](QByteArray& b) { b[firstEntry + 3] = char(uchar(b[firstEntry + 3]) - 1); }},
+        {"interior entry's record number changed", [&](QByteArray& b) { setBe32(b, firstEntry + l.keyLength, 1); }},
+        {"child pointer into another tag", [&](QByteArray& b) { setBe32(b, firstChild, l.smallRoot); }},
+        {"child pointer past its leaf", [&](QByteArray& b) { setBe32(b, firstChild, l.thirdLeaf); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray b = l.bytes;
+        c.damage(b);
+        write(path, b);
+        auto f = CdxFile::open(path, CdxFile::Mode::ReadWrite);
+        EXPECT_THROW(f->forEachEntry("NAME", [](const char*, quint32) {}), CdxDamaged);
+        // The lowest key goes down the first child.
+        EXPECT_THROW(f->insert("NAME", QByteArray(l.keyLength, '\x01'), 99999), CdxDamaged);
+        f.reset();
+        // The other tags are not touched.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), b);
+    }
+    write(path, l.bytes);
+    auto f = CdxFile::open(path, CdxFile::Mode::ReadOnly);
+    quint64 n = 0;
+    f->forEachEntry("NAME", [&](const char*, quint32) { ++n; });
+    EXPECT_EQ(n, 3000u);
+}

@@ -5,6 +5,7 @@
 #include "platform/forms/autocomplete.h"
 #include "platform/forms/binding.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/fieldentry.h"
 #include "platform/table/value.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/scriptedui.h"
@@ -54,6 +55,7 @@ private slots:
         QTest::newRow("percentage beyond") << true << "100" << false << "";
         QTest::newRow("negative percentage") << true << "-1" << false << "";
         QTest::newRow("no percentage") << true << "x%" << false << "";
+        QTest::newRow("percentage finer than hundredths") << true << "12.345" << false << "";
     }
     void entryLimits() {
         QFETCH(bool, percent);
@@ -70,6 +72,27 @@ private slots:
             QCOMPARE(parseMoneyEntry(typed, Money::fromCents(9999999), &m), taken);
             QCOMPARE(m, taken ? Money::fromCents(value.toLongLong()) : Money::fromCents(-7));
         }
+    }
+
+    // A number typed into a field is taken as typed or refused naming what it holds,
+    // never rounded to the field's decimals.
+    void numbersAreTakenAsTyped_data() {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("told");  // empty: taken
+        QTest::newRow("whole") << 0 << "12" << "";
+        QTest::newRow("a fraction for a whole number") << 0 << "12.7" << "Qty takes a whole number; you typed 12.7.";
+        QTest::newRow("within the decimals") << 2 << "1.25" << "";
+        QTest::newRow("past the decimals") << 2 << "1.255" << "Qty takes at most 2 decimals; you typed 1.255.";
+    }
+    void numbersAreTakenAsTyped() {
+        QFETCH(int, decimals);
+        QFETCH(QString, typed);
+        QFETCH(QString, told);
+        const Entry e = readEntry(FieldDef::N("qty", 8, decimals), typed, QStringLiteral("Qty"));
+        QCOMPARE(e.ok, told.isEmpty());
+        QCOMPARE(e.error, told);
+        if (e.ok) QCOMPARE(e.value.toDouble(), typed.toDouble());
     }
 
     // A box bound to a getter and setter shows the value, writes what is typed when it is

@@ -11,6 +11,7 @@
 #include "platform/table/memtable.h"
 #include "platform/table/tablefile.h"
 #include "platform/table/workarea.h"
+#include "platform/table/workareaimpl.h"
 #include "support/tempfolders.h"
 #include "cdxcheck.h"
 
@@ -459,6 +460,11 @@ TEST_F(Damage, ADamagedIndexFileIsKeptUntilItsTagsAreKnown) {
                 EXPECT_TRUE(w->tagNames().isEmpty());
                 ASSERT_EQ(w->repairs().size(), 1);
                 EXPECT_TRUE(w->repairs()[0].contains(cdx) && w->repairs()[0].contains("left as it is")) << w->repairs()[0].toStdString();
+                // A change would leave the kept index behind the rows: the table is only read.
+                EXPECT_TRUE(w->isReadOnly());
+                w->go(1);
+                EXPECT_THROW(w->put("name", QString("renamed")), TableError);
+                EXPECT_THROW(w->append({{"name", QString("added")}}), TableError);
             }
         }
         if (c.bytes != badMask) {
@@ -702,4 +708,300 @@ TEST_F(Damage, TheTableToolLooksWithoutWriting) {
     EXPECT_TRUE(told.contains("only 4 whole rows") && told.contains("index file")) << told.toStdString();
     EXPECT_EQ(p.readAllStandardOutput().count("\"deleted\""), 4);
     EXPECT_TRUE(TableBytes::of(path) == before) << "dump changed the table's files";
+}
+
+namespace {
+
+quint32 le32At(const QByteArray& b, qsizetype at) {
+    return quint32(uchar(b[at])) | (quint32(uchar(b[at + 1])) << 8) | (quint32(uchar(b[at + 2])) << 16) |
+           (quint32(uchar(b[at + 3])) << 24);
+}
+
+// Lowers the size at which a table is opened without reading it, for one scope.
+struct LazyFrom {
+    qint64 saved = table::eagerOpenBytes;
+    explicit LazyFrom(qint64 bytes) { table::eagerOpenBytes = bytes; }
+    ~LazyFrom() { table::eagerOpenBytes = saved; }
+};
+
+} // namespace
+
+// Damage that no repair can undo (a deletion mark that is neither blank nor *, a memo block
+// whose type or length cannot be, fields no value can be written to) leaves the table to be
+// read only and is told; nothing of it is written. Both when the open reads the whole table
+// and when a big table's rows and memos are checked as they are first reached.
+TEST_F(Damage, DamageNoRepairUndoesLeavesTheTableReadOnly) {
+    const QByteArray dbf = readAll(path), fpt = readAll(memo);
+    const auto memoAt = [&](int row) { return int(le32At(dbf, kHeader + (row - 1) * kRecord + 27)) * 64; };
+    struct Case {
+        const char* what;
+        bool inTable;  // else in the memo file
+        std::function<void(QByteArray&)> damage;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"deletion mark NUL", true, [](QByteArray& b) { b[kHeader + 2 * kRecord] = '\0'; }, "deletion mark"},
+        {"deletion mark end of file", true, [](QByteArray& b) { b[kHeader + 2 * kRecord] = '\x1A'; }, "deletion mark"},
+        {"deletion mark x", true, [](QByteArray& b) { b[kHeader + 2 * kRecord] = 'x'; }, "deletion mark"},
+        {"deletion mark 0xFF", true, [](QByteArray& b) { b[kHeader + 4 * kRecord] = '\xFF'; }, "deletion mark"},
+        {"memo block type changed", false, [&](QByteArray& m) { m[memoAt(2) + 3] = 7; }, "whose block is damaged"},
+        {"memo length past the end", false, [&](QByteArray& m) { putBe32(m, memoAt(2) + 4, quint32(m.size())); },
+         "whose block is damaged"},
+        {"last memo's length past the end", false, [&](QByteArray& m) { putBe32(m, memoAt(5) + 4, quint32(m.size())); },
+         "whose block is damaged"},
+        {"a number field too narrow for its decimals", true, [](QByteArray& b) { b[32 + 17] = 5; }, "can only read (the first is serialno)"},
+        {"a counter on a field that is no integer", true, [](QByteArray& b) { b[32 + 18] = char(FieldDef::AutoInc); },
+         "can only read (the first is serialno)"},
+    };
+    for (bool lazy : {false, true}) {
+        LazyFrom from(lazy ? 0 : table::eagerOpenBytes);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (lazy ? " (read as reached)" : " (read at the open)"));
+            QByteArray t = dbf, m = fpt;
+            c.damage(c.inTable ? t : m);
+            writeAll(path, t);
+            writeAll(memo, m);
+            const TableBytes before = TableBytes::of(path);
+            for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+                auto w = WorkArea::open(path, mode, {}, {{"name", "UPPER(name)"}});
+                QStringList told;
+                QObject::connect(w.get(), &WorkArea::repaired, [&](const QString& note) { told << note; });
+                readEverything(*w);
+                EXPECT_TRUE(w->isReadOnly());
+                EXPECT_FALSE(w->isWritable());
+                const QString all = w->repairs().join('\n');
+                EXPECT_TRUE(all.contains(c.told) && all.contains("read but not changed")) << all.toStdString();
+                // What a big table finds after the open is signalled as found, once.
+                EXPECT_LE(told.size(), 1) << told.join('\n').toStdString();
+                for (const QString& note : told) EXPECT_TRUE(w->repairs().contains(note));
+                w->go(2);
+                EXPECT_THROW(w->put("name", QString("renamed")), TableError);
+                EXPECT_THROW(w->put("notes", QString("a new memo")), TableError);
+                EXPECT_THROW(w->appendBlank(), TableError);
+                EXPECT_THROW(w->append({{"name", QString("added")}}), TableError);
+                EXPECT_EQ(w->recCount(), 5);
+            }
+            EXPECT_TRUE(TableBytes::of(path) == before) << "a damaged table was written";
+        }
+    }
+}
+
+// A page of the index file that disagrees with the tree or with the rows (an interior
+// entry that is not its child's last, a key that is not its row's) is found when the tag's
+// pages are read, the tag built again from the rows and the dealer told; every row is found
+// by its key afterwards, and the file fits the table.
+TEST_F(Damage, AnIndexPageThatDisagreesIsFoundAndBuiltAgain) {
+    const QString big = tmp.path("big.dbf"), cdx = tmp.path("big.cdx");
+    TableLayout l;
+    l.fields = {FieldDef::N("serialno", 6), FieldDef::C("name", 20)};
+    l.tags = {{"name", "UPPER(name)"}, {"serialno", "serialno"}};
+    WorkArea::create(big, l);
+    {
+        auto w = WorkArea::open(big, OpenMode::Exclusive);
+        for (int i = 1; i <= 400; ++i) w->append({{"serialno", i}, {"name", QString("item %1").arg(i, 3, 10, QChar('0'))}});
+    }
+    const QByteArray good = readAll(cdx);
+    const qsizetype tag = good.indexOf("UPPER(name)") - 0x200;
+    const quint32 root = le32At(good, tag);
+    ASSERT_FALSE(uchar(good[root]) & 2) << "the name tag should have interior pages";
+    quint32 leaf = root;
+    while (!(uchar(good[leaf]) & 2)) {
+        const quint32 child = quint32(uchar(good[leaf + 12 + 20 + 4])) << 24 | quint32(uchar(good[leaf + 12 + 20 + 5])) << 16 |
+                              quint32(uchar(good[leaf + 12 + 20 + 6])) << 8 | quint32(uchar(good[leaf + 12 + 20 + 7]));
+        leaf = child;
+    }
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray&)> damage;
+        bool foundWhenReached;  // also when the keys are read as the tag is first needed
+    };
+    const Case cases[] = {
+        {"an interior entry lower than its child's last", [&](QByteArray& b) { b[root + 12 + 7] = '0'; }, true},
+        {"an interior entry past its child's last", [&](QByteArray& b) { b[root + 12 + 7] = '9'; }, true},
+        {"a leaf's first key not its row's", [&](QByteArray& b) { b[leaf + 511] = '0'; }, false},
+    };
+    for (bool lazy : {false, true}) {
+        LazyFrom from(lazy ? 0 : table::eagerOpenBytes);
+        for (const Case& c : cases) {
+            if (lazy && !c.foundWhenReached) continue;
+            SCOPED_TRACE(std::string(c.what) + (lazy ? " (read as reached)" : " (read at the open)"));
+            QByteArray b = good;
+            c.damage(b);
+            ASSERT_NE(b, good);
+            writeAll(cdx, b);
+            {
+                auto w = WorkArea::open(big, OpenMode::Shared, {}, l.tags);
+                w->setOrder("name");
+                w->goTop();
+                const QString all = w->repairs().join('\n');
+                EXPECT_TRUE(all.contains(cdx) && all.contains("written again from the rows")) << all.toStdString();
+                // A change after it goes into the file written anew.
+                w->append({{"serialno", 401}, {"name", QString("item 000a")}});
+                for (int i = 1; i <= 400; ++i) {
+                    const QString name = QString("ITEM %1").arg(i, 3, 10, QChar('0'));
+                    ASSERT_TRUE(w->seek(name, true)) << name.toStdString();
+                    EXPECT_EQ(w->value("serialno").toInt(), i);
+                }
+                EXPECT_TRUE(w->seek(QString("ITEM 000A"), true));
+            }
+            test::expectIndexDumpMatches(big);
+            auto again = WorkArea::open(big, OpenMode::Exclusive, {}, l.tags);
+            EXPECT_TRUE(again->repairs().isEmpty()) << again->repairs().join('\n').toStdString();
+            again->go(401);
+            again->markDeleted();
+            again->pack();
+        }
+    }
+}
+
+namespace {
+
+// A file layer that records the locks asked for and the writes made.
+class WatchedFile : public table::TableFile {
+public:
+    struct Seen {
+        std::vector<std::pair<qint64, table::TableFile::LockKind>> locks;
+        std::vector<std::pair<qint64, qint64>> writes;  // offset, size (the table file's)
+    };
+    WatchedFile(std::unique_ptr<table::TableFile> real, Seen& seen) : m_real(std::move(real)), m_seen(seen) { m_path = m_real->path(); }
+    QByteArray read(qint64 o, qint64 n) override { return m_real->read(o, n); }
+    bool readInto(qint64 o, char* out, qint64 n) override { return m_real->readInto(o, out, n); }
+    void write(qint64 o, const char* data, qint64 n) override {
+        if (m_path.endsWith(".dbf")) m_seen.writes.emplace_back(o, n);
+        m_real->write(o, data, n);
+    }
+    qint64 size() override { return m_real->size(); }
+    void truncate(qint64 n) override { m_real->truncate(n); }
+    void sync() override { m_real->sync(); }
+    void stamp(qint64* m, qint64* s) override { m_real->stamp(m, s); }
+    bool lock(qint64 o, qint64 n, LockKind k) override {
+        m_seen.locks.emplace_back(o, k);
+        return m_real->lock(o, n, k);
+    }
+    void unlock(qint64 o, qint64 n) override { m_real->unlock(o, n); }
+
+private:
+    std::unique_ptr<table::TableFile> m_real;
+    Seen& m_seen;
+};
+
+} // namespace
+
+// A look for reading only (the table tool, inspection) asks for no write lock, which a
+// file opened for reading cannot carry; it holds the header lock for reading while it reads
+// the rows and the index, so that no append is half done meanwhile.
+TEST_F(Damage, ALookForReadingTakesReadLocksOnly) {
+    struct Restore { ~Restore() { table::setFileOpener({}); } } restore;
+    WatchedFile::Seen seen;
+    table::setFileOpener([&](const QString& p, table::FileAccess a) -> std::unique_ptr<table::TableFile> {
+        return std::make_unique<WatchedFile>(table::openRealFile(p, a), seen);
+    });
+    for (bool lazy : {false, true}) {
+        SCOPED_TRACE(lazy ? "read as reached" : "read at the open");
+        LazyFrom from(lazy ? 0 : table::eagerOpenBytes);
+        seen = {};
+        const TableBytes before = TableBytes::of(path);
+        {
+            auto w = WorkArea::openForReading(path);
+            EXPECT_TRUE(w->repairs().isEmpty()) << w->repairs().join('\n').toStdString();
+            EXPECT_EQ(readEverything(*w), 15);
+        }
+        EXPECT_TRUE(TableBytes::of(path) == before);
+        EXPECT_TRUE(std::none_of(seen.locks.begin(), seen.locks.end(), [](const auto& l) { return l.second == table::TableFile::LockKind::Write; }));
+        EXPECT_TRUE(std::any_of(seen.locks.begin(), seen.locks.end(),
+                                [](const auto& l) { return l.first == table::kHeaderLockOffset; }));
+    }
+}
+
+// A row appended with its values reaches the table file in one write, in shared and in
+// exclusive use; a value the table refuses writes nothing at all.
+TEST_F(Damage, ARowAppendedWithItsValuesIsWrittenWhole) {
+    struct Restore { ~Restore() { table::setFileOpener({}); } } restore;
+    WatchedFile::Seen seen;
+    table::setFileOpener([&](const QString& p, table::FileAccess a) -> std::unique_ptr<table::TableFile> {
+        return std::make_unique<WatchedFile>(table::openRealFile(p, a), seen);
+    });
+    qint64 rows = 5;
+    for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+        SCOPED_TRACE(mode == OpenMode::Shared ? "shared" : "exclusive");
+        auto w = WorkArea::open(path, mode);
+        seen = {};
+        w->append({{"serialno", 6}, {"name", QString("appended whole")}, {"notes", QString("its memo")}});
+        ++rows;
+        const qint64 at = kHeader + (rows - 1) * kRecord;
+        const auto rowWrites = std::count_if(seen.writes.begin(), seen.writes.end(), [&](const auto& wr) {
+            return wr.first < at + kRecord && wr.first + wr.second > at;
+        });
+        EXPECT_EQ(rowWrites, 1);
+        EXPECT_EQ(w->recno(), rows);
+        EXPECT_EQ(w->trimmed("name"), "appended whole");
+        EXPECT_EQ(w->text("notes"), "its memo");
+        EXPECT_EQ(w->number("serialno"), 6);
+        // Refused before anything is written.
+        const struct { const char* field; Value v; const char* told; } refused[] = {
+            {"name", QString(21, 'x'), "too long"},
+            {"name", QString("\u4e2d"), "name"},
+            {"serialno", 1.5, "more decimals"},
+            {"nosuch", 1, "nosuch"},
+        };
+        for (const auto& r : refused) {
+            w.reset();
+            const TableBytes before = TableBytes::of(path);
+            w = WorkArea::open(path, mode);
+            try {
+                w->append({{"notes", QString("a memo that must not stay")}, {r.field, r.v}});
+                ADD_FAILURE() << r.field << " accepted";
+            } catch (const TableError& e) {
+                EXPECT_TRUE(e.message().contains(r.told)) << e.message().toStdString();
+            }
+            EXPECT_EQ(w->recCount(), rows);
+            w.reset();
+            EXPECT_TRUE(TableBytes::of(path) == before) << r.field;
+            w = WorkArea::open(path, mode);
+        }
+    }
+}
+
+// Appends killed at random points: every row in the file is whole (its serial number, name
+// and memo together), nothing the count covers is lost, and the readers nobody here wrote
+// read the file.
+TEST_F(Damage, KilledAppendsLeaveNoHalfFilledRow) {
+    std::mt19937 rng(39);
+    const int kills = 50;
+    qint64 rows = 5, mended = 0;
+    const auto othersRead = [&](qint64 n) {
+        QProcess py;
+        py.start("/usr/bin/python3", {"-c",
+                                      "import sys, dbf, dbfread\n"
+                                      "t = dbf.Table(sys.argv[1]); t.open(dbf.READ_ONLY)\n"
+                                      "names = [r.name.strip() for r in t]; t.close()\n"
+                                      "r = list(dbfread.DBF(sys.argv[1]))\n"
+                                      "assert all(x.startswith('row ') for x in names), names\n"
+                                      "assert [x['NAME'].strip() for x in r] == names\n"
+                                      "print(len(names))\n",
+                                      path});
+        ASSERT_TRUE(py.waitForFinished(60000));
+        EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+        EXPECT_EQ(py.readAllStandardOutput().trimmed().toLongLong(), n);
+    };
+    for (int k = 0; k < kills; ++k) {
+        runAndKill({"appendwhole", path}, rng, 1, 60);
+        auto w = WorkArea::open(path, OpenMode::Exclusive, {}, {{"name", "UPPER(name)"}, {"live", "serialno", "!DELETED()"}});
+        mended += !w->repairs().isEmpty();
+        const qint64 n = w->recCount();
+        EXPECT_GE(n, rows) << "rows were lost";
+        for (qint64 r = 6; r <= n; ++r) {
+            w->go(r);
+            ASSERT_EQ(w->value("serialno").toInt(), r) << "a half-filled row " << r;
+            ASSERT_EQ(w->trimmed("name"), QString("row %1").arg(r));
+            ASSERT_EQ(w->text("notes"), QString("memo %1 ").arg(r).repeated(1 + int(r % 13)));
+        }
+        rows = n;
+        w.reset();
+        if (k % 10 == 9) othersRead(n);
+    }
+    test::expectIndexDumpMatches(path);
+    EXPECT_GT(rows, 5);
+    std::printf("killed appends: %d kills, %lld rows appended, no half-filled row; %lld opens told of a row cut short\n", kills,
+                rows - 5, mended);
 }

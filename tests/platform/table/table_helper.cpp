@@ -7,6 +7,7 @@
 //   table_helper churn PATH                           append and replace until killed
 //   table_helper renameheld PATH SERIALNO NAME        rename an item (exclusive), say "ready", wait to be killed
 //   table_helper packloop PATH                        append rows with memos, mark some deleted, pack, until killed
+//   table_helper appendwhole PATH                     append rows with their values and memos (shared), until killed
 #include <QCoreApplication>
 #include <QThread>
 #include <cstdio>
@@ -54,6 +55,14 @@ int main(int argc, char** argv) {
             std::printf("ready\n");
             std::fflush(stdout);
             QThread::msleep(60000);
+        } else if (cmd == "appendwhole") {
+            auto w = WorkArea::open(path, OpenMode::Shared);
+            std::printf("ready\n");
+            std::fflush(stdout);
+            for (qint64 n = w->recCount() + 1;; n = w->recCount() + 1)
+                w->append({{"serialno", n},
+                           {"name", QString("row %1").arg(n)},
+                           {"notes", QString("memo %1 ").arg(n).repeated(1 + int(n % 13))}});
         } else if (cmd == "churn") {
             auto w = WorkArea::open(path, OpenMode::Shared);
             std::printf("ready\n");
