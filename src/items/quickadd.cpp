@@ -1,4 +1,5 @@
 #include "items/quickadd.h"
+#include "platform/forms/rowlocks.h"
 #include "tables/captions.h"
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -56,7 +57,9 @@ QuickAddDialog::QuickAddDialog(Workspace& ws, const State& state, Ui& ui, QuickA
     setModal(true);
     setWindowTitle(quickAddCaption(m_case, ws.find(tables::label)));
 
-    m_table.appendBlank();
+    // Held for this desktop until Save or Cancel: another desktop never edits the entry
+    // while it is typed.
+    rowlocks::appendHeld(m_table);
     m_row = m_table.recno();
 
     auto* form = new QFormLayout;
@@ -137,6 +140,8 @@ void QuickAddDialog::save() {
     // refuses keeps the dialog open with its message.
     if (!writeName() || !writePremium()) return;
     m_table.go(m_row);
+    m_table.flush();
+    m_table.unlockRecord(m_row);
     m_settled = true;
     accept();
 }
@@ -144,6 +149,7 @@ void QuickAddDialog::save() {
 void QuickAddDialog::cancel() {
     m_table.go(m_row);
     m_table.markDeleted();
+    m_table.unlockRecord(m_row);
     m_table.goTop();
     m_settled = true;
     reject();

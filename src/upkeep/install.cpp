@@ -195,7 +195,7 @@ private:
         quickbackup::RestoreResult r;
         try {
             ProgressShown progress(QStringLiteral("Restoring the quick backup..."), window());
-            r = quickbackup::restore(folder, chosen.backup, m_host.shell.now(), progress.callback());
+            r = quickbackup::restore(folder, chosen.backup, m_host.shell.now(), progress.callback(), state().global);
         } catch (const CollectionInUse& e) {
             ui().message(e.message() + QStringLiteral("\n\nNothing was changed."), QStringLiteral("Restore Quick Backup"),
                          Icon::Warning);

@@ -64,7 +64,7 @@ QList<Entry> list(const QString& collectionFolder) {
 }
 
 RestoreResult restore(const QString& collectionFolder, const QString& backupName, const QDateTime& when,
-                      const FileProgress& progress) {
+                      const FileProgress& progress, const QString& collection) {
     RestoreResult result;
     // Only an entry of this collection's backup folder is restored, never a path.
     if (backupName.trimmed().isEmpty() || backupName.contains(u'/') || backupName.contains(u'\\') ||
@@ -74,7 +74,7 @@ RestoreResult restore(const QString& collectionFolder, const QString& backupName
     if (!QFileInfo(chosen + QStringLiteral("/vaultix.dbf")).isFile()) return result;
     // The files are replaced only while no other desktop has the collection open: what
     // it wrote afterwards would go into files already replaced.
-    TablesHeld held = holdCollection(QDir(collectionFolder).dirName(), collectionFolder);
+    TablesHeld held = holdCollection(collection.isEmpty() ? QDir(collectionFolder).dirName() : collection, collectionFolder);
     recover(collectionFolder);
 
     const QStringList files = filesIn(chosen);

@@ -44,8 +44,9 @@ struct RestoreResult {
 // file of the collection folder stays. A backup without vaultix.dbf restores nothing.
 // The collection's tables must be closed here; when another desktop has one of them
 // open, CollectionInUse is thrown and nothing changes (no safety backup either).
+// `collection` names the collection in that message (the folder's name when empty).
 RestoreResult restore(const QString& collectionFolder, const QString& backupName, const QDateTime& when,
-                      const FileProgress& progress = {});
+                      const FileProgress& progress = {}, const QString& collection = {});
 
 // Finishes or throws away a restore that was cut short in the collection folder.
 void recover(const QString& collectionFolder);

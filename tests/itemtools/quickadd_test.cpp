@@ -104,6 +104,25 @@ private slots:
         QVERIFY(ui.shown().isEmpty());
     }
 
+    // In shared use the entry being typed is held for this desktop until Save.
+    void theNewEntryIsHeldUntilSaved() {
+        hl::test::ItemToolsTables t;
+        const QString path = t["category"].path();
+        t.ws.close("category");
+        t.ws.open(path, hl::OpenMode::Shared, "category");
+        auto other = hl::WorkArea::open(path, hl::OpenMode::Shared, "other");
+        hl::ScriptedUi ui;
+        hl::QuickAddDialog d(t.ws, t.state, ui, QuickAddList::Category);
+        d.show();
+        QVERIFY(!other->lockRecord(d.newRow(), 1));
+        d.nameBox()->setText("Clocks");
+        QTest::mouseClick(d.findChild<QPushButton*>("cmdSave"), Qt::LeftButton);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QVERIFY(other->lockRecord(d.newRow(), 1));
+        other->go(d.newRow());
+        QCOMPARE(other->trimmed("category"), QString("Clocks"));
+    }
+
     void premiumThroughItsMask_data() {
         QTest::addColumn<QuickAddList>("list");
         QTest::addColumn<QString>("field");
