@@ -159,9 +159,41 @@ bool CustomerFile::writeOne(WorkArea& t, qint64 recno, Pending& p, QStringList* 
     return true;
 }
 
+QString CustomerFile::idProblem() const {
+    WorkArea* t = table();
+    if (!t || t->fieldIndex(QStringLiteral("customerid")) < 0) return QString();
+    const auto key = [this](qint64 r) { return textAt(r, QStringLiteral("customerid")).trimmed().toUpper(); };
+    // How many customers have each Customer Id, as saved or typed.
+    QHash<QString, int> holders;
+    const bool atEnd = t->eof();
+    const qint64 here = t->recno();
+    for (qint64 r = 1; r <= t->recCount(); ++r) {
+        t->go(r);
+        if (!t->isDeleted()) ++holders[key(r)];
+    }
+    if (atEnd) {
+        t->goBottom();
+        t->skip(1);
+    } else {
+        t->go(here);
+    }
+    for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it) {
+        if (!it->added && !it->values.contains(QStringLiteral("customerid"))) continue;
+        const QString id = key(it.key());
+        if (id.isEmpty()) return customertext::idEmpty;
+        if (holders.value(id) > 1) return customertext::idTaken.arg(textAt(it.key(), QStringLiteral("customerid")).trimmed());
+    }
+    return QString();
+}
+
 bool CustomerFile::save() {
     WorkArea* t = table();
     if (!t) return false;
+    // No customer is saved without a Customer Id of its own: nothing is written.
+    if (const QString why = idProblem(); !why.isEmpty()) {
+        m_ui.message(why, customertext::notSavedTitle, Icon::Warning);
+        return false;
+    }
     QStringList problems;
     bool gone = false;
     for (auto it = m_pending.begin(); it != m_pending.end();) {

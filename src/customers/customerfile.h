@@ -112,6 +112,10 @@ private:
         bool gone = false;  // another desktop deleted the customer: the changes are dropped
     };
     bool writeOne(WorkArea& t, qint64 recno, Pending& p, QStringList* problems);
+    // Why the buffered changes cannot be saved: a customer added or given a new Customer Id
+    // that is empty or that another customer has (trimmed, in any case, as the sales
+    // history, receipts and the sell tab match it). Empty when they can.
+    QString idProblem() const;
     void forget();
 
     Workspace& m_ws;
@@ -134,6 +138,10 @@ inline const QString deleteQuestion = QStringLiteral("Are you sure you want to d
 inline const QString deleteRefused =
     QStringLiteral("This customer is being edited by another user and cannot be deleted now.  Please try later.");
 inline const QString notSavedTitle = QStringLiteral("Customer Not Saved");
+inline const QString idEmpty =
+    QStringLiteral("Please enter a Customer Id: sales and receipts find a customer by it. Nothing was saved.");
+inline const QString idTaken =
+    QStringLiteral("Customer Id %1 belongs to another customer. Please enter an Id of its own. Nothing was saved.");
 inline const QString webTitle = QStringLiteral("Visit Web Site");
 inline const QString mailTitle = QStringLiteral("Email Customer");
 inline const QString mailFailed = QStringLiteral("The mail program could not be started to write to this customer.");

@@ -17,6 +17,7 @@
 #include "items/screenservices.h"
 #include "platform/core/guard.h"
 #include "platform/forms/binding.h"
+#include "platform/forms/controls.h"
 #include "platform/table/workspace.h"
 #include "tables/state.h"
 
@@ -108,18 +109,15 @@ void ExpenseScreen::build() {
             auto* e = new QLineEdit(this);
             e->setObjectName(QStringLiteral("txt") + field);
             e->setValidator(new AmountValidator(e));
-            m_binder->bindMoney(e, kExpense, field);
-            // The currency symbol stands left of the amount.
-            auto* money = new QWidget(this);
-            auto* ml = new QHBoxLayout(money);
-            ml->setContentsMargins(0, 0, 0, 0);
-            ml->addWidget(new QLabel(QStringLiteral("$"), money));
-            ml->addWidget(e, 1);
+            // The amount shows the desktop's currency symbol, as every amount box does.
+            FormBinder::Options amount;
+            amount.currency = currencySymbol();
+            m_binder->bindMoney(e, kExpense, field, amount);
             e->setToolTip(QString::fromLatin1(f.tip));
             e->setAccessibleName(label->text());
             label->setBuddy(e);
             grid->addWidget(label, row, 0);
-            grid->addWidget(money, row++, 1);
+            grid->addWidget(e, row++, 1);
             m_entries << e;
             continue;
         }

@@ -43,7 +43,7 @@ bool parseFor(const FieldDef& f, const QString& text, Value* out) {
     }
     case ftype::Currency: {
         Money m;
-        if (!t.isEmpty() && !Money::tryParse(t, &m)) return false;
+        if (!parseTypedAmount(t, &m)) return false;
         *out = Value(m);
         return true;
     }

@@ -598,7 +598,7 @@ QPoint ItemScreen::placementOrigin() const {
 
 void ItemScreen::closeEvent(QCloseEvent* e) {
     commitFocus();
-    // Each page ends what it holds open first (a sale being entered is cancelled), each on
+    // Each page ends what it holds open first (a sale being entered ends, the item keeping its pending sale fields), each on
     // its own so one page's failure never keeps the window's record lock.
     for (ItemPage* page : pages()) ErrorTrap::guard(QStringLiteral("heirloft.Unload"), [page] { page->windowClosing(); });
     ErrorTrap::guard(QStringLiteral("heirloft.Unload"), [this] {

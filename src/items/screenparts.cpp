@@ -1,4 +1,5 @@
 #include "items/screenparts.h"
+#include <QScreen>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
@@ -23,12 +24,30 @@ void showInClientArea(FeatureHost& host, QWidget* screen) {
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(screen->windowTitle());
         sub->adjustSize();
+        // The window opens inside the client area: no larger than it, and wholly in view.
+        const QSize room = area->viewport()->size();
+        if (room.isValid() && !room.isEmpty()) {
+            sub->resize(sub->size().boundedTo(room));
+            QPoint at = sub->pos();
+            at.setX(qBound(0, at.x(), qMax(0, room.width() - sub->width())));
+            at.setY(qBound(0, at.y(), qMax(0, room.height() - sub->height())));
+            sub->move(at);
+        }
         sub->show();
         area->setActiveSubWindow(sub);
         return;
     }
     screen->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->adjustSize();
+    if (QScreen* display = screen->screen()) {
+        const QRect room = display->availableGeometry();
+        screen->resize(screen->size().boundedTo(room.size()));
+        QRect frame(screen->pos(), screen->size());
+        frame.moveLeft(qBound(room.left(), frame.left(), qMax(room.left(), room.right() - frame.width())));
+        frame.moveTop(qBound(room.top(), frame.top(), qMax(room.top(), room.bottom() - frame.height())));
+        screen->move(frame.topLeft());
+    }
     screen->show();
 }
 

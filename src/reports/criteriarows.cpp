@@ -34,7 +34,8 @@ LookupRow::LookupRow(QWidget* parent, const Names& names, const Source& source, 
         view->setAllColumnsShowFocus(true);
         m_list->setView(view);
     }
-    ListSearch::install(m_list);
+    // A list that takes typing keeps what is typed; the others search as letters are typed.
+    if (!source.typing) ListSearch::install(m_list);
     m_caption->setBuddy(m_list);
     connect(m_check, &QCheckBox::clicked, this, &LookupRow::switched);
     connect(m_list, &QComboBox::activated, this, &LookupRow::picked);

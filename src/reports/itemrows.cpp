@@ -1,4 +1,5 @@
 #include "reports/itemrows.h"
+#include "items/saletotals.h"
 
 namespace hl::reports {
 
@@ -29,13 +30,9 @@ void addStockColumns(ItemRows& rows) {
 }
 
 void addSaleColumns(ItemRows& rows) {
-    const int qty = rows.fieldIndex(QStringLiteral("qty_sold"));
-    const int price = rows.fieldIndex(QStringLiteral("soldfor"));
     const int tax = rows.fieldIndex(QStringLiteral("tax_collec"));
     const int ship = rows.fieldIndex(QStringLiteral("shipping"));
-    auto amount = [qty, price](const Cursor& row) {
-        return qty < 0 || price < 0 ? Money() : row.value(price).toMoney() * row.value(qty).toInt();
-    };
+    auto amount = [](const Cursor& row) { return saleTotals(row).sell; };
     rows.addColumn(FieldDef::Y(QStringLiteral("saleamount")), [amount](const Cursor& row) { return Value(amount(row)); });
     rows.addColumn(FieldDef::Y(QStringLiteral("saletotal")), [amount, tax, ship](const Cursor& row) {
         Money total = amount(row);
@@ -43,13 +40,12 @@ void addSaleColumns(ItemRows& rows) {
         if (ship >= 0) total += row.value(ship).toMoney();
         return Value(total);
     });
-    const int cost = rows.fieldIndex(QStringLiteral("cost"));
-    auto pieceCost = [cost, qty](const Cursor& row) {
-        return cost < 0 || qty < 0 ? Money() : row.value(cost).toMoney() * row.value(qty).toInt();
-    };
-    rows.addColumn(FieldDef::Y(QStringLiteral("salecost")), [pieceCost](const Cursor& row) { return Value(pieceCost(row)); });
+    // Cost, seller's premiums and profit as the sold-items screen totals them.
+    rows.addColumn(FieldDef::Y(QStringLiteral("salecost")), [](const Cursor& row) { return Value(saleTotals(row).cost); });
+    rows.addColumn(FieldDef::Y(QStringLiteral("salesprem")),
+                   [](const Cursor& row) { return Value(saleTotals(row).premiums); });
     rows.addColumn(FieldDef::Y(QStringLiteral("saleprofit")),
-                   [amount, pieceCost](const Cursor& row) { return Value(amount(row) - pieceCost(row)); });
+                   [](const Cursor& row) { return Value(saleTotals(row).profit); });
 }
 
 } // namespace hl::reports

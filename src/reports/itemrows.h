@@ -34,9 +34,10 @@ private:
 // (a quantity of 0 or below gives 0), exact.
 void addStockColumns(ItemRows& rows);
 
-// The sale columns the sale layouts print: `saleamount` (quantity sold times the price
-// each), `saletotal` (that plus tax and shipping), `salecost` (the cost of the pieces
-// sold) and `saleprofit` (the amount less that cost), exact.
+// The sale columns the sale layouts print, each as the sold-items screen's totals give it
+// (saleTotals): `saleamount` (quantity sold times the price each, Total Sell), `saletotal`
+// (that plus tax and shipping), `salecost` (Total Cost), `salesprem` (the seller's premium
+// of every piece) and `saleprofit` (Total Profit/Loss), exact.
 void addSaleColumns(ItemRows& rows);
 
 } // namespace hl::reports

@@ -1,5 +1,7 @@
 #include "sales/install.h"
 #include <QDialog>
+#include <QPointer>
+#include <memory>
 #include <QVBoxLayout>
 #include "items/screenparts.h"
 #include "items/feature.h"
@@ -56,8 +58,15 @@ void installSales(FeatureHost& host, SalesHooks hooks) {
         ItemScreen* s = &screen;
         screen.setTool(ItemTool::SoldItemsLink, [&services, hooks, s] { openSaleHistory(services, hooks, s); });
     });
-    host.commands().setHandler(QStringLiteral("disposed1"), [&host, hooks] {
+    // One sold-items screen: opening it again brings the open one to the front.
+    auto sold = std::make_shared<QPointer<SoldItemsScreen>>();
+    host.commands().setHandler(QStringLiteral("disposed1"), [&host, hooks, sold] {
+        if (*sold) {
+            bringToFront(*sold);
+            return;
+        }
         auto* s = new SoldItemsScreen(host.services);
+        *sold = s;
         connectScreen(s, host, hooks);
         showInClientArea(host, s);
         showMainWindowItem(host);

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -31,6 +30,7 @@
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/datebox.h"
 #include "platform/report/reportwriter.h"
 #include "platform/table/memtable.h"
 #include "platform/table/workspace.h"
@@ -124,8 +124,7 @@ void ReceiptScreen::build() {
     // Header.
     auto* head = new QGridLayout;
     lblInvoiceid = named(new QLabel, "lblInvoiceid");
-    txtInvdate = named(new QDateEdit, "txtInvdate");
-    txtInvdate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    txtInvdate = new DateBox(m_services.ui(), QStringLiteral("txtInvdate"));
     cmdCalendar = named(new QToolButton, "cmdCalendar", QStringLiteral("Click here to set the receipt date"));
     cmdCalendar->setIcon(icons::calendar());
     cmdCalendar->setAccessibleName(QStringLiteral("Click here to set the receipt date"));
@@ -363,8 +362,8 @@ void ReceiptScreen::build() {
     on(txtCheckno, &QLineEdit::editingFinished, "txtCheckno", [this] {
         if (m_book.hasReceipt() && m_mode != Mode::Idle) m_book.receipts().put(QStringLiteral("checkno"), Value(txtCheckno->text()));
     });
-    on(txtInvdate, &QDateEdit::editingFinished, "txtInvdate", [this] {
-        if (m_book.hasReceipt() && m_mode != Mode::Idle) m_book.receipts().put(QStringLiteral("invdate"), Value(txtInvdate->date()));
+    on(txtInvdate, &DateBox::dateEntered, "txtInvdate", [this](const QDate& d) {
+        if (m_book.hasReceipt() && m_mode != Mode::Idle) m_book.receipts().put(QStringLiteral("invdate"), Value(d));
     });
     on(lstItems, &QListWidget::itemClicked, "lstItems", [this](QListWidgetItem* it) {
         WorkArea& items = m_services.workspace()[tables::items];
@@ -463,7 +462,7 @@ void ReceiptScreen::showLines(qint64 current) {
 }
 
 void ReceiptScreen::showTotals() {
-    txtTaxrate->setText(QString::number(m_rate.percent(), 'f', 3) + u'%');
+    txtTaxrate->setText(percentText(m_rate.percent()));
     if (!m_book.hasReceipt()) {
         for (QLabel* l : {lblTotsub, lblTottax, lblTotdisc}) l->setText(Money().toDisplay());
         txtTotgrand->setText(Money().toDisplay());
@@ -695,6 +694,8 @@ void ReceiptScreen::deleteSelectedLine() {
 }
 
 void ReceiptScreen::save() {
+    // A receipt date that is no date is not saved: the box says so and keeps the text.
+    if (!txtInvdate->check()) return;
     if (m_book.hasReceipt()) {
         WorkArea& r = m_book.receipts();
         r.put(QStringLiteral("note"), Value(edtNote->toPlainText()));
@@ -742,8 +743,10 @@ void ReceiptScreen::print() {
     QString company;
     if (WorkArea* c = m_services.workspace().find(tables::company); c && !c->eof()) company = c->trimmed(QStringLiteral("orgname"));
     try {
+        // The rate prints as the Tax Rate box shows it.
+        const QString rate = percentText(m_book.receipts().number(QStringLiteral("taxrate")));
         m_services.reports().run(QStringLiteral("receipt"), rows, report::PrintMode::PreviewThenPrintDialog,
-                                 {{QStringLiteral("company"), Value(company)}});
+                                 {{QStringLiteral("company"), Value(company)}, {QStringLiteral("taxratetext"), Value(rate)}});
     } catch (const Error& e) {
         m_services.ui().message(e.message(), QStringLiteral("Print Receipt"), Icon::Warning);
     }

@@ -6,7 +6,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -16,6 +15,8 @@ class QTableWidget;
 class QToolButton;
 
 namespace hl {
+
+class DateBox;
 class ScreenServices;
 struct FeatureHost;
 }
@@ -109,7 +110,7 @@ private:
 public:
     // The controls, by their object names.
     QLabel* lblInvoiceid = nullptr;
-    QDateEdit* txtInvdate = nullptr;
+    DateBox* txtInvdate = nullptr;
     QToolButton* cmdCalendar = nullptr;
     QCheckBox* chkWalkin = nullptr;
     QComboBox* cboCustomer = nullptr;

@@ -61,6 +61,19 @@ void SaleSession::cancel() {
     if (m_active) end();
 }
 
+void SaleSession::leave() {
+    if (!m_active) return;
+    backToItem();
+    WorkArea& item = items();
+    item.flush();
+    if (m_lockedRec > 0) {
+        item.unlockRecord(m_lockedRec);
+        m_lockedRec = 0;
+    }
+    m_itemRec = 0;
+    m_active = false;
+}
+
 void SaleSession::backToItem() {
     WorkArea& item = items();
     if (m_itemRec > 0 && item.recno() != m_itemRec && m_itemRec <= item.recCount()) item.go(m_itemRec);

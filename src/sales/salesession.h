@@ -31,6 +31,10 @@ public:
     bool record(const SaleReportRun& report);
     // Cancel: ends the entry; nothing reaches `disposed` and the stock stays.
     void cancel();
+    // The main window closes during the entry: the item row keeps its pending sale fields
+    // (written to disk), so the next Start Sale on the item shows them again; the entry
+    // ends and the record lock is given back.
+    void leave();
 
     // A seller chosen in (or left in) Where Sold, by its record number in `sellers`: the
     // sale takes its name and premium percentage, and the premium is recomputed.

@@ -571,6 +571,14 @@ void SellTab::cancelSale() {
     endSale();
 }
 
+void SellTab::leaveSale() {
+    if (!m_session.active()) return;
+    m_session.leave();
+    setEntryEnabled(false);
+    restoreOtherPages();
+    emit saleStateChanged(false);
+}
+
 void SellTab::endSale() {
     setEntryEnabled(false);
     m_start->setFocus();

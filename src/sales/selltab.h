@@ -45,8 +45,9 @@ public:
     // Shows the current item and the sale entry values again.
     void refresh() override;
     void activated() override { enterTab(); }
-    // Closing the window cancels a sale being entered, as Cancel does.
-    void windowClosing() override { cancelSale(); }
+    // Closing the window ends a sale being entered, the item row keeping its pending sale
+    // fields.
+    void windowClosing() override { leaveSale(); }
 
     bool saleInProgress() const { return m_session.active(); }
 
@@ -67,6 +68,7 @@ public slots:
     void startSale();
     void recordSale();
     void cancelSale();
+    void leaveSale();
 
 private:
     void build();

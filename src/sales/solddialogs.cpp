@@ -16,6 +16,7 @@
 #include "platform/core/dates.h"
 #include "platform/core/guard.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/datebox.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "sales/soldrecords.h"
@@ -127,8 +128,7 @@ DeleteRangeDialog::DeleteRangeDialog(ScreenServices& services, QWidget* parent)
     text->setWordWrap(true);
     auto* grid = new QGridLayout;
     auto dateRow = [&](int row, const QString& name, const QString& caption, const QString& calendarName) {
-        auto* box = new QLineEdit(this);
-        box->setObjectName(name);
+        auto* box = new DateBox(services.ui(), name, this);
         auto* cap = new QLabel(caption, this);
         cap->setBuddy(box);
         box->setAccessibleName(caption);
@@ -160,12 +160,14 @@ DeleteRangeDialog::DeleteRangeDialog(ScreenServices& services, QWidget* parent)
     resize(480, 220);
 }
 
-void DeleteRangeDialog::pick(QLineEdit* box) {
-    const QDate picked = m_services.pickDate(dates::parse(box->text()), this);
-    if (picked.isValid()) box->setText(dates::format(picked));
+void DeleteRangeDialog::pick(DateBox* box) {
+    const QDate picked = m_services.pickDate(box->date(), this);
+    if (picked.isValid()) box->setDate(picked);
 }
 
 void DeleteRangeDialog::proceed() {
+    // A box that holds no date says so and keeps what was typed.
+    if (!m_begin->check() || !m_end->check()) return;
     const QDate begin = dates::parse(m_begin->text());
     const QDate end = dates::parse(m_end->text());
     Ui& ui = m_services.ui();

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QList>
+#include "platform/forms/datebox.h"
 
 class QLabel;
 class QLineEdit;
@@ -51,8 +52,8 @@ class DeleteRangeDialog : public QDialog {
 public:
     explicit DeleteRangeDialog(ScreenServices& services, QWidget* parent = nullptr);
 
-    QLineEdit* beginBox() const { return m_begin; }
-    QLineEdit* endBox() const { return m_end; }
+    DateBox* beginBox() const { return m_begin; }
+    DateBox* endBox() const { return m_end; }
     // Continue: refuses an empty date (the dialog stays), else deletes the range and closes.
     void proceed();
 
@@ -60,11 +61,11 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    void pick(QLineEdit* box);
+    void pick(DateBox* box);
 
     ScreenServices& m_services;
-    QLineEdit* m_begin;
-    QLineEdit* m_end;
+    DateBox* m_begin;
+    DateBox* m_end;
 };
 
 } // namespace hl

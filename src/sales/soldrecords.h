@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include "items/saletotals.h"
 #include "platform/core/money.h"
 
 namespace hl {
@@ -13,16 +14,6 @@ class Ui;
 class WorkArea;
 class Workspace;
 struct State;
-
-// The totals of one sold row: what it sold for, what the pieces cost, the profit (negative
-// for a loss) and the tax collected. Every cost captioned "Each" counts once a piece, the
-// seller's premium too (the sell tab stores it per piece); the outbound shipping counts
-// once; the tax enters neither total.
-struct SaleTotals {
-    Money sell, cost, profit, tax;
-};
-// The totals of the current row of `row`; all zero past the end.
-SaleTotals saleTotals(const Cursor& row);
 
 // The sold-item records: the commands of the sold-items screen and of its sale-history mode
 // on the table `disposed`, whatever table another window made current. A sold row is the

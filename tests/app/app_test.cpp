@@ -163,9 +163,10 @@ private slots:
         QVERIFY(!p.screen()->isEditing());
     }
 
-    // Closing every window (as a reset does) while a sale is entered cancels the sale: the
-    // item keeps its stock, no sold row is written, and its pending sale is gone.
-    void closingTheWindowsDuringASaleCancelsIt() {
+    // Closing every window (as a reset does) while a sale is entered ends the entry: the
+    // item keeps its stock and its pending sale fields, no sold row is written, and the sale
+    // entry values are cleared.
+    void closingTheWindowsDuringASaleKeepsThePendingSale() {
         Program p;
         QVERIFY(p.ok);
         ItemScreen* screen = p.screen();
@@ -177,6 +178,7 @@ private slots:
         screen->activateItemTab(ItemTab::Sell);
         p.click(QStringLiteral("pgSellItem/Command1"));  // Start Sale
         p.type(QStringLiteral("pgSellItem/QTY_SOLD1"), QStringLiteral("2"));
+        p.type(QStringLiteral("pgSellItem/HOWDISP1"), QStringLiteral("Booth"));
         p.type(QStringLiteral("pgSellItem/SOLDNAME1"), QStringLiteral("Pat Buyer"));
         QVERIFY(p.screens->sellTab()->saleInProgress());
         QCOMPARE(items.value(QStringLiteral("qty_sold")).toInt(), qint64(2));
@@ -184,8 +186,8 @@ private slots:
         QTRY_VERIFY(!p.screen());
         QCOMPARE(items.recno(), rec);
         QCOMPARE(items.value(QStringLiteral("quantity")).toInt(), stock);
-        QCOMPARE(items.value(QStringLiteral("qty_sold")).toInt(), qint64(0));
-        QCOMPARE(items.trimmed(QStringLiteral("wheredisp")), QString());
+        QCOMPARE(items.value(QStringLiteral("qty_sold")).toInt(), qint64(2));
+        QCOMPARE(items.trimmed(QStringLiteral("howdisp")), QStringLiteral("Booth"));
         QCOMPARE(p.ws[QStringLiteral("disposed")].recCount(), sold);
         QCOMPARE(p.state.sale.name, QString());
     }

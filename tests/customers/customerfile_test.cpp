@@ -49,6 +49,49 @@ TEST(CustomerFile, ChangesWaitInTheBufferUntilSavedAndRevertDropsThem) {
     EXPECT_EQ(t.count(), before);
 }
 
+// Sales, receipts and the sell tab find a customer by the Customer Id: an added customer or
+// a new Id that is empty or another customer's (trimmed, in any case) is not saved, and
+// nothing of the buffer is written.
+TEST(CustomerFile, ASaveWithoutAnIdOfItsOwnWritesNothing) {
+    CustomerWorld w;
+    ASSERT_TRUE(w.ok);
+    const qint64 a = w.addCustomer("C0001", "Ann", "Zeller");
+    const qint64 b = w.addCustomer("C0002", "Bob", "Young");
+    CustomerFile f(w.here.ws, w.here.st, w.here.ui);
+    WorkArea& t = w.customers();
+    struct Case {
+        const char* id;
+        QString message;  // empty: saved
+    };
+    for (const Case& c : {Case{"", customertext::idEmpty}, Case{"   ", customertext::idEmpty},
+                          Case{"c0001 ", customertext::idTaken.arg("c0001")},
+                          Case{"C0003", QString()}}) {
+        const qint64 before = t.count();
+        f.add();
+        const qint64 added = f.current();
+        ASSERT_TRUE(f.set("firstname", "Cy", "First Name"));
+        ASSERT_TRUE(f.set("customerid", c.id, "Customer Id"));
+        ASSERT_TRUE(f.setAt(a, "city", "Albany", "City"));
+        EXPECT_EQ(f.save(), c.message.isEmpty()) << c.id;
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(stored(t, added, "customerid"), "C0003");
+            EXPECT_EQ(stored(t, a, "city"), "Albany");
+            break;
+        }
+        EXPECT_EQ(w.here.ui.last().text, c.message) << c.id;
+        EXPECT_EQ(w.here.ui.last().title, customertext::notSavedTitle);
+        EXPECT_EQ(stored(t, a, "city"), "");  // nothing of the buffer written
+        EXPECT_TRUE(f.hasChanges());
+        f.revert();
+        EXPECT_EQ(t.count(), before);
+    }
+    // Another customer's Id given to an existing one is refused the same way.
+    ASSERT_TRUE(f.setAt(b, "customerid", "C0001", "Customer Id"));
+    EXPECT_FALSE(f.save());
+    EXPECT_EQ(w.here.ui.last().text, customertext::idTaken.arg("C0001"));
+    EXPECT_EQ(stored(t, b, "customerid"), "C0002");
+}
+
 TEST(CustomerFile, EntryChecks) {
     struct Case {
         const char* field;
@@ -123,7 +166,8 @@ TEST(CustomerFile, AmountsKeepToFifteenIntegerDigitsAndTwoDecimals) {
     QString sixteen = "1234567890123456", fifteen = "123456789012345.12", three = "1.123";
     EXPECT_EQ(v.validate(sixteen, pos), QValidator::Invalid);
     EXPECT_EQ(v.validate(fifteen, pos), QValidator::Acceptable);
-    EXPECT_EQ(v.validate(three, pos), QValidator::Invalid);
+    EXPECT_EQ(v.validate(three, pos), QValidator::Intermediate);  // kept, refused when left
+    EXPECT_FALSE(readEntry(amount, three, "Amount:").ok);
 }
 
 TEST(CustomerFile, ACustomerAnotherDesktopHoldsIsNeitherDeletedNorOverwritten) {

@@ -51,7 +51,7 @@ private slots:
         auto* purpose = s.findChild<QPlainTextEdit*>("edtpurposeexp");
         purpose->setFocus();
         QTest::keyClicks(purpose, "Bubble wrap");
-        // The amount box takes no 16th integer digit and no third decimal.
+        // The amount box takes no 16th integer digit; a third decimal is kept and refused.
         auto* amount = s.findChild<QLineEdit*>("txtamtspent");
         amount->setFocus();
         amount->selectAll();
@@ -59,7 +59,11 @@ private slots:
         QCOMPARE(amount->text(), QString("123456789012345"));
         amount->selectAll();
         QTest::keyClicks(amount, "1,234.567");
-        QCOMPARE(amount->text(), QString("1,234.56"));
+        QCOMPARE(amount->text(), QString("1,234.567"));
+        QTest::keyClick(amount, Qt::Key_Tab);
+        QCOMPARE(w.here.ui.last().text, QString("Please enter an amount, such as 12.50."));
+        QCOMPARE(amount->text(), QString("1,234.567"));
+        type("txtamtspent", "1,234.56");
         type("txtdatepurch", dates::format(QDate(2024, 3, 5)));
         type("txtpymtmethod", "cash");
 
@@ -70,6 +74,15 @@ private slots:
         QCOMPARE(stored(t, "expenstype"), QString("Shipping"));
         QCOMPARE(stored(t, "purposeexp"), QString("Bubble wrap"));
         QCOMPARE(t.money("amtspent").toString(2), QString("1234.56"));
+        QCOMPARE(amount->text(), QString("$1,234.56"));  // the currency symbol shown
+        // A decimal comma is no amount here: said, kept in the box, not written.
+        for (const QString& slip : {QString("12,50"), QString("1.200,50")}) {
+            type("txtamtspent", slip);
+            QCOMPARE(w.here.ui.last().text, QString("Please enter an amount, such as 12.50."));
+            QCOMPARE(amount->text(), slip);
+            QCOMPARE(t.money("amtspent").toString(2), QString("1234.56"));
+        }
+        type("txtamtspent", "1,234.56");
         QCOMPARE(t.date("datepurch"), QDate(2024, 3, 5));
         QCOMPARE(stored(t, "pymtmethod"), QString("cash"));
 
@@ -109,6 +122,10 @@ private slots:
             QCOMPARE(grid->grid()->currentIndex().row(), row);
             QVERIFY(m->setData(m->index(row, 0), "EXP-900", Qt::EditRole));
             QVERIFY(m->setData(m->index(row, 2), "Not In The List", Qt::EditRole));  // typed as text here
+            QVERIFY(!m->setData(m->index(row, 5), "12,50", Qt::EditRole));
+            QCOMPARE(w.here.ui.last().text, QString("Amount: please enter an amount, such as 12.50."));
+            QApplication::processEvents();
+            if (auto* again = qobject_cast<QLineEdit*>(QApplication::focusWidget())) QTest::keyClick(again, Qt::Key_Escape);
             QVERIFY(m->setData(m->index(row, 5), "$1,250.75", Qt::EditRole));
             QVERIFY(!m->setData(m->index(row, 9), "1234567890123456", Qt::EditRole));
             QCOMPARE(w.here.ui.last().text,
@@ -132,7 +149,7 @@ private slots:
         QVERIFY(ran);
         // The screen shows the expense the grid left current.
         QCOMPARE(s.findChild<QLineEdit*>("txtexpenseid")->text(), QString("EXP-900"));
-        QCOMPARE(s.findChild<QLineEdit*>("txtamtspent")->text(), QString("1250.75"));
+        QCOMPARE(s.findChild<QLineEdit*>("txtamtspent")->text(), QString("$1,250.75"));
         QCOMPARE(s.findChild<QComboBox*>("cbocategoryid")->currentText(), QString("Not In The List"));
         QCOMPARE(s.findChild<QPlainTextEdit*>("edtpurposeexp")->toPlainText(), QString("Line one\nLine two"));
         QCOMPARE(t.money("advamount").toString(2), QString("0.00"));

@@ -298,6 +298,45 @@ private slots:
         delete screen;
     }
 
+    // The customer box takes typing: the typed ID is the criterion as it stands, even when
+    // it begins like a customer of the list, and an ID no sale carries prints nothing.
+    void saleReportsCustomerBoxKeepsWhatIsTyped() {
+        World w;
+        QVERIFY(w.c.ok);
+        WorkArea& customers = w.c.ws["customer"];
+        customers.appendBlank();
+        customers.put("customerid", QString("C0001"));
+        customers.put("firstname", QString("Ann"));
+        WorkArea& d = w.c.ws["disposed"];
+        d.appendBlank();
+        d.put("id", QString("S1"));
+        d.put("name", QString("Sold to Ann"));
+        d.put("soldid", QString("C0001"));
+        d.put("qty_sold", 1.0);
+        ItemScreen* screen = openMainWindow(w.c.ws, w.c.st, w.c.ui, nullptr, {[&w](ItemScreen& s) {
+            s.installTopPage(TopPage::Reports, new ReportsPage(s, *w.services));
+        }});
+        screen->setAttribute(Qt::WA_DeleteOnClose, false);
+        screen->show();
+        auto* top = screen->findChild<ReportsPage*>("pgReports");
+        screen->topTabs()->setCurrentWidget(top);
+        auto* page = top->findChild<QWidget*>("pgSaleReports");
+        top->pages()->setCurrentWidget(page);
+        page->findChild<QCheckBox*>("Check7")->click();
+        auto* box = page->findChild<QComboBox*>("Combo13");
+        QVERIFY(box->isEnabled() && box->isEditable());
+        box->setFocus();
+        QTest::keyClicks(box, "C0003");
+        QCOMPARE(box->currentText(), QString("C0003"));
+        emit box->lineEdit()->editingFinished();
+        w.c.ui.clear();
+        page->findChild<QPushButton*>("Command1")->click();
+        QCOMPARE(box->currentText(), QString("C0003"));
+        QCOMPARE(w.c.ui.texts(), QStringList{"No items match your selection criteria...Try again."});
+        QVERIFY(w.host.titles.isEmpty());
+        delete screen;
+    }
+
     // The selection screens: a picked date reaches the run without the box being entered;
     // a run that found nothing keeps the sales tax screen open; the code box takes letters
     // in capitals only.

@@ -8,6 +8,7 @@
 #include "reports/labels.h"
 #include "reports/reportrun.h"
 #include "reports/salereports.h"
+#include "items/saletotals.h"
 #include "tables/layouts.h"
 
 using namespace hl;
@@ -50,9 +51,34 @@ TEST_F(SaleReportsTest, DetailAndSummaryReadBack) {
     c.repformat_s = "sales report summary";
     EXPECT_TRUE(runSaleReport(w.ws, w.st, w.ui, out.runner(), c));
     const QString summary = test::pdfText(out.pdf("disposalsummary"));
-    for (const char* s : {"Sales Report Summary", "Sales recorded", "Total received", "$1,106.65", "Cost of the pieces sold", "$500.00"})
+    // Total cost as the sale page counts it: the costs each (here half the price) for every
+    // piece, and the outbound shipping once: 500.00 + 65.00.
+    for (const char* s : {"Sales Report Summary", "Sales recorded", "Total received", "$1,106.65", "Total Cost", "$565.00",
+                          "$435.00"})
         EXPECT_TRUE(summary.contains(s)) << s << "\n" << summary.toStdString();
     EXPECT_FALSE(summary.contains("Oak Washstand"));  // no detail rows
+}
+
+// The summary adds up what the sold-items screen shows for each sale: the seller's premium
+// counts once a piece, and cost and profit are the sale page's Total Cost and Total
+// Profit/Loss to the cent.
+TEST_F(SaleReportsTest, SummaryTotalsAreTheSalePages) {
+    using S = test::ReportWorld::Sale;
+    w.sell(S{"CLK-002", "Mantel Clock", QDate(2024, 6, 1), "C0009", "Pat Sample", "Shop", "", 2, 5000, 0, 500, ""});
+    WorkArea& d = w.ws["disposed"];
+    d.put("sprem", Money::fromCents(300));
+    d.put("shipcost", Money::fromCents(200));
+    const SaleTotals page = saleTotals(d);
+    EXPECT_EQ(page.cost, Money::fromCents(6500));  // 2 x (25.00 + 2.00 + 3.00) + 5.00
+    EXPECT_EQ(page.profit, Money::fromCents(3500));
+    ReportCriteria c;
+    c.repformat_s = "Sales Report Summary";
+    c.allcus = false;
+    c.rcus = "C0009";
+    ASSERT_TRUE(runSaleReport(w.ws, w.st, w.ui, out.runner(), c));
+    const QString summary = test::pdfText(out.pdf("disposalsummary"));
+    for (const char* s : {"Seller's premiums $6.00", "$65.00", "$35.00"})
+        EXPECT_TRUE(summary.simplified().contains(s)) << s << "\n" << summary.toStdString();
 }
 
 TEST_F(SaleReportsTest, CriteriaOfTheSalePage) {

@@ -10,6 +10,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTest>
+#include "platform/core/dates.h"
+#include "platform/forms/datebox.h"
 #include "platform/report/document.h"
 #include "platform/report/reportwriter.h"
 #include "platform/report/pdfcheck.h"
@@ -183,7 +185,7 @@ private slots:
         screen->cboCustomer->setCurrentIndex(row);
         emit screen->cboCustomer->activated(row);
         QCOMPARE(screen->edtSoldto->toPlainText(), QStringLiteral("Pat Doe\n1 Main St\n\nAlbany NY 12207"));
-        QCOMPARE(screen->txtTaxrate->text(), QStringLiteral("8.250%"));
+        QCOMPARE(screen->txtTaxrate->text(), QStringLiteral("8.25%"));
         // Paid by check: the number shows, and shows again with the receipt.
         screen->cboPmttype->setCurrentIndex(1);
         emit screen->cboPmttype->activated(1);
@@ -201,7 +203,7 @@ private slots:
         QVERIFY(screen->txtCheckno->isVisible());
         QCOMPARE(screen->txtCheckno->text(), QStringLiteral("1042"));
         QCOMPARE(screen->edtSoldto->toPlainText(), QStringLiteral("Pat Doe\n1 Main St\n\nAlbany NY 12207"));
-        QCOMPARE(screen->txtTaxrate->text(), QStringLiteral("8.250%"));
+        QCOMPARE(screen->txtTaxrate->text(), QStringLiteral("8.25%"));
     }
 
     void aQuantityOfZeroAddsNothing() {
@@ -224,6 +226,8 @@ private slots:
         type(screen->txtItemId, QStringLiteral("CLK-900"));
         const QList<Case> cases{{screen->txtDiscount, "150", receipttext::badDiscount, "0"},
                                 {screen->txtPrice, "12.x", receipttext::badPrice, "19.99"},
+                                {screen->txtPrice, "12,50", receipttext::badPrice, "19.99"},  // never 1,250.00
+                                {screen->txtPrice, "1.200,50", receipttext::badPrice, "19.99"},
                                 {screen->txtQty, "1.5", QStringLiteral("Quantity: please enter a whole number."), "1"}};
         for (const Case& c : cases) {
             w->ui.clear();
@@ -247,6 +251,38 @@ private slots:
         QCOMPARE(screen->grdLines->rowCount(), 1);
         QCOMPARE(stock(), 9);
         QCOMPARE(screen->lblTottax->text(), QStringLiteral("$1.42"));
+    }
+
+    // The receipt date is the program's date box: shown as every date box shows a date,
+    // typed in any form a date box takes; a date that does not exist is said, kept, and
+    // neither stored nor saved.
+    void theReceiptDateTakesATypedDate() {
+        click(screen->cmdNew);
+        WorkArea& receipts = w->ws["invoices"];
+        QCOMPARE(screen->txtInvdate->text(), dates::format(QDate::currentDate()));
+        struct Case {
+            QString typed;
+            QDate date;
+        };
+        for (const Case& c : {Case{dates::format(QDate(2027, 1, 3)), QDate(2027, 1, 3)},
+                              Case{QStringLiteral("2026-12-24"), QDate(2026, 12, 24)},
+                              Case{QStringLiteral("5 Jan 2026"), QDate(2026, 1, 5)}}) {
+            type(screen->txtInvdate, c.typed);
+            QCOMPARE(receipts.date("invdate"), c.date);
+            QCOMPARE(screen->txtInvdate->text(), dates::format(c.date));
+        }
+        w->ui.clear();
+        type(screen->txtInvdate, QStringLiteral("31/02/2026"));
+        const QString hint = QStringLiteral("Please enter a date, such as ") + dates::format(QDate::currentDate()) + u'.';
+        QCOMPARE(w->ui.texts(), QStringList{hint});
+        QCOMPARE(screen->txtInvdate->text(), QStringLiteral("31/02/2026"));
+        QCOMPARE(receipts.date("invdate"), QDate(2026, 1, 5));
+        click(screen->cmdSave);
+        QCOMPARE(screen->mode(), ReceiptScreen::Mode::New);
+        type(screen->txtInvdate, dates::format(QDate(2026, 2, 28)));
+        click(screen->cmdSave);
+        QCOMPARE(screen->mode(), ReceiptScreen::Mode::Idle);
+        QCOMPARE(receipts.date("invdate"), QDate(2026, 2, 28));
     }
 
     void theWalkGoesInNumberOrderAndStopsAtTheEnds() {

@@ -168,13 +168,14 @@ private slots:
     }
 
     // Closing the window (the user, or a reset closing every screen) while a sale is
-    // entered cancels it as Cancel does, and gives the item's record lock back at once.
-    void closingTheWindowDuringASaleCancelsIt_data() {
+    // entered ends it with the item row keeping its pending sale fields on disk, and gives
+    // the item's record lock back at once; nothing is posted.
+    void closingTheWindowDuringASaleKeepsThePendingFields_data() {
         QTest::addColumn<bool>("multi");
         QTest::newRow("single-user") << false;
         QTest::newRow("multi-user") << true;
     }
-    void closingTheWindowDuringASaleCancelsIt() {
+    void closingTheWindowDuringASaleKeepsThePendingFields() {
         QFETCH(bool, multi);
         if (multi) {
             cleanup();
@@ -182,7 +183,8 @@ private slots:
         }
         const qint64 before = soldRows();
         click("Command1");
-        type("QTY_SOLD1", "3");
+        type("QTY_SOLD1", "2");
+        type("HOWDISP1", "Booth");
         type("SOLDNAME1", "Pat Sample");
         find("SOLDCITY1")->setFocus();
         QVERIFY(tab->saleInProgress());
@@ -191,16 +193,13 @@ private slots:
         WorkArea& items = w->items();
         QCOMPARE(items.recno(), w->itemRec);
         QCOMPARE(items.value("quantity").toInt(), qint64(5));
-        QCOMPARE(items.value("qty_sold").toInt(), qint64(0));
-        QCOMPARE(items.trimmed("wheredisp"), QString());
-        QCOMPARE(items.money("soldfor"), Money());
-        QCOMPARE(items.money("sprem"), Money());
-        QCOMPARE(w->state.sale.name, QString());
+        QCOMPARE(items.value("qty_sold").toInt(), qint64(2));
+        QCOMPARE(items.trimmed("howdisp"), QString("Booth"));
         QCOMPARE(soldRows(), before);
         QCOMPARE(reports, 0);
         if (!multi) return;
         // Another desktop takes the item's lock while the window still exists, and reads
-        // the row without the pending sale.
+        // the row with the pending sale as it was left.
         Workspace other;
         ScriptedUi otherUi;
         State otherState = w->state;
@@ -208,8 +207,8 @@ private slots:
         WorkArea& otherItems = other["vaultix"];
         otherItems.go(w->itemRec);
         QVERIFY(otherItems.lockRecord(w->itemRec, 1));
-        QCOMPARE(otherItems.value("qty_sold").toInt(), qint64(0));
-        QCOMPARE(otherItems.trimmed("wheredisp"), QString());
+        QCOMPARE(otherItems.value("qty_sold").toInt(), qint64(2));
+        QCOMPARE(otherItems.trimmed("howdisp"), QString("Booth"));
         otherItems.unlockRecord(w->itemRec);
     }
 
@@ -320,6 +319,44 @@ private slots:
         QCOMPARE(find<QLineEdit>("HOWDISP1")->text(), QString::fromUtf8("traded \u2713"));
         type("HOWDISP1", "traded");
         QCOMPARE(w->items().trimmed("howdisp"), QStringLiteral("traded"));
+        click("cmdClose");
+    }
+
+    // Sold for Each and the other amounts take the locale's form or the plain one with a
+    // point; anything else is said, kept in the box and not written.
+    void anAmountThatIsNoAmountIsSaidAndKept_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");  // empty: refused
+        QTest::newRow("point form") << "SOLDFOR1" << "12.50" << "12.50";
+        QTest::newRow("grouped") << "SOLDFOR1" << "1,250.00" << "1250.00";
+        QTest::newRow("decimal comma") << "SOLDFOR1" << "12,50" << "";
+        QTest::newRow("comma after point") << "SOLDFOR1" << "1.200,50" << "";
+        QTest::newRow("letters") << "SOLDFOR1" << "abc" << "";
+        QTest::newRow("negative") << "SOLDFOR1" << "-5" << "";
+        QTest::newRow("premium, decimal comma") << "sellersprem" << "3,50" << "";
+        QTest::newRow("shipping, letters") << "txtOutShipping" << "five" << "";
+    }
+    void anAmountThatIsNoAmountIsSaidAndKept() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        click("Command1");
+        const QByteArray name = box.toLatin1();
+        const Money before = w->items().money("soldfor");
+        const int shown = int(w->ui.shown().size());
+        type(name.constData(), typed);
+        if (stored.isEmpty()) {
+            QCOMPARE(int(w->ui.shown().size()), shown + 1);
+            QCOMPARE(w->ui.last().text, QStringLiteral("Please enter an amount, such as 12.50."));
+            QCOMPARE(find<QLineEdit>(name.constData())->text(), typed);
+            QCOMPARE(w->items().money("soldfor"), before);
+            QCOMPARE(w->state.sale.shipping, Money());
+            type(name.constData(), "7.00");  // corrected, it is written
+        } else {
+            QCOMPARE(int(w->ui.shown().size()), shown);
+            QCOMPARE(w->items().money("soldfor").toString(2), stored);
+        }
         click("cmdClose");
     }
 

@@ -80,6 +80,14 @@ private slots:
         QVERIFY(s.command("cmdSave")->isEnabled());
         QVERIFY(!s.command("cmdSearch")->isEnabled());
         QCOMPARE(s.pages()->currentIndex(), 4);
+        // A decimal comma or a comma after the point is no amount: said, kept, not written.
+        const Money before = w->sold().money("soldfor");
+        for (const QString& slip : {QStringLiteral("12,50"), QStringLiteral("1.200,50")}) {
+            type(s.box("txtsoldfor"), slip);
+            QCOMPARE(w->ui.last().text, QStringLiteral("Please enter an amount, such as 12.50."));
+            QCOMPARE(s.box("txtsoldfor")->text(), slip);
+            QCOMPARE(w->sold().money("soldfor"), before);
+        }
         type(s.box("txtsoldfor"), QStringLiteral("45.50"));
         QCOMPARE(s.box("txtTotSell")->text(), QStringLiteral("$91.00"));
         QCOMPARE(s.box("txtTotProfit")->text(), QStringLiteral("$11.00"));
@@ -238,6 +246,36 @@ private slots:
         QCOMPARE(w->ui.last().timeoutMs, 3000);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(w->sold().count(), 1);
+    }
+
+    // A date box that holds no date says so when it is left and when Continue is pressed,
+    // keeps the typed text, and deletes nothing; the window carries its caption.
+    void deleteByDateSaysWhichBoxHoldsNoDate() {
+        world();
+        const QDate day(2026, 2, 27);
+        otherSale(1, QStringLiteral("that day"));
+        w->sold().put("dispdate", day);
+        DeleteRangeDialog dlg(*services);
+        dlg.show();
+        QCOMPARE(dlg.accessibleName(), QString());  // the title is what a reader says
+        const QString hint = QStringLiteral("Please enter a date, such as ") + dates::format(QDate::currentDate()) + u'.';
+        for (const QString& typed : {QStringLiteral("31/02/2026"), QStringLiteral("2026-02-30"), QStringLiteral("soon")}) {
+            w->ui.clear();
+            dlg.beginBox()->setText(dates::format(day));
+            dlg.endBox()->setFocus();
+            dlg.endBox()->selectAll();
+            QTest::keyClicks(dlg.endBox(), typed);
+            QTest::keyClick(dlg.endBox(), Qt::Key_Return);
+            QCOMPARE(w->ui.texts(), QStringList{hint});
+            QCOMPARE(dlg.endBox()->text(), typed);
+            QTest::mouseClick(dlg.findChild<QPushButton*>("cmdContinue"), Qt::LeftButton);
+            QCOMPARE(w->ui.last().text, hint);
+            QCOMPARE(dlg.endBox()->text(), typed);
+            QCOMPARE(w->sold().count(), 1);
+        }
+        dlg.endBox()->setText(dates::format(day));
+        QTest::mouseClick(dlg.findChild<QPushButton*>("cmdContinue"), Qt::LeftButton);
+        QCOMPARE(w->sold().count(), 0);
     }
 
     void theSearchFindsSalesAndClosesOnTheChosenSerial() {

@@ -125,15 +125,103 @@ QString Money::toString(int decimals) const {
     return QString::fromStdString(s);
 }
 
-QString Money::toDisplay(const QString& symbol) const {
-    QString plain = toString(2);
-    bool neg = plain.startsWith('-');
-    if (neg) plain.remove(0, 1);
-    int dot = plain.indexOf('.');
+QString Money::toDisplay(const QString& symbol) const { return typedAmountText(*this, symbol, QLocale::c()); }
+
+namespace {
+
+bool allDigits(QStringView s) {
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+// The whole part of an amount: plain digits, or groups of three behind a first group of one
+// to three digits, each group led by `group`.
+bool wholePart(QStringView s, const QString& group, QString* digits) {
+    if (s.isEmpty() || group.isEmpty() || !s.contains(group)) {
+        if (!allDigits(s)) return false;
+        *digits = s.toString();
+        return true;
+    }
+    const QStringList parts = s.toString().split(group);
+    if (parts.first().isEmpty() || parts.first().size() > 3 || !allDigits(parts.first())) return false;
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        if (parts[i].size() != 3 || !allDigits(parts[i])) return false;
+    *digits = parts.join(QString());
+    return true;
+}
+
+// "digits.decimals" when `s` is an amount written with this decimal point and thousands
+// separator (none when `group` is empty).
+bool amountForm(const QString& s, const QString& point, const QString& group, QString* plain) {
+    const qsizetype at = s.indexOf(point);
+    const QStringView whole = at < 0 ? QStringView(s) : QStringView(s).left(at);
+    const QStringView decimals = at < 0 ? QStringView() : QStringView(s).mid(at + point.size());
+    if (whole.isEmpty() && decimals.isEmpty()) return false;
+    if (decimals.size() > 2 || !allDigits(decimals)) return false;
+    QString digits;
+    if (!wholePart(whole, group, &digits)) return false;
+    *plain = digits + QLatin1Char('.') + decimals.toString();
+    return true;
+}
+
+QString withoutSymbol(QString t, const QStringList& symbols) {
+    for (const QString& sym : symbols) {
+        if (sym.isEmpty()) continue;
+        if (t.startsWith(sym)) { t = t.mid(sym.size()).trimmed(); break; }
+        if (t.endsWith(sym)) { t.chop(sym.size()); t = t.trimmed(); break; }
+    }
+    return t;
+}
+
+} // namespace
+
+bool parseTypedAmount(const QString& text, Money* out, const QLocale& locale) {
+    QString t = text.trimmed();
+    if (t.isEmpty()) {
+        *out = Money();
+        return true;
+    }
+    const QStringList symbols{locale.currencySymbol(QLocale::CurrencySymbol),
+                              locale.currencySymbol(QLocale::CurrencyIsoCode), QStringLiteral("$")};
+    bool negative = false;
+    auto takeSign = [&] {
+        if (t.startsWith(QLatin1Char('-')) || (!locale.negativeSign().isEmpty() && t.startsWith(locale.negativeSign()))) {
+            negative = true;
+            t = t.mid(t.startsWith(QLatin1Char('-')) ? 1 : locale.negativeSign().size()).trimmed();
+            return true;
+        }
+        return false;
+    };
+    const bool signFirst = takeSign();
+    t = withoutSymbol(t, symbols);
+    if (!signFirst) takeSign();
+    if (t.isEmpty()) return false;
+    // Locales that group with a no-break space are typed with a plain one too.
+    QString group = locale.groupSeparator();
+    if (group == QStringLiteral("\u00a0") || group == QStringLiteral("\u202f")) {
+        t.replace(QChar(0x00a0), QLatin1Char(' '));
+        t.replace(QChar(0x202f), QLatin1Char(' '));
+        group = QStringLiteral(" ");
+    }
+    QString plain;
+    if (!amountForm(t, locale.decimalPoint(), group, &plain) &&
+        !amountForm(t, QStringLiteral("."), QString(), &plain))
+        return false;
+    Money m;
+    if (!Money::tryParse(plain, &m)) return false;
+    *out = negative ? -m : m;
+    return true;
+}
+
+QString typedAmountText(Money amount, const QString& symbol, const QLocale& locale) {
+    QString plain = amount.toString(2);
+    const bool negative = plain.startsWith(QLatin1Char('-'));
+    if (negative) plain.remove(0, 1);
+    const qsizetype dot = plain.indexOf(QLatin1Char('.'));
     QString whole = plain.left(dot);
-    for (int i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, ',');
-    return (neg ? QStringLiteral("-") : QString()) + symbol + whole + plain.mid(dot);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3) whole.insert(i, locale.groupSeparator());
+    return (negative ? QStringLiteral("-") : QString()) + symbol + whole + locale.decimalPoint() + plain.mid(dot + 1);
 }
 
 Money Money::operator-() const { return fromRaw(checked(-i128(m_raw))); }

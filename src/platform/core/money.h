@@ -1,4 +1,5 @@
 #pragma once
+#include <QLocale>
 #include <QString>
 #include <compare>
 #include <cstdint>
@@ -60,5 +61,16 @@ public:
 private:
     int64_t m_raw = 0;
 };
+
+// An amount as a dealer types it into an amount box: the desktop locale's own form
+// ("1,250.00" in an English locale, "1.250,00" in a German one) or the plain form with a
+// point ("1250.00"), with at most two decimals, an optional currency symbol in front or
+// behind and an optional minus sign. The empty box is 0. Anything else ("12,50" in an
+// English locale, a thousands separator in the wrong place, letters) is no amount: false,
+// and `out` is left as it was.
+bool parseTypedAmount(const QString& text, Money* out, const QLocale& locale = QLocale());
+// The amount as an amount box shows it, so that it reads back unchanged: the locale's
+// thousands separator and decimal point, two decimals, `symbol` in front ("-$1,250.00").
+QString typedAmountText(Money amount, const QString& symbol, const QLocale& locale = QLocale());
 
 } // namespace hl

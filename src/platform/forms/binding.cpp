@@ -14,6 +14,7 @@
 #include "platform/core/money.h"
 #include "platform/core/text.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/datebox.h"
 #include "platform/forms/focuscolors.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
@@ -196,7 +197,7 @@ void FormBinder::show(Binding& b) {
         v = wa->value(b.field);
     }
     QString t = display(b.kind, v, b.o.blankZero);
-    if (b.kind == Kind::Money && !b.o.currency.isEmpty()) t = v.toMoney().toDisplay(b.o.currency);
+    if (b.kind == Kind::Money && !b.o.currency.isEmpty()) t = typedAmountText(v.toMoney(), b.o.currency);
     b.shown = t;
     const QSignalBlocker block(b.w);
     if (auto* le = qobject_cast<QLineEdit*>(b.w)) {
@@ -266,7 +267,7 @@ bool FormBinder::write(Binding& b) {
     case Kind::Money: {
         Money m;
         const bool ok = b.o.maxAmount > Money() ? parseMoneyEntry(t, b.o.maxAmount, &m)
-                                                : Money::tryParse(withoutCurrency(t, b.o.currency), &m);
+                                                : parseTypedAmount(withoutCurrency(t, b.o.currency), &m);
         if (!ok) {
             m_ui.message(QStringLiteral("Please enter an amount, such as 12.50."), QStringLiteral("Entry not saved"),
                          Icon::Warning);
@@ -288,9 +289,7 @@ bool FormBinder::write(Binding& b) {
     case Kind::Date: {
         const QDate d = dates::parse(t);
         if (!t.trimmed().isEmpty() && !d.isValid()) {
-            m_ui.message(QStringLiteral("Please enter a date, such as ") + dates::format(QDate::currentDate()) +
-                             QLatin1Char('.'),
-                         QStringLiteral("Entry not saved"), Icon::Warning);
+            m_ui.message(dateEntryMessage(), QStringLiteral("Entry not saved"), Icon::Warning);
             return false;
         }
         v = Value(d);

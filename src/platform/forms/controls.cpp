@@ -64,11 +64,6 @@ public:
     }
 };
 
-QString plainAmount(QString t) {
-    t = t.trimmed();
-    for (const QChar c : {QChar(u'$'), QChar(u'€'), QChar(u'£'), QChar(u'¥')}) t.remove(c);
-    return t.trimmed();
-}
 } // namespace
 
 QLabel* captionFor(QWidget* buddy, const QString& text, QWidget* parent) {
@@ -111,11 +106,11 @@ QLineEdit* moneyBox(const QString& objectName, const QString& tip, Money max, bo
     const QString whole = QString::number(max.raw() / 10000);
     auto* e = textBox(objectName, 0, tip, parent);
     e->setAlignment(Qt::AlignRight);
-    // The digits with their thousands separators, two decimals.
+    // The digits with their thousands separators, two decimals, a symbol and a sign. What is
+    // typed is read when the box is left: text that is no amount is refused there with a
+    // message and kept in the box, never dropped key by key.
     const int digits = int(whole.size());
-    e->setMaxLength(digits + (digits - 1) / 3 + 4);
-    e->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[$€£¥]?[0-9,]{0,%1}(\\.[0-9]{0,2})?").arg(digits + (digits - 1) / 3)), e));
+    e->setMaxLength(digits + (digits - 1) / 3 + 12);
     if (selectAll) selectOnEntry(e);
     return e;
 }
@@ -168,8 +163,8 @@ QComboBox* listBox(const QString& objectName, const QString& tip, const QStringL
 
 bool parseMoneyEntry(const QString& text, Money max, Money* out) {
     Money m;
-    if (!Money::tryParse(plainAmount(text), &m) || m > max || m < Money()) return false;
-    *out = m.roundedToCents();
+    if (!parseTypedAmount(text, &m) || m > max || m < Money()) return false;
+    *out = m;
     return true;
 }
 
@@ -190,11 +185,16 @@ bool parsePercentEntry(const QString& text, double max, double* out) {
 }
 
 QString currencySymbol() {
-    const QString s = QLocale::system().currencySymbol(QLocale::CurrencySymbol);
+    const QString s = QLocale().currencySymbol(QLocale::CurrencySymbol);
     return s.isEmpty() ? QStringLiteral("$") : s;
 }
 
-QString percentText(double percent) { return QString::number(percent, 'f', 2) + QLatin1Char('%'); }
+QString percentText(double percent) {
+    // Two decimals, as the boxes' mask has them; a rate stored with a third decimal
+    // ("7.125") shows it rather than a rounded rate that is not the one applied.
+    const QString three = QString::number(percent, 'f', 3);
+    return (three.endsWith(QLatin1Char('0')) ? three.chopped(1) : three) + QLatin1Char('%');
+}
 
 ItemHeader::ItemHeader(const QString& nameObject, const QString& idObject, const QString& nameCaption, QWidget* parent)
     : QWidget(parent) {

@@ -44,9 +44,8 @@ void limitLength(QPlainTextEdit* box, int maxLength);
 
 // A text box named `objectName` with its tooltip, at most `maxLength` characters (0: no limit).
 QLineEdit* textBox(const QString& objectName, int maxLength, const QString& tip, QWidget* parent = nullptr);
-// A right-aligned amount box that takes the digits, separators and two decimals of amounts
-// up to `max`, an optional currency symbol in front; its text is selected on entry unless
-// `selectAll` is false.
+// A right-aligned amount box for amounts up to `max`; what it holds is read by
+// parseMoneyEntry when it is left. Its text is selected on entry unless `selectAll` is false.
 QLineEdit* moneyBox(const QString& objectName, const QString& tip, Money max, bool selectAll = true,
                     QWidget* parent = nullptr);
 // A right-aligned percentage box for 0 .. 99.99, the sign optional; selected on entry.
@@ -57,12 +56,13 @@ QLineEdit* percentBox(const QString& objectName, const QString& tip, QWidget* pa
 QComboBox* listBox(const QString& objectName, const QString& tip, const QStringList& headers,
                    const QList<int>& widths = {}, QWidget* parent = nullptr);
 
-// What an amount box holds: false (and `out` unchanged) for text that is no amount, a
-// negative amount or one beyond `max`; else the amount rounded to cents.
+// What an amount box holds (parseTypedAmount): false (and `out` unchanged) for text that is
+// no amount, a negative amount or one beyond `max`.
 bool parseMoneyEntry(const QString& text, Money max, Money* out);
 // What a percentage box holds: the empty box is 0; false for text that is no number or
 // lies outside 0 .. `max`.
 bool parsePercentEntry(const QString& text, double max, double* out);
+// A percentage as the boxes show it: "7.25%", "7.125%" for a rate stored with three decimals.
 QString percentText(double percent);
 // The currency symbol amount boxes show on the left: the system's, "$" where it has none.
 QString currencySymbol();

@@ -1,5 +1,6 @@
 #include "platform/forms/fieldentry.h"
-#include <QRegularExpression>
+#include <QLocale>
+#include <utility>
 #include "platform/core/cp1252.h"
 #include "platform/core/dates.h"
 #include "platform/core/money.h"
@@ -18,40 +19,45 @@ QString codePageProblem(const QString& text, const QString& caption) {
         .arg(caption, text.mid(bad, 1));
 }
 
-// Optional sign and currency symbol, digits with or without thousands separators, and
-// decimals after a point.
-const QRegularExpression& amountShape() {
-    static const QRegularExpression shape(QStringLiteral("^-?\\$?-?([0-9][0-9,]*)?(\\.([0-9]*))?$"));
-    return shape;
+// The digits before the decimal point (the locale's, else the last point) and after it.
+std::pair<int, int> digitCounts(const QString& text) {
+    const QString point = QLocale().decimalPoint();
+    qsizetype at = text.lastIndexOf(point);
+    if (at < 0) at = text.lastIndexOf(QLatin1Char('.'));
+    int whole = 0, decimals = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i].isDigit()) ++(at >= 0 && i > at ? decimals : whole);
+    return {whole, decimals};
+}
+
+// More digits than the currency type holds: more than 15 before the decimal point, or more
+// than two after it.
+bool tooManyDigits(const QString& text) {
+    const auto [whole, decimals] = digitCounts(text);
+    return whole > kAmountDigits || decimals > 2;
 }
 
 Entry readAmount(const QString& text, const QString& caption) {
-    const QString t = text.trimmed();
-    if (!amountShape().match(t).hasMatch())
-        return refuse(QStringLiteral("%1: please enter an amount, such as 12.50.").arg(caption));
-    if (!isAmountText(t))
+    Money amount;
+    if (parseTypedAmount(text, &amount)) return accept(Value(amount));
+    if (tooManyDigits(text))
         return refuse(QStringLiteral("%1: an amount has at most %2 digits before the decimal point and 2 after it.")
                           .arg(caption)
                           .arg(kAmountDigits));
-    Money amount;
-    if (!Money::tryParse(t, &amount))
-        return refuse(QStringLiteral("%1: the amount is too large to be stored (at most %2).")
-                          .arg(caption, Money::fromRaw(INT64_MAX).toDisplay()));
-    return accept(Value(amount));
+    return refuse(QStringLiteral("%1: please enter an amount, such as 12.50.").arg(caption));
 }
 } // namespace
 
 bool isAmountText(const QString& text) {
-    const auto m = amountShape().match(text.trimmed());
-    if (!m.hasMatch()) return false;
-    QString digits = m.captured(1);
-    digits.remove(QLatin1Char(','));
-    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
-    return digits.size() <= kAmountDigits && m.captured(3).size() <= 2;
+    Money amount;
+    return parseTypedAmount(text, &amount);
 }
 
 QValidator::State AmountValidator::validate(QString& input, int&) const {
-    return isAmountText(input) ? Acceptable : Invalid;
+    if (isAmountText(input)) return Acceptable;
+    // A 16th digit before the decimal point is not taken; any other text is read, and
+    // refused with a message that keeps it, when the box is left.
+    return digitCounts(input).first > kAmountDigits ? Invalid : Intermediate;
 }
 
 Entry readEntry(const FieldDef& field, const QString& text, const QString& caption) {

@@ -25,12 +25,12 @@ inline constexpr int kAmountDigits = 15;
 // number that fits.
 Entry readEntry(const FieldDef& field, const QString& text, const QString& caption);
 
-// Whether a typed text has the shape of an amount of at most 15 integer digits and two
-// decimals (sign, currency symbol and thousands separators allowed).
+// Whether a typed text is an amount the currency type holds (parseTypedAmount).
 bool isAmountText(const QString& text);
 
-// The amount boxes' guard while typing: no more than 15 integer digits and two decimals can
-// be typed (the currency type holds no more), so an amount is never cut or rounded unseen.
+// The amount boxes' guard while typing: no more than 15 integer digits can be typed (the
+// currency type holds no more). Any other text, a third decimal included, is let through
+// and refused with a message that keeps it when the box is left, never cut or rounded.
 class AmountValidator : public QValidator {
 public:
     using QValidator::QValidator;

@@ -61,3 +61,41 @@ TEST(Money, RefusesOverflowInsteadOfWrapping) {
         EXPECT_TRUE(e.message().contains("too large"));
     }
 }
+
+// What a dealer types into an amount box: the locale's own form or the plain form with a
+// point; a decimal comma in an English locale, a separator in the wrong place, letters or a
+// third decimal are no amount, never a silent 100x.
+TEST(Money, TypedAmountsAreTheLocalesFormOrThePlainOne) {
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale french(QLocale::French, QLocale::France);
+    struct Case {
+        const QLocale* locale;
+        QString typed;
+        const char* cents;  // nullptr: no amount
+    };
+    const Case cases[] = {
+        {&english, "12.50", "12.50"},        {&english, "1,250.00", "1250.00"}, {&english, "$1,234,567.5", "1234567.50"},
+        {&english, "1250", "1250.00"},       {&english, ".5", "0.50"},           {&english, "-3.00", "-3.00"},
+        {&english, "", "0.00"},              {&english, "  ", "0.00"},           {&english, "12,50", nullptr},
+        {&english, "1.200,50", nullptr},     {&english, "1,2345.00", nullptr},   {&english, "12,5000", nullptr},
+        {&english, ",500", nullptr},         {&english, "abc", nullptr},         {&english, "12.5x", nullptr},
+        {&english, "12.505", nullptr},       {&english, "$", nullptr},           {&english, ".", nullptr},
+        {&german, "12,50", "12.50"},         {&german, "1.200,50", "1200.50"},   {&german, "12.50", "12.50"},
+        {&german, "1.250", "1250.00"},       {&german, "12,50 €", "12.50"},      {&german, "1,250.00", nullptr},
+        {&german, "1.20,50", nullptr},       {&french, "1 250,75", "1250.75"},   {&french, "1\u202f250,75", "1250.75"},
+    };
+    for (const Case& c : cases) {
+        Money m = Money::fromCents(-7);
+        const bool taken = hl::parseTypedAmount(c.typed, &m, *c.locale);
+        EXPECT_EQ(taken, c.cents != nullptr) << c.typed.toStdString() << " " << c.locale->name().toStdString();
+        EXPECT_EQ(m.toString(2), c.cents ? QString(c.cents) : QString("-0.07")) << c.typed.toStdString();
+    }
+    // What the box shows reads back as the same amount.
+    for (const QLocale* l : {&english, &german, &french}) {
+        Money back;
+        const Money amount = Money::fromCents(123456789);
+        ASSERT_TRUE(hl::parseTypedAmount(hl::typedAmountText(amount, "$", *l), &back, *l)) << l->name().toStdString();
+        EXPECT_EQ(back, amount);
+    }
+}

@@ -44,7 +44,7 @@ private slots:
         QTest::addColumn<QString>("value");  // the amount in cents, or the percentage
         QTest::newRow("amount") << false << "12.50" << true << "1250";
         QTest::newRow("amount with symbol and separators") << false << "$1,234.56" << true << "123456";
-        QTest::newRow("amount rounded to cents") << false << "0.005" << true << "1";
+        QTest::newRow("a third decimal is no amount") << false << "0.005" << false << "";
         QTest::newRow("largest amount") << false << "99999.99" << true << "9999999";
         QTest::newRow("a cent beyond the largest") << false << "100000.00" << false << "";
         QTest::newRow("negative amount") << false << "-1.00" << false << "";
