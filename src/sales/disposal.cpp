@@ -1,6 +1,7 @@
 #include "sales/disposal.h"
 #include <QDateTime>
 #include <QList>
+#include "platform/table/memtable.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "sales/fieldvalues.h"
@@ -156,11 +157,23 @@ void Disposal::post() {
         putField(item, QStringLiteral("quantity"), item.value(QStringLiteral("quantity")).toInt() - qtySold);
         lowered = true;
         m_ws.flushAll();
-        sold.appendFrom(item);
+        // The sold row reaches the file whole, the item's fields with the sale's own, in one
+        // append: a desktop cut short never leaves a sold item without its sale.
+        QList<FieldDef> fields = item.fields();
+        for (const FieldDef& f : sold.fields())
+            if (item.fieldIndex(f.name) < 0) fields.append(f);
+        MemTable row(fields);
+        row.appendBlank();
+        for (int i = 0; i < item.fields().size(); ++i) row.set(i, item.value(i));
+        const auto saleValue = [&](const QString& field, const Value& v) {
+            const FieldDef* def = sold.field(field);
+            if (!def) throw TableError(QStringLiteral("The table %1 has no field %2.").arg(sold.alias(), field));
+            row.set(field, asFieldValue(*def, v));
+        };
+        for (const SaleField& f : saleFields(item, m_state.sale)) saleValue(f.field, f.value);
+        saleValue(QStringLiteral("saledate"), QDateTime::currentDateTime());
+        sold.appendFrom(row);
         newRow = sold.recno();
-        m_ws.flushAll();
-        for (const SaleField& f : saleFields(item, m_state.sale)) putField(sold, f.field, f.value);
-        putField(sold, QStringLiteral("saledate"), QDateTime::currentDateTime());
         m_ws.flushAll();
     } catch (...) {
         // Give back what was written, so a failed posting leaves no half-recorded sale.
