@@ -228,6 +228,12 @@ private slots:
              }, false, {"sharedfiles/company.dbf", "is not a table this program can read"}, -1},
             {"company table cut short", [&](const DataFolder& d) { cut(d, "sharedfiles/company.dbf", 30); }, true,
              {"sharedfiles/company.dbf", "The file was repaired."}, 6},
+            {"item row with a deletion mark that is no mark", [](const DataFolder& d) {
+                 QByteArray b = readAll(d.file("sample/vaultix.dbf"));
+                 const int header = int(uchar(b[8])) | (int(uchar(b[9])) << 8), recordLen = int(uchar(b[10])) | (int(uchar(b[11])) << 8);
+                 b[header + 2 * recordLen] = 'x';
+                 QVERIFY(writeAll(d.file("sample/vaultix.dbf"), b));
+             }, true, {"sample/vaultix.dbf", "deletion mark is neither blank nor * (the first is row 3)", "read but not changed"}, 6},
         };
         for (const Case& c : cases) {
             DataFolder d;
