@@ -3,7 +3,8 @@
 //   bench_peers generate DIR ROWS             writes DIR/vaultix.dbf, .fpt, .cdx
 //   bench_peers open DIR                      opens with the item tags, as the program does
 //   bench_peers first-screen DIR              the same, then the first rows in name order
-//   bench_peers scan DIR                      reads every field of every row, memos included
+//   bench_peers scan DIR                      reads every field of every row through its view, memos included
+//   bench_peers scan-decoded DIR              the same, every field decoded into a value
 //   bench_peers search DIR TEXT               counts the rows whose desc holds TEXT, any case
 //   bench_peers append DIR N shared|exclusive appends N whole items
 //   bench_peers read-bytes DIR                reads every byte of the three files into memory
@@ -195,6 +196,14 @@ int run(const QStringList& a) {
     }
     qint64 result = 0;
     if (a[1] == "scan") {
+        // Every field of every row through its view: numbers, dates and memos read, texts
+        // looked at where they are stored.
+        const int n = int(w->fields().size());
+        for (w->goTop(); !w->eof(); w->skip()) {
+            for (int i = 0; i < n; ++i) result += w->view(i).isNull() ? 0 : 1;
+        }
+    } else if (a[1] == "scan-decoded") {
+        // The same with every field decoded into a value (each text a string).
         const int n = int(w->fields().size());
         for (w->goTop(); !w->eof(); w->skip()) {
             for (int i = 0; i < n; ++i) result += w->value(i).isNull() ? 0 : 1;
@@ -218,7 +227,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList a = app.arguments();
     if (a.size() < 3) {
-        std::fputs("usage: bench_peers generate|open|first-screen|scan|search|append|read-bytes|report-pdf|reindex|last-first DIR ...\n", stderr);
+        std::fputs("usage: bench_peers generate|open|first-screen|scan|scan-decoded|search|append|read-bytes|report-pdf|reindex|last-first DIR ...\n", stderr);
         return 2;
     }
     try {

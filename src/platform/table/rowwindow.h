@@ -25,7 +25,11 @@ public:
         m_chunks.clear();
         m_held.clear();
         m_tick = 0;
+        ++m_generation;
     }
+    // Changes whenever a chunk comes or goes: a row's place in memory found under one
+    // generation holds while it lasts.
+    quint64 generation() const { return m_generation; }
     qint64 rowsPerChunk() const { return m_per; }
     qint64 chunkOf(qint64 r) const { return (r - 1) / m_per; }
     qint64 firstOfChunk(qint64 c) const { return c * m_per + 1; }
@@ -45,6 +49,7 @@ public:
     // ago may be let go to make it.
     char* take(qint64 c, qint64 rows) {
         if (size_t(c) >= m_chunks.size()) m_chunks.resize(size_t(c) + 1);
+        ++m_generation;
         Chunk& ch = m_chunks[size_t(c)];
         if (!ch.bytes) {
             // The chunk let go lends its memory: no new block per chunk read.
@@ -67,6 +72,7 @@ public:
     }
     // Rows past `count` are gone (another copy packed or zapped the table).
     void cutTo(qint64 count) {
+        ++m_generation;
         for (size_t i = 0; i < m_held.size();) {
             Chunk& ch = m_chunks[size_t(m_held[i])];
             const qint64 first = firstOfChunk(m_held[i]);
@@ -82,6 +88,7 @@ public:
     }
     // Chunk c let go (its read failed).
     void forget(qint64 c) {
+        ++m_generation;
         for (size_t i = 0; i < m_held.size(); ++i)
             if (m_held[i] == c) {
                 m_chunks[size_t(c)] = Chunk();
@@ -115,6 +122,7 @@ private:
     std::vector<Chunk> m_chunks;
     std::vector<qint64> m_held;  // the chunks in memory
     quint64 m_tick = 0;
+    quint64 m_generation = 0;
 };
 
 } // namespace hl::table

@@ -64,7 +64,7 @@ void TableIndex::rebuildFromRows(const std::vector<IndexTag*>& todo) const {
         [&](qint64 first, const char* records, qint64 count) {
             eachTag([&](IndexTag* t) { t->rebuildRun(first, records, count, rl); });
         },
-        RowSource::kRunBytes * 4);
+        RowSource::kRunBytes * 8);
     eachTag([](IndexTag* t) { t->finishRebuild(); });
 }
 

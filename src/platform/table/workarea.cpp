@@ -18,6 +18,12 @@ qint64 steadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// A memo's bytes as its text: a binary memo (or a general field) byte for byte.
+Value decodeMemo(const DbfField& f, const QByteArray& data) {
+    if (f.def.type != ftype::Memo || (f.def.flags & FieldDef::Binary)) return Value(QString::fromLatin1(data));
+    return Value(cp1252::decode(data));
+}
+
 } // namespace
 
 void WorkArea::Impl::loadHeaderAndRows(bool repair) {
@@ -378,8 +384,13 @@ bool WorkArea::Impl::tryLockRecord(qint64 r, int attempts) {
 }
 
 Value WorkArea::Impl::memoValue(const DbfField& f, qint64 r) const {
-    const char* record = row(r);
     if (!memo) return Value(QString());
+    return decodeMemo(f, memoBytes(f, r));
+}
+
+QByteArray WorkArea::Impl::memoBytes(const DbfField& f, qint64 r) const {
+    const char* record = row(r);
+    if (!memo) return {};
     bool ok = true;
     // Decoded at once, before any other read of the memo file: a view of its piece will do.
     const QByteArray data = memo->peek(memoBlock(f, record), &ok);
@@ -400,8 +411,7 @@ Value WorkArea::Impl::memoValue(const DbfField& f, qint64 r) const {
                 .arg(path).arg(r).arg(f.def.name));
         self->repairFound();
     }
-    if (f.def.type != ftype::Memo || (f.def.flags & FieldDef::Binary)) return Value(QString::fromLatin1(data));
-    return Value(cp1252::decode(data));
+    return data;
 }
 
 Value WorkArea::Impl::fieldValue(qint64 r, int i) const {
@@ -881,6 +891,41 @@ qint64 WorkArea::count() {
 }
 
 Value WorkArea::value(int field) const { return d->fieldValue(d->rec, field); }
+
+FieldView WorkArea::view(int field) const {
+    FieldView v;
+    if (d->rec < 1 || d->rec > d->count || field < 0 || field >= d->h.fields.size()) return v;
+    const DbfField& f = d->h.fields[field];
+    v.m_header = &d->h;
+    v.m_field = &f;
+    v.m_record = d->row(d->rec);
+    if (f.def.isMemo()) {
+        v.m_memo = d->memoBytes(f, d->rec);
+        v.m_bytes = v.m_memo;
+    } else {
+        v.m_bytes = QByteArrayView(v.m_record + f.offset, f.def.width);
+    }
+    return v;
+}
+
+bool FieldView::isNull() const {
+    if (!m_field) return true;
+    switch (m_field->def.type) {
+    case ftype::Char: case ftype::Varchar: case ftype::Varbinary:
+        // A text is never null, unless the row's null flags say so.
+        if (m_field->nullBit >= 0 && m_header->nullFlagsOffset > 0) return decodeField(*m_header, *m_field, m_record).isNull();
+        return false;
+    default:
+        if (m_field->def.isMemo()) return false;
+        return decodeField(*m_header, *m_field, m_record).isNull();
+    }
+}
+
+Value FieldView::value() const {
+    if (!m_field) return {};
+    if (m_field->def.isMemo()) return decodeMemo(*m_field, m_memo);
+    return decodeField(*m_header, *m_field, m_record);
+}
 
 Value WorkArea::valueAt(qint64 recno, int field) const {
     if (recno < 1 || recno > d->count) d->refresh();

@@ -115,10 +115,19 @@ struct WorkArea::Impl : table::IndexHost {
     void readChunk(qint64 r);
     const char* row(qint64 r) const { return const_cast<Impl*>(this)->rowMut(r); }
     char* rowMut(qint64 r) {
+        // The fields of one row are read one after the other: its place is kept while no
+        // chunk came or went.
+        if (r == lastRow && lastRowGeneration == window.generation()) return lastRowBytes;
         if (!window.holds(r)) readChunk(r);
         if (!window.holds(r)) throw TableError(QStringLiteral("The table %1 has no row %2.").arg(alias).arg(r));
-        return window.at(r);
+        lastRow = r;
+        lastRowBytes = window.at(r);
+        lastRowGeneration = window.generation();
+        return lastRowBytes;
     }
+    qint64 lastRow = 0;
+    char* lastRowBytes = nullptr;
+    quint64 lastRowGeneration = 0;
     // Rows first..first+n-1 as they are in memory, or as the file holds them where they are
     // not: what the tags are built from (any thread).
     void copyRows(qint64 first, qint64 n, char* into) const;
@@ -289,6 +298,9 @@ struct WorkArea::Impl : table::IndexHost {
     // ---- fields ---------------------------------------------------------------------
 
     Value memoValue(const DbfField& f, qint64 r) const;
+    // A memo's bytes as the memo file holds them (a view of its piece, good until the next
+    // read of the memo file), its pointer checked.
+    QByteArray memoBytes(const DbfField& f, qint64 r) const;
 
     Value fieldValue(qint64 r, int i) const;
 

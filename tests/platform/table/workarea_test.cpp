@@ -33,6 +33,44 @@ struct Fixture : ::testing::Test {
 
 } // namespace
 
+// A field's view gives what value() gives, and says null where value() does, for every
+// type, filled and blank; its bytes are the stored ones (a memo: its memo's bytes).
+TEST_F(Fixture, FieldViewsGiveWhatValuesGive) {
+    auto w = open();
+    w->appendBlank();
+    w->put("serialno", 12);
+    w->put("name", QString("Café Tiffany lamp"));
+    w->put("cost", Money::parse("-12.34"));
+    w->put("acq_date", QDate(2024, 2, 10));
+    w->put("sold", true);
+    w->put("notes", QString("Crème brûlée dish"));
+    w->put("stamp", QDateTime(QDate(2024, 3, 15), QTime(13, 45, 30)));
+    w->put("weight", 2.5);
+    w->put("qty", -7);
+    w->put("spremperc", 2.68);
+    w->appendBlank();  // every field blank
+    for (qint64 r = 1; r <= 2; ++r) {
+        w->go(r);
+        for (int i = 0; i < w->fields().size(); ++i) {
+            SCOPED_TRACE(QString("row %1, field %2").arg(r).arg(w->fields()[i].name).toStdString());
+            const FieldView v = w->view(i);
+            EXPECT_EQ(v.value(), w->value(i));
+            EXPECT_EQ(v.isNull(), w->value(i).isNull());
+        }
+    }
+    w->go(1);
+    EXPECT_EQ(w->view(w->fieldIndex("name")).bytes().toByteArray(), QByteArray("Caf\xe9 Tiffany lamp").leftJustified(30, ' '));
+    EXPECT_EQ(w->view(w->fieldIndex("serialno")).bytes().toByteArray(), QByteArray("    12"));
+    EXPECT_EQ(w->view(w->fieldIndex("notes")).bytes().toByteArray(), QByteArray("Cr\xe8me br\xfbl\xe9" "e dish"));
+    w->go(2);
+    EXPECT_TRUE(w->view(w->fieldIndex("serialno")).isNull());
+    EXPECT_FALSE(w->view(w->fieldIndex("name")).isNull());  // a blank text is a text
+    w->goBottom();
+    w->skip();
+    EXPECT_TRUE(w->view(0).isNull());  // no row
+    EXPECT_TRUE(w->view(0).bytes().isEmpty());
+}
+
 TEST_F(Fixture, ValuesRoundTripThroughTheFile) {
     const QDateTime stamp(QDate(2024, 3, 15), QTime(13, 45, 30, 123));
     {
