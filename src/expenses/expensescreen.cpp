@@ -20,6 +20,7 @@
 #include "platform/forms/controls.h"
 #include "platform/table/workspace.h"
 #include "tables/state.h"
+#include "tables/names.h"
 
 namespace hl {
 
@@ -89,9 +90,9 @@ void ExpenseScreen::build() {
             auto* c = new QComboBox(this);
             c->setObjectName(QStringLiteral("cbo") + field);
             if (f.box == Box::Category)
-                fillCodeList(c, ws.find(QStringLiteral("expcat")), QStringLiteral("categoryid"), QStringLiteral("desc"));
+                fillCodeList(c, ws.find(tables::expcat), QStringLiteral("categoryid"), QStringLiteral("desc"));
             else
-                fillCodeList(c, ws.find(QStringLiteral("exptype")), QStringLiteral("expenstype"), QStringLiteral("desc"));
+                fillCodeList(c, ws.find(tables::exptype), QStringLiteral("expenstype"), QStringLiteral("desc"));
             m_binder->bindList(c, kExpense, field);
             w = c;
             break;

@@ -23,6 +23,7 @@
 #include "shell/calendar.h"
 #include "tables/collection.h"
 #include "tables/layouts.h"
+#include "tables/names.h"
 
 namespace hl {
 
@@ -93,7 +94,7 @@ ItemScreen::ItemScreen(Workspace& ws, State& state, Ui& ui, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     m_binder->setFocusColors(state.bcget, state.bclost);
     const std::optional<TableLayout> acLayout = hl::layout(tables::autocomp);
-    const QString acPath = state.autocomptablename.isEmpty() ? state.sharedFolder() + QStringLiteral("autocomp.dbf")
+    const QString acPath = state.autocomptablename.isEmpty() ? state.sharedFolder() + tables::autocomp + QStringLiteral(".dbf")
                                                              : state.autocomptablename;
     m_autocomp = std::make_unique<AutoCompleteStore>(acPath, acLayout);
     const QString drop = state.programdir + QStringLiteral("pictures/dropimagehere.jpg");

@@ -12,6 +12,7 @@
 #include "platform/forms/listsearch.h"
 #include "platform/table/workspace.h"
 #include "tables/state.h"
+#include "tables/names.h"
 
 namespace hl::reports {
 
@@ -205,7 +206,7 @@ void DateRow::switched(bool all) {
 }
 
 RowCaptions rowCaptions(Workspace& ws, const State& state, bool salePage) {
-    WorkArea* label = ws.find(QStringLiteral("label"));
+    WorkArea* label = ws.find(tables::label);
     auto set = [label](const char* field) {
         if (!label) return false;
         if (label->eof()) label->goTop();

@@ -11,6 +11,7 @@
 #include "reports/selections.h"
 #include "platform/core/dates.h"
 #include "platform/table/workspace.h"
+#include "tables/names.h"
 #include "tables/state.h"
 
 namespace hl {
@@ -41,7 +42,7 @@ void installSelections(FeatureHost& host) {
     };
     Commands& c = host.commands();
     c.setHandler(QStringLiteral("selectslowsellingbydate"), [&sv, parent, print] {
-        const QString caption = firstRowText(sv.workspace(), "label", "acqdate");
+        const QString caption = firstRowText(sv.workspace(), tables::label, "acqdate");
         DateSelectionDialog::Spec spec{
             "selectslowsellingbydate", QStringLiteral("Slow Selling Item Report"), {},
             {caption.isEmpty() ? QStringLiteral("Acquisition Date for Report:") : caption + QStringLiteral(" for Report")},

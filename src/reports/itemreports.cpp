@@ -8,6 +8,7 @@
 #include "reports/itemrows.h"
 #include "reports/reportrun.h"
 #include "tables/state.h"
+#include "tables/names.h"
 
 namespace hl::reports {
 
@@ -53,8 +54,8 @@ std::optional<ItemFormat> itemFormat(const QString& formatName, bool newPage) {
     return std::nullopt;
 }
 
-QString firstRowText(Workspace& ws, const char* table, const char* field) {
-    WorkArea* t = ws.find(QString::fromLatin1(table));
+QString firstRowText(Workspace& ws, const QString& table, const char* field) {
+    WorkArea* t = ws.find(table);
     if (!t) return {};
     if (t->eof()) t->goTop();
     return t->eof() ? QString() : t->trimmed(QString::fromLatin1(field));
@@ -63,7 +64,7 @@ QString firstRowText(Workspace& ws, const char* table, const char* field) {
 namespace {
 
 bool configSwitch(Workspace& ws, const char* field) {
-    WorkArea* t = ws.find(QStringLiteral("config"));
+    WorkArea* t = ws.find(tables::config);
     if (!t) return true;
     if (t->eof()) t->goTop();
     return t->eof() || t->logical(QString::fromLatin1(field));
@@ -73,9 +74,9 @@ bool configSwitch(Workspace& ws, const char* field) {
 
 report::ReportVars itemReportVars(Workspace& ws, const State& state, const QString& title, const QString& selection) {
     report::ReportVars v;
-    QString company = firstRowText(ws, "company", "orgname");
+    QString company = firstRowText(ws, tables::company, "orgname");
     if (company.isEmpty())
-        company = (firstRowText(ws, "company", "firstname") + QLatin1Char(' ') + firstRowText(ws, "company", "lastname"))
+        company = (firstRowText(ws, tables::company, "firstname") + QLatin1Char(' ') + firstRowText(ws, tables::company, "lastname"))
                       .trimmed();
     v.set(QStringLiteral("title"), title);
     v.set(QStringLiteral("company"), company);

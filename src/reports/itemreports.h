@@ -39,7 +39,7 @@ std::optional<ItemFormat> itemFormat(const QString& formatName, bool newPage);
 
 // A field of the first row of a one-row table of the workspace (`config`, `company`),
 // trimmed; empty when the table is not open or holds no row.
-QString firstRowText(Workspace& ws, const char* table, const char* field);
+QString firstRowText(Workspace& ws, const QString& table, const char* field);
 
 // The values every item layout reads: `_title`, `_company` (the dealer's company, else
 // the owner's name), `_collection`, `_selection` (the criteria in words, "All items" when

@@ -6,6 +6,7 @@
 #include "reports/reportrun.h"
 #include "tables/layouts.h"
 #include "tables/state.h"
+#include "tables/names.h"
 
 namespace hl::reports {
 
@@ -37,9 +38,9 @@ report::ReportVars labelVars(Workspace& ws, const State& state, const QString& d
     report::ReportVars v;
     v.set(QStringLiteral("dealerid"), dealerId.left(10));
     QString picture = state.settings.labelPicture.trimmed();
-    if (picture.isEmpty()) picture = firstRowText(ws, "config", "labelimg");
+    if (picture.isEmpty()) picture = firstRowText(ws, tables::config, "labelimg");
     v.set(QStringLiteral("img_lab"), picture);
-    v.set(QStringLiteral("labeltext"), firstRowText(ws, "config", "labeltext"));
+    v.set(QStringLiteral("labeltext"), firstRowText(ws, tables::config, "labeltext"));
     v.set(QStringLiteral("desclab"), desclab);
     return v;
 }
@@ -102,7 +103,7 @@ MemTable customerLabelRows(const CustomerAddress& who, int startPosition) {
         {"address1", who.address1},   {"address2", who.address2}, {"city", who.city},
         {"state", who.state},         {"zip", who.zip}};
     // Each field as the customer table keeps it.
-    const TableLayout& customer = hl::layout(QStringLiteral("customer"));
+    const TableLayout& customer = hl::layout(tables::customer);
     QList<FieldDef> fields;
     for (const auto& [field, value] : values) fields << *customer.field(QString::fromLatin1(field));
     MemTable rows(fields);

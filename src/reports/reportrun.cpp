@@ -1,6 +1,7 @@
 #include "reports/reportrun.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
+#include "tables/names.h"
 
 namespace hl::reports {
 
@@ -48,7 +49,7 @@ QString orderTag(const QString& orderName, ReportPage page) {
 }
 
 QString pageTable(ReportPage page) {
-    return page == ReportPage::SaleReports ? QStringLiteral("disposed") : QStringLiteral("vaultix");
+    return page == ReportPage::SaleReports ? tables::sold : tables::items;
 }
 
 bool applyOrder(WorkArea& table, const QString& orderName, ReportPage page) {

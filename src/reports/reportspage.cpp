@@ -16,6 +16,7 @@
 #include "reports/reportrun.h"
 #include "reports/salereports.h"
 #include "tables/state.h"
+#include "tables/names.h"
 
 namespace hl::reports {
 
@@ -235,7 +236,7 @@ ItemReportsPage::ItemReportsPage(ItemScreen& screen, ScreenServices& services, Q
                 orderNames(ReportPage::ItemReports), &m_c.ord);
     right->addSpacing(8);
     QStringList formats;
-    if (WorkArea* reports = services.workspace().find(QStringLiteral("reports"))) {
+    if (WorkArea* reports = services.workspace().find(tables::reports)) {
         const int name = reports->fieldIndex(QStringLiteral("reportname"));
         // The rows in stored order, whatever order the table is in.
         for (qint64 rec : reports->query([](const WorkArea&) { return true; }))

@@ -6,6 +6,7 @@
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "reports/itemrows.h"
+#include "tables/names.h"
 
 namespace hl::reports {
 
@@ -61,7 +62,7 @@ bool runSelection(Ui& ui, const LayoutRunner& runner, Selection& s, const report
 }
 
 Selection slowSellingByDate(Workspace& ws, const QDate& date) {
-    WorkArea& v = ws[QStringLiteral("vaultix")];
+    WorkArea& v = ws[tables::items];
     const int acq = v.fieldIndex(QStringLiteral("acq_date")), qty = v.fieldIndex(QStringLiteral("quantity"));
     return make(items(v, [=](const WorkArea& r) {
                     return date.isValid() && r.value(qty).toDouble() > 0 && dates::lessOrEqual(r.value(acq).toDate(), date);
@@ -70,7 +71,7 @@ Selection slowSellingByDate(Workspace& ws, const QDate& date) {
 }
 
 Selection slowSellingBefore(Workspace& ws, const QDate& cutoff, bool inStockOnly) {
-    WorkArea& v = ws[QStringLiteral("vaultix")];
+    WorkArea& v = ws[tables::items];
     const int acq = v.fieldIndex(QStringLiteral("acq_date")), qty = v.fieldIndex(QStringLiteral("quantity"));
     return make(items(v,
                       [=](const WorkArea& r) {
@@ -82,7 +83,7 @@ Selection slowSellingBefore(Workspace& ws, const QDate& cutoff, bool inStockOnly
 }
 
 Selection salesTaxByCode(Workspace& ws, const QDate& from, const QDate& to) {
-    WorkArea& d = ws[QStringLiteral("disposed")];
+    WorkArea& d = ws[tables::sold];
     const int day = d.fieldIndex(QStringLiteral("dispdate")), code = d.fieldIndex(QStringLiteral("ctaxcode"));
     const int tax = d.fieldIndex(QStringLiteral("tax_collec")), price = d.fieldIndex(QStringLiteral("soldfor"));
     const int qty = d.fieldIndex(QStringLiteral("qty_sold"));
@@ -106,7 +107,7 @@ Selection salesTaxByCode(Workspace& ws, const QDate& from, const QDate& to) {
 }
 
 Selection salesWithTaxCode(Workspace& ws, const QDate& from, const QDate& to, const QString& code) {
-    WorkArea& d = ws[QStringLiteral("disposed")];
+    WorkArea& d = ws[tables::sold];
     const int day = d.fieldIndex(QStringLiteral("dispdate")), name = d.fieldIndex(QStringLiteral("name"));
     const int price = d.fieldIndex(QStringLiteral("soldfor")), qty = d.fieldIndex(QStringLiteral("qty_sold"));
     // The sale rows in the columns of the tax report, with the sale's date and name.
@@ -138,7 +139,7 @@ Selection salesWithTaxCode(Workspace& ws, const QDate& from, const QDate& to, co
 }
 
 Selection expenses(Workspace& ws, const QDate& from, const QDate& to) {
-    WorkArea& e = ws[QStringLiteral("expense")];
+    WorkArea& e = ws[tables::expense];
     const int day = e.fieldIndex(QStringLiteral("datepurch")), cat = e.fieldIndex(QStringLiteral("categoryid"));
     return make(ResultSet::select(
                     e, [=](const WorkArea& r) { return dates::inRange(r.value(day).toDate(), from, to); },
@@ -156,13 +157,13 @@ Selection lookupList(Workspace& ws, const QString& table) {
 }
 
 Selection customerList(Workspace& ws) {
-    WorkArea& c = ws[QStringLiteral("customer")];
+    WorkArea& c = ws[tables::customer];
     return make(ResultSet::select(c, [](const WorkArea&) { return true; }, QStringLiteral("lastname")), "customer",
                 kNoItems, report::PrintMode::PreviewOnly);
 }
 
 Selection customerLabels(Workspace& ws, const QString& group, bool everyone, const QString& nothingFound) {
-    WorkArea& c = ws[QStringLiteral("customer")];
+    WorkArea& c = ws[tables::customer];
     const int g = c.fieldIndex(QStringLiteral("codegroup"));
     Selection s = make(ResultSet::select(
                            c,
@@ -176,7 +177,7 @@ Selection customerLabels(Workspace& ws, const QString& group, bool everyone, con
 }
 
 Selection appraisedItems(Workspace& ws, const QDate& from, const QDate& to) {
-    WorkArea& v = ws[QStringLiteral("vaultix")];
+    WorkArea& v = ws[tables::items];
     const int day = v.fieldIndex(QStringLiteral("appdate"));
     return make(items(v, [=](const WorkArea& r) { return dates::inRange(r.value(day).toDate(), from, to); },
                       QStringLiteral("name")),
@@ -184,7 +185,7 @@ Selection appraisedItems(Workspace& ws, const QDate& from, const QDate& to) {
 }
 
 Selection inventoryAnalysis(Workspace& ws) {
-    WorkArea& v = ws[QStringLiteral("vaultix")];
+    WorkArea& v = ws[tables::items];
     // By name within each category: the layout totals by category, so each stands once.
     const int cat = v.fieldIndex(QStringLiteral("category")), name = v.fieldIndex(QStringLiteral("name"));
     auto key = [](const WorkArea& t, qint64 rec, int f) { return t.valueAt(rec, f).toText().trimmed().toUpper(); };

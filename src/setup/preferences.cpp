@@ -4,11 +4,12 @@
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "tables/state.h"
+#include "tables/names.h"
 
 namespace hl::setup {
 
 namespace {
-const QString kConfig = QStringLiteral("config");
+const QString kConfig = tables::config;
 
 WorkArea& firstRow(Workspace& ws, const QString& alias) {
     WorkArea& t = ws[alias];

@@ -25,12 +25,13 @@
 #include "setup/preferences.h"
 #include "tables/captions.h"
 #include "tables/state.h"
+#include "tables/names.h"
 
 namespace hl {
 
 namespace {
 const QString kCompany = QStringLiteral("company");
-const QString kConfig = QStringLiteral("config");
+const QString kConfig = tables::config;
 const QString kLabel = QStringLiteral("label");
 
 const char* const kYourInfoText =

@@ -10,6 +10,7 @@
 #include "tables/datafolder.h"
 #include "tables/layouts.h"
 #include "tables/state.h"
+#include "tables/names.h"
 
 namespace hl {
 namespace {
@@ -59,14 +60,14 @@ void buildCollectionFolder(const State& state, const QString& name) {
             for (const QString& f : files) copyFileWritable(from + f, QDir(building).filePath(f));
         }
         const QString folder = building + u'/';
-        reseed(folder + QStringLiteral("vaultix.dbf"), "name", kSample);
+        reseed(folder + tables::items + QStringLiteral(".dbf"), "name", kSample);
         for (const SeededList& l : kSeededLists)
             reseed(folder + QString::fromLatin1(l.table) + QStringLiteral(".dbf"), l.field, QStringLiteral("None"));
-        reseed(folder + QStringLiteral("disposed.dbf"), nullptr, {});
+        reseed(folder + tables::sold + QStringLiteral(".dbf"), nullptr, {});
     });
 }
 
-WorkArea* Collections::collectionsList() const { return m_ws.find(QStringLiteral("database")); }
+WorkArea* Collections::collectionsList() const { return m_ws.find(tables::database); }
 
 QList<ListedCollection> Collections::inRecordOrder() const {
     QList<ListedCollection> out;
@@ -90,7 +91,7 @@ QList<ListedCollection> Collections::inNameOrder() const {
 }
 
 void Collections::recordLastCollection() {
-    WorkArea* company = m_ws.find(QStringLiteral("company"));
+    WorkArea* company = m_ws.find(tables::company);
     if (!company) return;
     company->goTop();
     if (company->eof()) return;
@@ -108,7 +109,7 @@ void Collections::switchTo(const QString& name) {
     m_ws.closeAll();
     reopen(name);
     recordLastCollection();
-    m_ws.select(QStringLiteral("vaultix"));
+    m_ws.select(tables::items);
 }
 
 QString Collections::open(const QString& name) {
@@ -137,7 +138,7 @@ Collections::Created Collections::create(const QString& typed, const QString& de
         throw;
     }
     switchTo(name);
-    WorkArea& db = m_ws[QStringLiteral("database")];
+    WorkArea& db = m_ws[tables::database];
     db.append({{QStringLiteral("database"), Value(name)}, {QStringLiteral("descript"), Value(description.trimmed())}});
     db.flush();
     db.goTop();
@@ -181,7 +182,7 @@ Collections::Deleted Collections::remove(const QString& typed, QString* detail) 
     }
     switchTo(kSample);
     if (!whole) return Deleted::Incomplete;
-    WorkArea& db = m_ws[QStringLiteral("database")];
+    WorkArea& db = m_ws[tables::database];
     for (qint64 r = 1; r <= db.recCount(); ++r) {
         db.go(r);
         if (!db.isDeleted() && sameName(db.trimmed(QStringLiteral("database")), name)) db.markDeleted();

@@ -12,42 +12,43 @@
 #include "platform/forms/dialogparts.h"
 #include "tables/layouts.h"
 #include "tables/state.h"
+#include "tables/names.h"
 
 namespace hl {
 
-QString networkTablePath(const State& state) { return QDir(state.programdir).filePath(QStringLiteral("network.dbf")); }
+QString networkTablePath(const State& state) { return QDir(state.programdir).filePath(tables::network + QStringLiteral(".dbf")); }
 
 void createNetworkTable(const State& state) {
     const QString path = networkTablePath(state);
-    const QString building = QDir(state.programdir).filePath(QStringLiteral("network.new.dbf"));
-    const TableLayout& l = layout(QStringLiteral("network"));
-    for (const QString& f : {building, QDir(state.programdir).filePath(QStringLiteral("network.new.fpt"))}) QFile::remove(f);
+    const QString building = QDir(state.programdir).filePath(tables::network + QStringLiteral(".new.dbf"));
+    const TableLayout& l = layout(tables::network);
+    for (const QString& f : {building, QDir(state.programdir).filePath(tables::network + QStringLiteral(".new.fpt"))}) QFile::remove(f);
     WorkArea::create(building, l);
     {
-        auto t = WorkArea::open(building, OpenMode::Exclusive, QStringLiteral("network"));
+        auto t = WorkArea::open(building, OpenMode::Exclusive, tables::network);
         t->appendBlank();
         t->flush();
     }
     // The table and its memo file take their names together; the old pair goes first.
-    const QString memo = QDir(state.programdir).filePath(QStringLiteral("network.fpt"));
+    const QString memo = QDir(state.programdir).filePath(tables::network + QStringLiteral(".fpt"));
     QFile::remove(path);
     QFile::remove(memo);
     if (!QFile::rename(building, path) ||
-        !QFile::rename(QDir(state.programdir).filePath(QStringLiteral("network.new.fpt")), memo))
+        !QFile::rename(QDir(state.programdir).filePath(tables::network + QStringLiteral(".new.fpt")), memo))
         throw Error(QStringLiteral("Cannot create %1.").arg(QDir::toNativeSeparators(path)));
 }
 
 QString networkLocation(const State& state) {
     const QString path = networkTablePath(state);
     if (!QFileInfo(path).isFile()) return {};
-    auto t = WorkArea::open(path, OpenMode::Exclusive, QStringLiteral("network"));
+    auto t = WorkArea::open(path, OpenMode::Exclusive, tables::network);
     t->goTop();
     if (t->eof() || !t->hasField(QStringLiteral("location"))) return {};
     return t->trimmed(QStringLiteral("location"));
 }
 
 void setNetworkLocation(const State& state, const QString& folder) {
-    auto t = WorkArea::open(networkTablePath(state), OpenMode::Exclusive, QStringLiteral("network"));
+    auto t = WorkArea::open(networkTablePath(state), OpenMode::Exclusive, tables::network);
     t->goTop();
     if (t->eof()) t->appendBlank();
     QString location = QDir::fromNativeSeparators(folder);
@@ -57,10 +58,10 @@ void setNetworkLocation(const State& state, const QString& folder) {
 }
 
 void switchToMultiUser(Workspace& ws, const State& state) {
-    WorkArea* company = ws.find(QStringLiteral("company"));
+    WorkArea* company = ws.find(tables::company);
     if (!company)
-        company = &ws.open(state.sharedFolder() + QStringLiteral("company.dbf"), OpenMode::Shared,
-                           QStringLiteral("company"), layout(QStringLiteral("company")).tags);
+        company = &ws.open(state.sharedFolder() + tables::company + QStringLiteral(".dbf"), OpenMode::Shared,
+                           tables::company, layout(tables::company).tags);
     company->goTop();
     if (company->eof()) throw Error(QStringLiteral("The company table %1 holds no row.").arg(company->path()));
     company->put(QStringLiteral("multi"), Value(true));

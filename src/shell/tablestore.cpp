@@ -8,6 +8,7 @@
 #include "tables/collection.h"
 #include "tables/layouts.h"
 #include "tables/state.h"
+#include "tables/names.h"
 
 namespace hl {
 namespace {
@@ -28,7 +29,7 @@ public:
     explicit WorkspaceTables(Workspace& ws) : m_ws(ws) {}
 
     bool readNetwork(const QString& programdir, QString* location) override {
-        const QString path = QDir(programdir).filePath(QStringLiteral("network.dbf"));
+        const QString path = QDir(programdir).filePath(tables::network + QStringLiteral(".dbf"));
         if (!QFileInfo(path).isFile()) return false;
         auto t = WorkArea::open(path, OpenMode::Exclusive, tables::network);
         t->goTop();
@@ -36,12 +37,12 @@ public:
         return true;
     }
 
-    bool companyExists(const State& s) override { return QFileInfo(s.sharedFolder() + QStringLiteral("company.dbf")).isFile(); }
+    bool companyExists(const State& s) override { return QFileInfo(s.sharedFolder() + tables::company + QStringLiteral(".dbf")).isFile(); }
 
     WorkArea& companyTable(const State& s) {
         WorkArea* t = m_ws.find(tables::company);
         if (!t)
-            t = &m_ws.open(s.sharedFolder() + QStringLiteral("company.dbf"), OpenMode::Shared, tables::company,
+            t = &m_ws.open(s.sharedFolder() + tables::company + QStringLiteral(".dbf"), OpenMode::Shared, tables::company,
                            layout(tables::company).tags);
         t->goTop();
         return *t;
@@ -89,7 +90,7 @@ public:
         WorkArea* t = m_ws.find(tables::tipsm);
         std::unique_ptr<WorkArea> own;
         if (!t) {
-            const QString path = s.sharedFolder() + QStringLiteral("tipsm.dbf");
+            const QString path = s.sharedFolder() + tables::tipsm + QStringLiteral(".dbf");
             if (!QFileInfo(path).isFile()) return QStringList(10, QString());
             own = WorkArea::open(path, OpenMode::Shared, tables::tipsm);
             t = own.get();
@@ -142,7 +143,7 @@ public:
 
     bool available() const override { return !m_state.datafolder.isEmpty() && QFileInfo(m_state.sharedFolder()).isDir(); }
 
-    QString path() const { return m_state.sharedFolder() + QStringLiteral("errorlog.dbf"); }
+    QString path() const { return m_state.sharedFolder() + tables::errorlog + QStringLiteral(".dbf"); }
 
     WorkArea& table() {
         if (WorkArea* t = m_ws.find(tables::errorlog)) return *t;

@@ -8,6 +8,7 @@
 #include "tables/datafolder.h"
 #include "tables/layouts.h"
 #include "tables/state.h"
+#include "tables/names.h"
 
 namespace hl {
 namespace {
@@ -60,12 +61,12 @@ bool Version8Import::isInstallation(const QString& folder) {
 }
 
 void Version8Import::widen(const QString& folder) {
-    if (auto v = openIfThere(folder, QStringLiteral("vaultix"))) {
+    if (auto v = openIfThere(folder, tables::items)) {
         for (const char* f : {"category", "scategory", "manuf", "pattern"}) widenTo(*v, QString::fromLatin1(f), 40);
         widenTo(*v, QStringLiteral("name"), 60);
         if (!v->field(QStringLiteral("onlineid"))) {
             v->addField(FieldDef::N(QStringLiteral("onlineid"), 6));
-            for (const TagDef& t : layout(QStringLiteral("vaultix")).tags)
+            for (const TagDef& t : layout(tables::items).tags)
                 if (t.name == QLatin1String("onlineid")) v->addTag(t);
         }
         addWhenMissing(*v, FieldDef::C(QStringLiteral("width"), 10));
@@ -80,7 +81,7 @@ void Version8Import::widen(const QString& folder) {
             t->flush();
         }
     }
-    if (auto c = openIfThere(folder, QStringLiteral("config"))) {
+    if (auto c = openIfThere(folder, tables::config)) {
         if (!c->field(QStringLiteral("itemno"))) {
             c->addField(FieldDef::N(QStringLiteral("itemno"), 6));
             c->replaceAll(QStringLiteral("itemno"), [](const WorkArea&) { return Value(qint64(1)); });
@@ -93,12 +94,12 @@ Version8Import::Result Version8Import::run(const State& state, const QString& ol
                                            const std::function<void()>& upgrade) {
     Result result;
     const QString oldList = entryIgnoringCase(entryIgnoringCase(oldFolder, QStringLiteral("data"), QDir::Dirs),
-                                              QStringLiteral("database.dbf"), QDir::Files);
+                                              (tables::database + QStringLiteral(".dbf")), QDir::Files);
     // The names this import lists: only these are copied.
     QList<std::pair<QString, QString>> rows;  // name, description
     {
-        auto db = WorkArea::open(state.sharedFolder() + QStringLiteral("database.dbf"), OpenMode::Exclusive,
-                                 QStringLiteral("database"), layout(QStringLiteral("database")).tags);
+        auto db = WorkArea::open(state.sharedFolder() + tables::database + QStringLiteral(".dbf"), OpenMode::Exclusive,
+                                 tables::database, layout(tables::database).tags);
         auto old = oldList.isEmpty() ? nullptr : WorkArea::open(oldList, OpenMode::Shared, QStringLiteral("olddatabase"));
         for (old ? old->goTop() : void(); old && !old->eof(); old->skip()) {
             const QString name = old->trimmed(QStringLiteral("database"));

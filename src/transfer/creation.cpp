@@ -16,6 +16,7 @@
 #include "transfer/setlayout.h"
 #include "transfer/staging.h"
 #include "transfer/zip.h"
+#include "tables/names.h"
 
 namespace hl::transfer {
 namespace {
@@ -23,7 +24,7 @@ namespace {
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 QString descriptionOf(Workspace& ws, const QString& collection) {
-    WorkArea* list = ws.find(QStringLiteral("database"));
+    WorkArea* list = ws.find(tables::database);
     if (!list) return {};
     const QString name = collection.trimmed();
     QString desc;
@@ -47,7 +48,7 @@ QString setFileName(const QString& collection, const QDate& day) {
 }
 
 QString pictureFolder(Workspace& ws) {
-    WorkArea* cfg = ws.find(QStringLiteral("config"));
+    WorkArea* cfg = ws.find(tables::config);
     if (!cfg) return {};
     if (cfg->eof()) cfg->goTop();
     return cfg->eof() ? QString() : cfg->trimmed(QStringLiteral("img_loc"));
@@ -66,7 +67,7 @@ QString SetMaker::make(const QString& zipFolder, bool includeImages, const QStri
         const QString staging = makeStagingFolder(m_state);
         StagingLock lock(staging);
 
-        const qint64 objects = m_ws[QStringLiteral("vaultix")].recCount();
+        const qint64 objects = m_ws[tables::items].recCount();
         const QString desc = descriptionOf(m_ws, collection);
         ReopenAtEnd reopen(m_ws, m_state, m_ui);
         closeCollection(m_ws);
@@ -111,7 +112,7 @@ QString SetMaker::make(const QString& zipFolder, bool includeImages, const QStri
     } catch (const Error& e) {
         m_ui.message(e.message() + QStringLiteral("\n\nThe transfer set was not made."), title, Icon::Warning);
         // The collection comes back even when reopening failed while the error went out.
-        if (!m_ws.isOpen(QStringLiteral("vaultix"))) reopenCollection(m_ws, m_state, m_ui);
+        if (!m_ws.isOpen(tables::items)) reopenCollection(m_ws, m_state, m_ui);
         return {};
     }
     return zipPath;
@@ -150,7 +151,7 @@ void SetMaker::copyCollection(const QString& folder, const QString& staging) {
     QList<std::pair<QString, QString>> copies;
     QStringList tables = collectionSetTables();
     // The header goes in after the preferences, as sets have always held it.
-    tables.insert(tables.indexOf(QStringLiteral("config")) + 1, kHeaderTable);
+    tables.insert(tables.indexOf(tables::config) + 1, kHeaderTable);
     for (const QString& table : tables) {
         const QStringList from = memberFiles(table, table);
         const QStringList to = memberFiles(table, table == kHeaderTable ? table : memberName(table));

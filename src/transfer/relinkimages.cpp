@@ -10,6 +10,7 @@
 #include "platform/ui/ui.h"
 #include "transfer/formparts.h"
 #include "transfer/relink.h"
+#include "tables/names.h"
 
 namespace hl::transfer {
 
@@ -54,7 +55,7 @@ void RelinkImagesDialog::selectFolder() {
 void RelinkImagesDialog::go() {
     for (QPushButton* b : {m_select, m_go, m_close}) b->setEnabled(false);
     const auto closeAfter = qScopeGuard([this] { accept(); });
-    relinkImages(m_services.workspace()[QStringLiteral("vaultix")], m_services.ui(), m_services.reports(), m_folder,
+    relinkImages(m_services.workspace()[tables::items], m_services.ui(), m_services.reports(), m_folder,
                  m_noteScale);
 }
 

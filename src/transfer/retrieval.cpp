@@ -16,6 +16,7 @@
 #include "transfer/setlayout.h"
 #include "transfer/staging.h"
 #include "transfer/zip.h"
+#include "tables/names.h"
 
 namespace hl::transfer {
 namespace {
@@ -50,14 +51,14 @@ void checkTable(const QString& dbf, const QString& zipPath) {
 
 struct TableNote {
     const char* note;
-    const char* table;
+    const QString& table;
 };
 // The collection's tables in the order a retrieval takes them, each with its note.
 const TableNote kTableNotes[] = {
-    {"Updating custom field labels.....", "label"}, {"Updating items.....", "vaultix"},
-    {"Updating sold items.....", "disposed"},       {"Updating preferences.....", "config"},
-    {"Updating categories.....", "category"},       {"Updating subcategories.....", "subcat"},
-    {"Updating manufacturers.....", "manuf"},       {"Updating patterns.....", "pattern"},
+    {"Updating custom field labels.....", tables::label}, {"Updating items.....", tables::items},
+    {"Updating sold items.....", tables::sold},            {"Updating preferences.....", tables::config},
+    {"Updating categories.....", tables::category},        {"Updating subcategories.....", tables::subcat},
+    {"Updating manufacturers.....", tables::manuf},        {"Updating patterns.....", tables::pattern},
 };
 
 } // namespace
@@ -190,7 +191,7 @@ void SetRetriever::checkTables(const QString& staging, bool newCollection, const
         const QString dbf = staging + memberName(t) + QStringLiteral(".dbf");
         if (QFileInfo(dbf).isFile())
             checkTable(dbf, zipPath);
-        else if (newCollection || t == QLatin1String("vaultix"))
+        else if (newCollection || t == tables::items)
             throw Refusal(QStringLiteral("The transfer set %1 cannot be used: it lacks the table %2.dbf.")
                               .arg(native(zipPath), memberName(t)));
     }
@@ -269,29 +270,29 @@ void SetRetriever::pictures(const Header& h, const QString& staging, bool existe
              2);
     const QString prepared = swap.prepareFolder(collectionFolder);
     {
-        auto items = WorkArea::open(prepared + QStringLiteral("vaultix.dbf"), OpenMode::Exclusive, QStringLiteral("vaultix"));
+        auto items = WorkArea::open(prepared + tables::items + QStringLiteral(".dbf"), OpenMode::Exclusive, tables::items);
         for (const RelinkProblem& p : relinkAll(*items, chosen))
             m_relinkProblems << QStringLiteral("%1 (item %2, picture %3)").arg(p.fileName, p.id).arg(p.slot);
     }
     note(QStringLiteral("Pictures relinked to the items..."), 2);
     if (!existed) note(finished, 3);
     // The collection's picture folder follows its pictures.
-    if (!QFileInfo(prepared + QStringLiteral("config.dbf")).isFile())
-        for (const QString& f : memberFiles(QStringLiteral("config"), QStringLiteral("config")))
+    if (!QFileInfo(prepared + tables::config + QStringLiteral(".dbf")).isFile())
+        for (const QString& f : memberFiles(tables::config, tables::config))
             if (QFileInfo(collectionFolder + f).isFile()) swap.prepare(collectionFolder + f, collectionFolder, f);
-    auto cfg = WorkArea::open(prepared + QStringLiteral("config.dbf"), OpenMode::Exclusive, QStringLiteral("config"));
+    auto cfg = WorkArea::open(prepared + tables::config + QStringLiteral(".dbf"), OpenMode::Exclusive, tables::config);
     for (cfg->goTop(); !cfg->eof(); cfg->skip()) cfg->put(QStringLiteral("img_loc"), chosen);
     cfg->flush();
 }
 
 void SetRetriever::addToCollectionsList(const Header& h) {
-    const QString path = m_state.sharedFolder() + QStringLiteral("database.dbf");
-    auto list = WorkArea::open(path, OpenMode::Exclusive, QStringLiteral("database"), layout(QStringLiteral("database")).tags);
+    const QString path = m_state.sharedFolder() + tables::database + QStringLiteral(".dbf");
+    auto list = WorkArea::open(path, OpenMode::Exclusive, tables::database, layout(tables::database).tags);
     for (list->goTop(); !list->eof(); list->skip())
         if (list->trimmed(QStringLiteral("database")).compare(h.appraisal, Qt::CaseInsensitive) == 0) return;
     list->appendBlank();
     list->put(QStringLiteral("database"), h.appraisal);
-    list->put(QStringLiteral("descript"), h.desc.left(layout(QStringLiteral("database")).field(QStringLiteral("descript"))->width));
+    list->put(QStringLiteral("descript"), h.desc.left(layout(tables::database).field(QStringLiteral("descript"))->width));
     list->flush();
 }
 
@@ -323,7 +324,7 @@ Retrieved SetRetriever::retrieve(const QString& zipPath) {
                               .arg(native(zipPath), h.appraisal));
         note(QStringLiteral("Checking to see if the collection already exists......."), 3);
         QString folder = findCollectionFolder(m_state.datafolder, h.appraisal);
-        const bool existed = !folder.isEmpty() && QFileInfo(folder + QStringLiteral("vaultix.dbf")).isFile();
+        const bool existed = !folder.isEmpty() && QFileInfo(folder + tables::items + QStringLiteral(".dbf")).isFile();
         checkTables(staging, !existed, zipPath);
 
         if (existed) {
@@ -357,7 +358,7 @@ Retrieved SetRetriever::retrieve(const QString& zipPath) {
         TableSwap swap(staging + QStringLiteral("incoming"), m_rename);
         for (const TableNote& t : kTableNotes) {
             note(QString::fromLatin1(t.note), 2);
-            const QString table = QString::fromLatin1(t.table);
+            const QString& table = t.table;
             const QStringList from = memberFiles(table, memberName(table));
             const QStringList to = memberFiles(table, table);
             if (!QFileInfo(staging + from.first()).isFile()) continue;
@@ -395,7 +396,7 @@ Retrieved SetRetriever::retrieve(const QString& zipPath) {
         return Retrieved::Done;
     } catch (const Refusal& e) {
         m_ui.message(e.message() + QStringLiteral("\n\nNothing was changed."), kTitle, Icon::Warning);
-        if (!m_ws.isOpen(QStringLiteral("vaultix"))) reopenCollection(m_ws, m_state, m_ui);
+        if (!m_ws.isOpen(tables::items)) reopenCollection(m_ws, m_state, m_ui);
         return Retrieved::Refused;
     } catch (const Error& e) {
         QString text = e.message() + QStringLiteral("\n\nThe transfer set was not retrieved.");
@@ -403,7 +404,7 @@ Retrieved SetRetriever::retrieve(const QString& zipPath) {
             text += QStringLiteral(" The collection and the shared tables as they were before are kept in %1.")
                         .arg(native(m_safety));
         m_ui.message(text, kTitle, Icon::Warning);
-        if (!m_ws.isOpen(QStringLiteral("vaultix"))) reopenCollection(m_ws, m_state, m_ui);
+        if (!m_ws.isOpen(tables::items)) reopenCollection(m_ws, m_state, m_ui);
         return Retrieved::Failed;
     }
 }

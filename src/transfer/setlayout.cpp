@@ -1,16 +1,19 @@
 #include "transfer/setlayout.h"
 #include "tables/layouts.h"
+#include "tables/names.h"
 
 namespace hl::transfer {
 
 const QStringList& collectionSetTables() {
-    static const QStringList t{"label", "vaultix", "config", "disposed", "manuf", "pattern", "subcat", "category"};
+    static const QStringList t{tables::label, tables::items,   tables::config, tables::sold,
+                               tables::manuf, tables::pattern, tables::subcat, tables::category};
     return t;
 }
 
 const QStringList& sharedSetTables() {
-    static const QStringList t{"company", "config", "customer", "expcat", "exptype", "expense",
-                               "location", "reports", "sellers", "suppliers", "taxcodes"};
+    static const QStringList t{tables::company,  tables::config,  tables::customer, tables::expcat,
+                               tables::exptype,  tables::expense, tables::location, tables::reports,
+                               tables::sellers,  tables::suppliers, tables::taxcodes};
     return t;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/forms/dialogparts.h"
 #include "upkeep/diskbackup.h"
 #include "upkeep/progress.h"
+#include "tables/names.h"
 
 namespace hl::upkeep {
 
@@ -101,7 +102,7 @@ void BackupCollectionScreen::startBackup() {
     if (m_folder.isEmpty()) return;
     setBusy(true);
     if (m_setup.closeTables) m_setup.closeTables();
-    const bool earlier = QFileInfo(QDir(m_folder).filePath(QStringLiteral("vaultix.dbf"))).isFile();
+    const bool earlier = QFileInfo(QDir(m_folder).filePath(tables::items + QStringLiteral(".dbf"))).isFile();
     if (earlier && !m_ui.yesNo(QStringLiteral("A backup exists in this folder, do you want to overwrite?"),
                                QStringLiteral("Backup exists"), Icon::Question)) {
         m_ui.message(QStringLiteral("Backup Cancelled"),

@@ -6,6 +6,7 @@
 #include "platform/core/guard.h"
 #include "platform/table/workarea.h"
 #include "tables/layouts.h"
+#include "tables/names.h"
 
 namespace hl::upkeep {
 
@@ -97,8 +98,8 @@ DiskBackupResult backupToDisk(const QString& collectionFolder, const QString& sh
             // error trap, and the backup goes on without pictures.
             std::unique_ptr<WorkArea> items;
             ErrorTrap::guard(QStringLiteral("backupcollection"), [&] {
-                items = WorkArea::open(QDir(collectionFolder).filePath(QStringLiteral("vaultix.dbf")), OpenMode::Exclusive,
-                                       QStringLiteral("vaultix"), layout(QStringLiteral("vaultix")).tags);
+                items = WorkArea::open(QDir(collectionFolder).filePath(tables::items + QStringLiteral(".dbf")), OpenMode::Exclusive,
+                                       tables::items, layout(tables::items).tags);
             });
             if (items) {
                 items->setOrder(QStringLiteral("id"));

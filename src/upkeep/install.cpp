@@ -18,6 +18,7 @@
 #include "upkeep/reindex.h"
 #include "upkeep/upgrade.h"
 #include "upkeep/verifyscreen.h"
+#include "tables/names.h"
 
 namespace hl {
 
@@ -165,7 +166,7 @@ private:
         ui().message(QStringLiteral("Quick backup complete...Click OK to continue"), QStringLiteral("Backup complete"),
                      Icon::Information);
         reopen();
-        if (WorkArea* items = ws().find(QStringLiteral("vaultix"))) items->goTop();
+        if (WorkArea* items = ws().find(tables::items)) items->goTop();
     }
 
     void quickBackupAndEnd() {

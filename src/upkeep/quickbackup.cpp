@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include "platform/core/error.h"
 #include "tables/collection.h"
+#include "tables/names.h"
 
 namespace hl::upkeep::quickbackup {
 
@@ -71,7 +72,7 @@ RestoreResult restore(const QString& collectionFolder, const QString& backupName
         backupName.trimmed() == QLatin1String(".."))
         return result;
     const QString chosen = QDir(collectionFolder).filePath(kBackupFolder + u'/' + backupName.trimmed());
-    if (!QFileInfo(chosen + QStringLiteral("/vaultix.dbf")).isFile()) return result;
+    if (!QFileInfo(chosen + u'/' + tables::items + QStringLiteral(".dbf")).isFile()) return result;
     // The files are replaced only while no other desktop has the collection open: what
     // it wrote afterwards would go into files already replaced.
     TablesHeld held = holdCollection(collection.isEmpty() ? QDir(collectionFolder).dirName() : collection, collectionFolder);

@@ -4,6 +4,7 @@
 #include "platform/core/error.h"
 #include "platform/table/workarea.h"
 #include "tables/layouts.h"
+#include "tables/names.h"
 
 namespace hl::upkeep {
 
@@ -13,8 +14,8 @@ const QString kWork = QStringLiteral(".reindex");
 
 const QList<ReindexStep>& reindexSteps() {
     static const QList<ReindexStep> steps{
-        {QStringLiteral("vaultix"), false, {}, false, true},
-        {QStringLiteral("disposed"), false, {}, true, true},
+        {tables::items, false, {}, false, true},
+        {tables::sold, false, {}, true, true},
         {QStringLiteral("customer"), true, {}, false, false},
         {QStringLiteral("location"), true, {}, false, false},
         {QStringLiteral("manuf"), false, QStringLiteral("manufactur"), true, false},

@@ -8,14 +8,15 @@
 #include "tables/layouts.h"
 #include "tables/state.h"
 #include "upkeep/files.h"
+#include "tables/names.h"
 
 namespace hl::upkeep {
 
 namespace {
 
-const QString kItems = QStringLiteral("vaultix");
-const QString kSold = QStringLiteral("disposed");
-const QString kConfig = QStringLiteral("config");
+const QString kItems = tables::items;
+const QString kSold = tables::sold;
+const QString kConfig = tables::config;
 const QString kCompany = QStringLiteral("company");
 
 QString templateFolder(const UpgradeContext& c) { return c.datafolder + QStringLiteral("default/"); }
@@ -166,9 +167,9 @@ bool serialnoIsText(const WorkArea& t) {
 
 QStringList listedCollectionFolders(const QString& datafolder, bool inTagOrder) {
     QStringList out;
-    const QString path = datafolder + QStringLiteral("sharedfiles/database.dbf");
+    const QString path = datafolder + QStringLiteral("sharedfiles/") + tables::database + QStringLiteral(".dbf");
     if (!QFileInfo(path).isFile()) return out;
-    auto t = WorkArea::open(path, OpenMode::Shared, QStringLiteral("database"));
+    auto t = WorkArea::open(path, OpenMode::Shared, tables::database);
     QStringList names;
     for (qint64 r = 1; r <= t->recCount(); ++r) {
         t->go(r);

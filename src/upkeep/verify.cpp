@@ -3,11 +3,12 @@
 #include <QSet>
 #include "platform/core/text.h"
 #include "platform/table/workspace.h"
+#include "tables/names.h"
 
 namespace hl::upkeep {
 
 namespace {
-const QString kItems = QStringLiteral("vaultix");
+const QString kItems = tables::items;
 
 // The names a lookup list holds (trimmed, in capitals), deleted rows excepted.
 QSet<QString> listNames(WorkArea& list, const QString& field) {
@@ -36,8 +37,8 @@ QList<FieldDef> verifyFields() {
 MemTable verifyCollection(Workspace& ws, const VerifyChecks& checks, const FileProgress& progress) {
     MemTable out(verifyFields());
     WorkArea& items = ws[kItems];
-    WorkArea& categories = ws[QStringLiteral("category")];
-    WorkArea& subcategories = ws[QStringLiteral("subcat")];
+    WorkArea& categories = ws[tables::category];
+    WorkArea& subcategories = ws[tables::subcat];
     QSet<QString> categoryNames = listNames(categories, QStringLiteral("category"));
     QSet<QString> subcategoryNames = listNames(subcategories, QStringLiteral("scategory"));
 

@@ -18,7 +18,7 @@ std::unique_ptr<WorkArea> openStore(const QString& path, const std::optional<Tab
             if (!create || !layout) return nullptr;
             WorkArea::create(path, *layout);
         }
-        return WorkArea::open(path, OpenMode::Shared, QStringLiteral("autocomp"));
+        return WorkArea::open(path, OpenMode::Shared, QFileInfo(path).completeBaseName());
     } catch (const Error&) {
         return nullptr;
     }
