@@ -4,6 +4,7 @@
 #include "platform/table/workarea.h"
 #include "platform/ui/ui.h"
 #include "tables/layouts.h"
+#include "tables/names.h"
 #include "tables/state.h"
 
 namespace hl::transfer {
@@ -121,7 +122,7 @@ int fixImagePathsForMultipleFolders(const QString& datafolder, const QStringList
     int changed = 0;
     for (const QString& name : collections) {
         const QString folder = findCollectionFolder(datafolder, name);
-        const QString path = folder + QStringLiteral("vaultix.dbf");
+        const QString path = folder + tables::items + QStringLiteral(".dbf");
         if (folder.isEmpty() || !QFileInfo(path).isFile()) continue;
         std::unique_ptr<WorkArea> t;
         try {

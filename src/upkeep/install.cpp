@@ -146,7 +146,7 @@ private:
         bool fromNetworkTable = false;
         if (!m_host.shell.settleDataFolderAgain(&fromNetworkTable) || fromNetworkTable) return;
         const State& s = state();
-        const QString company = QStringLiteral("default/company.dbf");
+        const QString company = QStringLiteral("default/") + tables::company + QStringLiteral(".dbf");
         if (QFileInfo::exists(s.newdatafolder + company) || !QFileInfo::exists(s.olddatafolder + company)) return;
         onClosedTables([this] {
             UpgradeContext ctx = context();
