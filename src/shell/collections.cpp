@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include "platform/core/error.h"
+#include "platform/core/files.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "tables/collection.h"
@@ -57,7 +58,7 @@ void buildCollectionFolder(const State& state, const QString& name) {
             if (files.isEmpty())
                 throw Error(QStringLiteral("Cannot find the template table %1 in %2.")
                                 .arg(table, QDir::toNativeSeparators(from)));
-            for (const QString& f : files) copyFileWritable(from + f, QDir(building).filePath(f));
+            for (const QString& f : files) copyFile(from + f, QDir(building).filePath(f));
         }
         const QString folder = building + u'/';
         reseed(folder + tables::items + QStringLiteral(".dbf"), "name", kSample);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include "platform/core/error.h"
 #include "platform/table/workarea.h"
+#include "platform/core/files.h"
 #include "tables/datafolder.h"
 #include "tables/layouts.h"
 #include "tables/state.h"
@@ -43,7 +44,7 @@ void addWhenMissing(WorkArea& t, const FieldDef& field, const Value& fill = {}) 
 void copyFiles(const QString& from, const QString& to) {
     const QDir src(from);
     for (const QString& f : src.entryList(QDir::Files | QDir::Hidden))
-        copyFileWritable(src.filePath(f), QDir(to).filePath(f.toLower()));
+        copyFile(src.filePath(f), QDir(to).filePath(f.toLower()));
 }
 
 bool listed(WorkArea& db, const QString& name) {

@@ -54,6 +54,8 @@ void openSet(Workspace& ws, State& state, Ui& ui, OpenMode mode) {
     if (!hasItemTable(folder)) {
         ui.message(QStringLiteral("Oops, cannot find the last collection you opened\nLoading sample collection."),
                    QStringLiteral("Cannot find ") + state.global + QStringLiteral(" collection"), Icon::Information);
+        const QString lost = missingItemTable(folder, state.global);
+        if (!lost.isEmpty()) ui.message(lost, QStringLiteral("Cannot find ") + state.global + QStringLiteral(" collection"), Icon::Warning);
         state.global = QStringLiteral("sample");
         folder = state.collectionFolder();
         if (!hasItemTable(folder))
@@ -91,8 +93,8 @@ const QString kRepairsTitle = QStringLiteral("Some tables were damaged or are re
 
 // What opening repaired, and the tables this user may only read, told once: the
 // collection opens with every whole row, and the dealer knows what to look at.
-void tellRepairs(Workspace& ws, Ui& ui) {
-    QStringList notes = ws.takeRepairs();
+void tellRepairs(Workspace& ws, Ui& ui, const QStringList& recovered = {}) {
+    QStringList notes = recovered + ws.takeRepairs();
     for (const QString& alias : ws.aliases())
         if (ws[alias].isReadOnly())
             notes << QStringLiteral("The table %1 is read-only: it can be looked at, but changes to it cannot be saved.")
@@ -180,6 +182,12 @@ void mnu_lab(Workspace& ws, State& state) {
 bool openStartupCollection(Workspace& ws, State& state, Ui& ui) {
     try {
         if (state.datafolder.isEmpty()) getcommonappdatafolder(state);
+        const QStringList recovered = recoverDataFolder(state);
+        // The first run completes a data folder, never builds an item table over a
+        // Sample collection that had data.
+        const QString lost = missingItemTable(findCollectionFolder(state.datafolder, QStringLiteral("sample")),
+                                              QStringLiteral("Sample"));
+        if (!lost.isEmpty()) throw CollectionMissing(lost);
         QStringList copied;
         if (needsFirstRun(state)) copied = copydata(state);
         {
@@ -205,7 +213,7 @@ bool openStartupCollection(Workspace& ws, State& state, Ui& ui) {
         company.goTop();
         state.ownername = company.trimmed("firstname") + u' ' + company.trimmed("lastname");
         state.autocomptablename = state.sharedFolder() + QStringLiteral("autocomp.dbf");
-        tellRepairs(ws, ui);
+        tellRepairs(ws, ui, recovered);
         return true;
     } catch (const std::exception& e) {
         const auto* err = dynamic_cast<const Error*>(&e);

@@ -2,8 +2,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QStandardPaths>
 #include "platform/core/error.h"
+#include "platform/core/files.h"
 #include "platform/table/workarea.h"
 #include "tables/layouts.h"
 
@@ -15,19 +17,12 @@ QString withSlash(QString p) {
     return p;
 }
 
-void makeFolder(const QString& path) {
-    if (QFileInfo(path).isDir()) return;
-    if (!QDir().mkpath(path))
-        throw Error(QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(path)));
-}
-
 class Copier {
 public:
     Copier(QString from, QString dataFolder) : m_from(std::move(from)), m_data(std::move(dataFolder)) {}
 
     // Copies `file` from the template folder to `toFolder` (relative to the data folder)
-    // when it is missing there; through a temporary name, so that a copy cut short never
-    // leaves a file that looks complete.
+    // when it is missing there.
     void copy(const QString& file, const QString& toFolder, bool required) {
         const QString dst = m_data + toFolder + file;
         if (QFileInfo::exists(dst)) return;
@@ -37,14 +32,7 @@ public:
             throw Error(QStringLiteral("Cannot find the template file %1 in the program folder.")
                             .arg(QDir::toNativeSeparators(src)));
         }
-        const QString part = dst + QStringLiteral(".part");
-        QFile::remove(part);
-        if (!QFile::copy(src, part) || !QFile::rename(part, dst)) {
-            QFile::remove(part);
-            throw Error(QStringLiteral("Cannot copy %1 to %2.")
-                            .arg(QDir::toNativeSeparators(src), QDir::toNativeSeparators(dst)));
-        }
-        QFile(dst).setPermissions(QFile(dst).permissions() | QFileDevice::WriteOwner);
+        copyFile(src, dst);
         m_copied << toFolder + file;
     }
     // Copies a table: its .dbf, its .fpt when it has memos, and whatever other companion
@@ -55,6 +43,12 @@ public:
         for (const QString& f : tableFilesIn(m_from, base)) copy(f, toFolder, false);
     }
     const QStringList& copied() const { return m_copied; }
+    // The files copied into the folder `from` (relative to the data folder) are known by
+    // their names in `to` once it took that folder's place.
+    void renamed(const QString& from, const QString& to) {
+        for (QString& c : m_copied)
+            if (c.startsWith(from)) c = to + c.mid(from.size());
+    }
 
 private:
     QString m_from, m_data;
@@ -68,6 +62,12 @@ const QStringList& sharedFileTables() {
                                "words2",   "words3",   "tmplabel", "tmplabel1", "verify",  "suppliers",
                                "sellers"};
     return t;
+}
+
+QStringList filesAndFoldersIn(const QString& folder) {
+    QStringList out = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    out.removeAll(kStagingLock);
+    return out;
 }
 
 QString fileNamePart(const QString& path) {
@@ -135,30 +135,6 @@ QStringList tableFilesIn(const QString& folder, const QString& table) {
     return out;
 }
 
-void buildFolderWhole(const QString& datafolder, const QString& name,
-                      const std::function<void(const QString& building)>& fill) {
-    const QDir data(datafolder);
-    const QString target = data.filePath(name);
-    const QString building = data.filePath(QStringLiteral(".") + name + QStringLiteral(".new"));
-    QDir(building).removeRecursively();
-    try {
-        if (!QDir().mkpath(building))
-            throw Error(QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(building)));
-        fill(building);
-        if (!QDir().rename(building, target))
-            throw Error(QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(target)));
-    } catch (...) {
-        QDir(building).removeRecursively();
-        throw;
-    }
-}
-
-void copyFileWritable(const QString& from, const QString& to) {
-    if (!QFile::copy(from, to))
-        throw Error(QStringLiteral("Cannot copy %1 to %2.").arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to)));
-    QFile(to).setPermissions(QFile(to).permissions() | QFileDevice::WriteOwner);
-}
-
 QStringList copydata(const State& state) {
     const QString data = withSlash(state.datafolder);
     const QString from = withSlash(state.programdir) + QStringLiteral("default/");
@@ -174,11 +150,21 @@ QStringList copydata(const State& state) {
     makeFolder(data + "sharedfiles");
 
     const QString sample = sampleFolderName(data);
-    makeFolder(data + sample);
-    for (const auto& l : collectionTables()) copier.copyTable(l.name, sample);
+    const auto fillSample = [&copier](const QString& folder) {
+        for (const auto& l : collectionTables()) copier.copyTable(l.name, folder);
+        for (const char* pic : {"lamp1.jpg", "lamp2.jpg", "lamp3.jpg"}) copier.copy(QString::fromLatin1(pic), folder, true);
+    };
+    if (QFileInfo::exists(data + sample)) {
+        fillSample(sample);
+    } else {
+        // A new Sample folder appears whole, so a first run cut short never leaves a
+        // collection that looks like one that lost its item table.
+        const QString name = sample.chopped(1);
+        buildFolderWhole(data, name, [&](const QString&) { fillSample(unfinishedFolderPrefix + sample); });
+        copier.renamed(unfinishedFolderPrefix + sample, sample);
+    }
     const bool freshSample = copier.copied().contains(sample + QStringLiteral("vaultix.dbf"));
     for (const QString& t : sharedFileTables()) copier.copyTable(t, "sharedfiles/");
-    for (const char* pic : {"lamp1.jpg", "lamp2.jpg", "lamp3.jpg"}) copier.copy(QString::fromLatin1(pic), sample, true);
 
     // Relinking only the item table this run copied keeps a user's own links untouched.
     if (freshSample) relinkPictures(data + sample + QStringLiteral("vaultix.dbf"), data + sample);
@@ -199,6 +185,92 @@ void relinkPictures(const QString& vaultixPath, const QString& folder) {
         }
     }
     t->flush();
+}
+
+QString stagingFolder(const State& state) { return state.datafolder + QStringLiteral("transfer/"); }
+
+QString makeStagingFolder(const State& state) {
+    const QString folder = stagingFolder(state);
+    makeFolder(folder);
+    return folder;
+}
+
+namespace {
+std::unique_ptr<QLockFile> stagingLockFile(const QString& stagingFolder) {
+    auto lock = std::make_unique<QLockFile>(QDir(stagingFolder).filePath(kStagingLock));
+    // A set of many pictures can take long; a lock left by a copy that ended without
+    // giving it back on this desktop is taken over at once, one of another desktop after a day.
+    lock->setStaleLockTime(24 * 60 * 60 * 1000);
+    return lock;
+}
+} // namespace
+
+StagingLock::StagingLock(const QString& stagingFolder) : m_lock(stagingLockFile(stagingFolder)) {
+    if (m_lock->tryLock(0)) return;
+    qint64 pid = 0;
+    QString host, program;
+    m_lock->getLockInfo(&pid, &host, &program);
+    if (m_lock->error() == QLockFile::LockFailedError)
+        throw Error(QStringLiteral("Another copy of Heirloft (on the computer %1) is making or retrieving a transfer set in "
+                                   "the folder %2 right now. Please wait until it has finished and try again.")
+                        .arg(host.isEmpty() ? QStringLiteral("?") : host, QDir::toNativeSeparators(stagingFolder)));
+    throw Error(QStringLiteral("The transfer set folder %1 cannot be used: its lock file cannot be written.")
+                    .arg(QDir::toNativeSeparators(stagingFolder)));
+}
+
+StagingLock::~StagingLock() = default;
+
+std::unique_ptr<StagingLock> StagingLock::tryTake(const QString& stagingFolder) {
+    std::unique_ptr<StagingLock> out(new StagingLock);
+    out->m_lock = stagingLockFile(stagingFolder);
+    if (!out->m_lock->tryLock(0)) return nullptr;
+    return out;
+}
+
+QStringList recoverDataFolder(const State& state) {
+    QStringList done;
+    const QString data = withSlash(state.datafolder);
+    if (!QFileInfo(data).isDir()) return done;
+    QStringList folders{data};
+    for (const QString& sub : QDir(data).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (!sub.startsWith(u'.')) folders << data + sub + u'/';
+    for (const QString& folder : folders) {
+        for (const QString& w : recoverSwapsIn(folder))
+            done << QStringLiteral("A change of the tables that was cut short (%1) was carried to its end or undone.")
+                        .arg(QDir::toNativeSeparators(w));
+        removeUnfinishedFolders(folder);
+        removeUnfinishedFolders(folder + QStringLiteral("backup"));
+    }
+    const QString staging = stagingFolder(state);
+    if (QFileInfo(staging).isDir() && !filesAndFoldersIn(staging).isEmpty())
+        if (auto lock = StagingLock::tryTake(staging)) emptyFolder(staging, {kStagingLock});
+    return done;
+}
+
+QString missingItemTable(const QString& folder, const QString& collection) {
+    if (folder.isEmpty() || QFileInfo(folder + QStringLiteral("vaultix.dbf")).isFile()) return {};
+    bool hadData = false;
+    for (const auto& l : collectionTables())
+        if (!tableFilesIn(folder, l.name).isEmpty()) hadData = true;
+    if (!hadData) return {};
+    // The latest copy that holds an item table: a quick backup or a retrieval's safety copy.
+    QString latest;
+    QDateTime when;
+    const QDir backups(folder + QStringLiteral("backup"));
+    for (const QFileInfo& fi : backups.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (fi.fileName().startsWith(u'.') || !QFileInfo(fi.filePath() + QStringLiteral("/vaultix.dbf")).isFile()) continue;
+        if (latest.isEmpty() || fi.lastModified() > when) {
+            latest = fi.filePath();
+            when = fi.lastModified();
+        }
+    }
+    QString text = QStringLiteral("The item table %1 of the collection %2 is missing, while the collection's other tables "
+                                  "are still there. No new item table was made over them.")
+                       .arg(QDir::toNativeSeparators(folder + QStringLiteral("vaultix.dbf")), collection);
+    text += latest.isEmpty()
+                ? QStringLiteral(" No safety copy of the collection was found in %1.").arg(QDir::toNativeSeparators(backups.path()))
+                : QStringLiteral(" The latest safety copy of the collection is %1.").arg(QDir::toNativeSeparators(latest));
+    return text;
 }
 
 } // namespace hl

@@ -1,5 +1,7 @@
 #pragma once
+#include <QLockFile>
 #include <QString>
+#include <memory>
 #include <QStringList>
 #include <functional>
 #include "tables/state.h"
@@ -46,14 +48,40 @@ QString tablePath(const State& state, const QString& table);
 // base name (memo file, index files), by file name. Copying a table means copying these.
 QStringList tableFilesIn(const QString& folder, const QString& table);
 
-// Makes the folder `name` of the data folder whole or not at all: `fill` builds it under a
-// temporary name beside it (its path given without a closing separator), which becomes
-// `name` only when `fill` returns. On any failure what was built is removed and the error
-// passed on; a folder that cannot be made or renamed throws hl::Error.
-void buildFolderWhole(const QString& datafolder, const QString& name,
-                      const std::function<void(const QString& building)>& fill);
-// Copies a file, the copy writable by its owner (the program's template files may be
-// read-only); throws hl::Error naming both files.
-void copyFileWritable(const QString& from, const QString& to);
+// The staging folder `transfer/` directly under the data folder, where transfer sets are
+// put together and taken apart; makeStagingFolder makes it when it is missing.
+QString stagingFolder(const State& state);
+QString makeStagingFolder(const State& state);
+
+// The lock file in the staging folder that keeps two copies of the program (two desktops
+// on one shared data folder) from filling it at the same time. It is never part of a set.
+inline const QString kStagingLock = QStringLiteral("staging.lock");
+
+class StagingLock {
+public:
+    // Takes the lock; throws hl::Error with a clear message when another copy holds it.
+    explicit StagingLock(const QString& stagingFolder);
+    ~StagingLock();
+    // The lock when no other copy holds it, else null.
+    static std::unique_ptr<StagingLock> tryTake(const QString& stagingFolder);
+
+private:
+    StagingLock() = default;
+    std::unique_ptr<QLockFile> m_lock;
+};
+
+// What the start-up puts right before any table is opened, in single- and multi-user
+// mode alike: every swap of files cut short in the data folder, a collection folder or the
+// shared folder finished or thrown away; what an unfinished backup or folder build left
+// removed; the staging folder emptied (unless another copy is using it). Answers a line
+// for the dealer for each swap dealt with. Throws hl::Error when a swap cut short cannot
+// be finished.
+QStringList recoverDataFolder(const State& state);
+
+// When the collection folder `folder` (ending in a separator) has lost its item table
+// but still holds other tables of the collection: the text that says what is missing and
+// where the latest safety copy is. Empty otherwise (a folder with no table at all is no
+// collection that had data).
+QString missingItemTable(const QString& folder, const QString& collection);
 
 } // namespace hl

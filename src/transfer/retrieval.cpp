@@ -49,6 +49,23 @@ void checkTable(const QString& dbf, const QString& zipPath) {
     }
 }
 
+class EmptyAtEnd {
+public:
+    explicit EmptyAtEnd(QString folder) : m_folder(std::move(folder)) {}
+    ~EmptyAtEnd() {
+        try {
+            emptyFolder(m_folder, {kStagingLock});
+        } catch (const Error&) {
+            // What cannot go now goes at the next start.
+        }
+    }
+    EmptyAtEnd(const EmptyAtEnd&) = delete;
+    EmptyAtEnd& operator=(const EmptyAtEnd&) = delete;
+
+private:
+    QString m_folder;
+};
+
 struct TableNote {
     const char* note;
     const QString& table;
@@ -73,10 +90,13 @@ QString refusalOf(const ZipEntry& entry, QString* name) {
     for (const QString& p : parts)
         if (p == QLatin1String("..")) return QStringLiteral("names a place outside the transfer set folder");
     if (entry.link) return QStringLiteral("is a link");
+    if (entry.controlBytes) return QStringLiteral("has a control character in its name");
     for (const QString& p : parts) {
         if (p.isEmpty() || p == QLatin1String(".")) return QStringLiteral("is not part of a transfer set");
-        for (QChar c : p)
-            if (c.unicode() < 0x20 || c == u':') return QStringLiteral("is not part of a transfer set");
+        for (QChar c : p) {
+            if (c.category() == QChar::Other_Control) return QStringLiteral("has a control character in its name");
+            if (c == u':') return QStringLiteral("is not part of a transfer set");
+        }
     }
     const auto subFolder = [](const QString& p) -> QString {
         for (const QString& s : {kSharedMembers, kPictureMembers})
@@ -219,7 +239,7 @@ QString SetRetriever::makeSafetyCopy(const QString& collectionFolder) {
     return folder;
 }
 
-void SetRetriever::pictures(const Header& h, const QString& staging, bool existed, TableSwap& swap,
+void SetRetriever::pictures(const Header& h, const QString& staging, bool existed, FileSwap& swap,
                             const QString& collectionFolder) {
     note(QStringLiteral("Beginning processing of any pictures....."), 2);
     if (h.pict.isEmpty()) {
@@ -268,19 +288,20 @@ void SetRetriever::pictures(const Header& h, const QString& staging, bool existe
         note(made ? QStringLiteral("Relinking the items to the pictures......")
                   : QStringLiteral("Relinking the items to the images......"),
              2);
-    const QString prepared = swap.prepareFolder(collectionFolder);
     {
-        auto items = WorkArea::open(prepared + tables::items + QStringLiteral(".dbf"), OpenMode::Exclusive, tables::items);
+        auto items = WorkArea::open(swap.stagingPath(collectionFolder + tables::items + QStringLiteral(".dbf")),
+                                    OpenMode::Exclusive, tables::items);
         for (const RelinkProblem& p : relinkAll(*items, chosen))
             m_relinkProblems << QStringLiteral("%1 (item %2, picture %3)").arg(p.fileName, p.id).arg(p.slot);
     }
     note(QStringLiteral("Pictures relinked to the items..."), 2);
     if (!existed) note(finished, 3);
     // The collection's picture folder follows its pictures.
-    if (!QFileInfo(prepared + tables::config + QStringLiteral(".dbf")).isFile())
+    if (!swap.targets().contains(QDir::cleanPath(collectionFolder + tables::config + QStringLiteral(".dbf"))))
         for (const QString& f : memberFiles(tables::config, tables::config))
-            if (QFileInfo(collectionFolder + f).isFile()) swap.prepare(collectionFolder + f, collectionFolder, f);
-    auto cfg = WorkArea::open(prepared + tables::config + QStringLiteral(".dbf"), OpenMode::Exclusive, tables::config);
+            if (QFileInfo(collectionFolder + f).isFile()) swap.stage(collectionFolder + f, collectionFolder + f);
+    auto cfg = WorkArea::open(swap.stagingPath(collectionFolder + tables::config + QStringLiteral(".dbf")),
+                              OpenMode::Exclusive, tables::config);
     for (cfg->goTop(); !cfg->eof(); cfg->skip()) cfg->put(QStringLiteral("img_loc"), chosen);
     cfg->flush();
 }
@@ -302,6 +323,8 @@ Retrieved SetRetriever::retrieve(const QString& zipPath) {
     try {
         const QString staging = makeStagingFolder(m_state);
         StagingLock lock(staging);
+        // The unpacked set goes when the retrieval ends, however it ended.
+        const EmptyAtEnd emptied(staging);
         unzip(zipPath, staging);
         note(QStringLiteral("Transfer Set File Unzipped......"), 2);
         const QString running = QString::fromLatin1(kProgramVersion).trimmed();
@@ -355,20 +378,24 @@ Retrieved SetRetriever::retrieve(const QString& zipPath) {
         m_safety = makeSafetyCopy(folder);
 
         // Every table is prepared beside the live ones and all go into place together.
-        TableSwap swap(staging + QStringLiteral("incoming"), m_rename);
+        FileSwap swap(m_state.datafolder + swapFolderPrefix + QStringLiteral("retrieval"));
         for (const TableNote& t : kTableNotes) {
             note(QString::fromLatin1(t.note), 2);
             const QString& table = t.table;
             const QStringList from = memberFiles(table, memberName(table));
             const QStringList to = memberFiles(table, table);
             if (!QFileInfo(staging + from.first()).isFile()) continue;
-            for (qsizetype i = 0; i < from.size(); ++i)
-                if (QFileInfo(staging + from[i]).isFile()) swap.prepare(staging + from[i], folder, to[i]);
+            for (qsizetype i = 0; i < from.size(); ++i) {
+                if (QFileInfo(staging + from[i]).isFile())
+                    swap.stage(staging + from[i], folder + to[i]);
+                else if (QFileInfo::exists(folder + to[i]))
+                    swap.remove(folder + to[i]);  // no index or memo is left beside a table it does not fit
+            }
         }
         pictures(h, staging, existed, swap, folder);
         if (existed)
             for (const QString& f : memberFiles(kHeaderTable, kHeaderTable))
-                if (QFileInfo(staging + f).isFile()) swap.prepare(staging + f, folder, f);
+                if (QFileInfo(staging + f).isFile()) swap.stage(staging + f, folder + f);
 
         note(QStringLiteral("Updating shared files......."), 3);
         if (!existed) note(QStringLiteral("Updating shared files......."), 3);
@@ -377,8 +404,12 @@ Retrieved SetRetriever::retrieve(const QString& zipPath) {
         for (const QString& t : sharedSetTables()) {
             const QStringList names = memberFiles(t, t);
             if (!setFiles.contains(names.first())) continue;
-            for (const QString& f : names)
-                if (setFiles.contains(f)) swap.prepare(shared + setFiles[f], m_state.sharedFolder(), f);
+            for (const QString& f : names) {
+                if (setFiles.contains(f))
+                    swap.stage(shared + setFiles[f], m_state.sharedFolder() + f);
+                else if (QFileInfo::exists(m_state.sharedFolder() + f))
+                    swap.remove(m_state.sharedFolder() + f);
+            }
         }
         swap.commit();
         held.release();

@@ -40,8 +40,6 @@ public:
     QString safetyCopy() const { return m_safety; }
 
     void setNoteScale(int msPerSecond) { m_noteScale = msPerSecond; }
-    // The file rename that putting the tables into place uses (tests make it fail).
-    void setRename(RenameFile rename) { m_rename = std::move(rename); }
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
     // The most a set may unpack to (kMaxSetBytes unless a caller wants less).
     void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
@@ -55,7 +53,7 @@ private:
     Header readHeader(const QString& staging, const QString& zipPath);
     void checkTables(const QString& staging, bool newCollection, const QString& zipPath);
     QString makeSafetyCopy(const QString& collectionFolder);
-    void pictures(const Header& header, const QString& staging, bool existed, class TableSwap& swap,
+    void pictures(const Header& header, const QString& staging, bool existed, FileSwap& swap,
                   const QString& collectionFolder);
     void addToCollectionsList(const Header& header);
 
@@ -65,7 +63,6 @@ private:
     Progress& m_progress;
     int m_noteScale = 1000;
     qint64 m_maxBytes = kMaxSetBytes;
-    RenameFile m_rename = &renameFile;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
     QString m_safety;
     QStringList m_relinkProblems;

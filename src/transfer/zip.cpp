@@ -45,6 +45,11 @@ ZipReader::ZipReader(const QString& path) : m_path(path) {
         e.name = QString::fromUtf8(st.name).replace(u'\\', u'/');
         e.size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
         e.folder = e.name.endsWith(u'/');
+        // A name of an old code page is read as text by the library (0x01 becomes a
+        // smiley): its stored bytes tell whether it holds a control character.
+        if (const char* raw = zip_get_name(m_zip, zip_uint64_t(i), ZIP_FL_ENC_RAW))
+            for (const char* c = raw; *c; ++c)
+                if (quint8(*c) < 0x20 || quint8(*c) == 0x7f) e.controlBytes = true;
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(m_zip, zip_uint64_t(i), 0, &system, &attributes) == 0 &&

@@ -23,6 +23,7 @@ struct ZipEntry {
     qint64 size = 0;        // uncompressed bytes, as the directory says
     bool folder = false;    // a name ending in a slash
     bool link = false;      // a symbolic link (made on a Unix system)
+    bool controlBytes = false;  // the name as stored holds a control byte (whatever its code page)
 };
 
 // Reads a zip: its directory at once (a damaged or truncated file is refused here), its

@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include "upkeep/files.h"
+#include "platform/core/files.h"
 
 namespace hl {
 class Workspace;

@@ -10,6 +10,7 @@
 #include "shell/appwindow.h"
 #include "shell/commands.h"
 #include "tables/collection.h"
+#include "tables/datafolder.h"
 #include "tables/state.h"
 #include "upkeep/backupcollection.h"
 #include "upkeep/backupscreens.h"
@@ -24,14 +25,6 @@ namespace hl {
 
 namespace upkeep {
 namespace {
-
-// Every folder of the data folder whose tables a cut-short restore or reindex may have left.
-QStringList dataFolders(const QString& datafolder) {
-    QStringList out{datafolder + QStringLiteral("sharedfiles/"), datafolder + QStringLiteral("default/")};
-    for (const QFileInfo& d : QDir(datafolder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (!out.contains(d.absoluteFilePath() + u'/')) out << d.absoluteFilePath() + u'/';
-    return out;
-}
 
 class Maintenance {
 public:
@@ -254,10 +247,9 @@ private:
 
 std::function<void(State&)> startupUpgrade(Ui& ui, std::function<void(const QString&)> log) {
     return [&ui, log](State& s) {
-        for (const QString& folder : dataFolders(s.datafolder)) {
-            recoverReindex(folder);
-            quickbackup::recover(folder);
-        }
+        // What a restore, reindex or retrieval cut short left is put right before any
+        // table is opened.
+        recoverDataFolder(s);
         UpgradeContext ctx{s.datafolder, ui, log, 1.0};
         runupdates(ctx);
     };

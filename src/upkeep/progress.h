@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 #include "platform/forms/progresswindow.h"
-#include "upkeep/files.h"
+#include "platform/core/files.h"
 
 class QWidget;
 

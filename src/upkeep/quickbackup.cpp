@@ -10,7 +10,7 @@ namespace hl::upkeep::quickbackup {
 
 namespace {
 const QString kBackupFolder = QStringLiteral("backup");
-const QString kRestoreWork = QStringLiteral(".restore");
+const QString kRestoreWork = swapFolderPrefix + QStringLiteral("restore");
 const QString kPrefix = QStringLiteral("Backup Created ");
 
 QString native(const QString& p) { return QDir::toNativeSeparators(p); }
@@ -27,19 +27,11 @@ QString make(const QString& collectionFolder, const QDateTime& when, const FileP
     if (!source.exists()) throw Error(QStringLiteral("The collection folder %1 cannot be found.").arg(native(collectionFolder)));
     const QString backups = source.filePath(kBackupFolder);
     const QString name = folderName(when);
-    QString target = backups + u'/' + name;
-    for (int n = 2; QFileInfo::exists(target); ++n) target = backups + u'/' + name + QStringLiteral("-%1").arg(n);
-    const QString staging = backups + QStringLiteral("/.incomplete ") + QFileInfo(target).fileName();
-    if (!QDir().mkpath(backups) || (QDir(staging).exists() && !QDir(staging).removeRecursively()) || !QDir().mkpath(staging))
-        throw Error(QStringLiteral("The backup folder %1 cannot be made.").arg(native(target)));
-    try {
-        copyFlat(collectionFolder, staging, progress);
-        if (!QDir().rename(staging, target)) throw Error(QStringLiteral("The backup folder %1 cannot be made.").arg(native(target)));
-    } catch (...) {
-        QDir(staging).removeRecursively();
-        throw;
-    }
-    return target;
+    QString target = name;
+    for (int n = 2; QFileInfo::exists(backups + u'/' + target); ++n) target = name + QStringLiteral("-%1").arg(n);
+    if (!QDir().mkpath(backups))
+        throw Error(QStringLiteral("The backup folder %1 cannot be made.").arg(native(backups + u'/' + target)));
+    return buildFolderWhole(backups, target, [&](const QString& building) { copyFlat(collectionFolder, building, progress); });
 }
 
 QList<Entry> list(const QString& collectionFolder) {
@@ -87,10 +79,10 @@ RestoreResult restore(const QString& collectionFolder, const QString& backupName
     };
     result.safetyBackup = make(collectionFolder, when, half(0));
 
-    FileSwap swap(collectionFolder, kRestoreWork);
+    FileSwap swap(QDir(collectionFolder).filePath(kRestoreWork));
     int done = 0;
     for (const QString& f : files) {
-        swap.stage(QDir(chosen).filePath(f), f);
+        swap.stage(QDir(chosen).filePath(f), QDir(collectionFolder).filePath(f));
         half(int(files.size()))(++done, int(files.size()));
     }
     // A table comes back with its index and memo files or without them, never beside
@@ -103,7 +95,7 @@ RestoreResult restore(const QString& collectionFolder, const QString& backupName
             const QString ext = p.mid(base.size()).toLower();
             if (!p.startsWith(base, Qt::CaseInsensitive) || (ext != QLatin1String(".cdx") && ext != QLatin1String(".fpt")))
                 continue;
-            if (!files.contains(p, Qt::CaseInsensitive)) swap.remove(p);
+            if (!files.contains(p, Qt::CaseInsensitive)) swap.remove(QDir(collectionFolder).filePath(p));
         }
     }
     swap.commit();
@@ -112,6 +104,6 @@ RestoreResult restore(const QString& collectionFolder, const QString& backupName
     return result;
 }
 
-void recover(const QString& collectionFolder) { FileSwap::recover(collectionFolder, kRestoreWork); }
+void recover(const QString& collectionFolder) { FileSwap::recover(QDir(collectionFolder).filePath(kRestoreWork)); }
 
 } // namespace hl::upkeep::quickbackup

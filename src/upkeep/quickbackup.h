@@ -2,7 +2,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include "upkeep/files.h"
+#include "platform/core/files.h"
 
 namespace hl::upkeep {
 

@@ -9,7 +9,7 @@
 namespace hl::upkeep {
 
 namespace {
-const QString kWork = QStringLiteral(".reindex");
+const QString kWork = swapFolderPrefix + QStringLiteral("reindex");
 }
 
 const QList<ReindexStep>& reindexSteps() {
@@ -43,10 +43,11 @@ void reindexTable(const QString& folder, const ReindexStep& step) {
     const QString indexName = step.table + QStringLiteral(".cdx");
     const bool hasMemo = QFileInfo::exists(QDir(folder).filePath(memoName));
 
-    FileSwap swap(folder, kWork);
-    swap.stage(dbf, step.table + QStringLiteral(".dbf"));
-    if (hasMemo) swap.stage(QDir(folder).filePath(memoName), memoName);
-    const QString copy = swap.stagingPath(step.table + QStringLiteral(".dbf"));
+    const QString memo = QDir(folder).filePath(memoName), index = QDir(folder).filePath(indexName);
+    FileSwap swap(QDir(folder).filePath(kWork));
+    swap.stage(dbf, dbf);
+    if (hasMemo) swap.stage(memo, memo);
+    const QString copy = swap.stagingPath(dbf);
     {
         auto t = WorkArea::open(copy, OpenMode::Exclusive, step.table, {});
         if (!step.blankField.isEmpty()) {
@@ -60,18 +61,17 @@ void reindexTable(const QString& folder, const ReindexStep& step) {
         t->flush();
     }
     // The fixed tag set, built from the rows into a new index file.
-    QFile::remove(swap.stagingPath(indexName));
+    QFile::remove(swap.stagingPath(index));
     const QList<TagDef> tags = layout(step.table).tags;
     if (!tags.isEmpty()) {
         auto t = WorkArea::open(copy, OpenMode::Exclusive, step.table, tags);
         t->flush();
     }
-    const QString newMemo = swap.stagingPath(memoName);
-    if (hasMemo && QFileInfo::exists(newMemo)) swap.staged(memoName);
-    if (QFileInfo::exists(swap.stagingPath(indexName)))
-        swap.staged(indexName);
+    if (hasMemo && QFileInfo::exists(swap.stagingPath(memo))) swap.staged(memo);
+    if (QFileInfo::exists(swap.stagingPath(index)))
+        swap.staged(index);
     else
-        swap.remove(indexName);
+        swap.remove(index);
     original.reset();
     swap.commit();
 }
@@ -91,6 +91,6 @@ ReindexResult reindex(const QString& collectionFolder, const QString& sharedFold
     return result;
 }
 
-void recoverReindex(const QString& folder) { FileSwap::recover(folder, kWork); }
+void recoverReindex(const QString& folder) { FileSwap::recover(QDir(folder).filePath(kWork)); }
 
 } // namespace hl::upkeep

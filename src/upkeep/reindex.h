@@ -2,7 +2,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include "upkeep/files.h"
+#include "platform/core/files.h"
 
 namespace hl::upkeep {
 

@@ -7,7 +7,7 @@
 #include "platform/ui/ui.h"
 #include "tables/layouts.h"
 #include "tables/state.h"
-#include "upkeep/files.h"
+#include "platform/core/files.h"
 #include "tables/names.h"
 
 namespace hl::upkeep {
@@ -390,7 +390,8 @@ void upto917(UpgradeContext& c, const QString& oldDataFolder, const QString& new
         const QString name = QDir(folder).dirName();
         if (QFileInfo(to.filePath(name)).exists()) continue;
         note(c, QStringLiteral("Updating ") + name + QStringLiteral(" Collection........"), 500);
-        copyFlat(folder, to.filePath(name));
+        // Whole or not at all: a move cut short is made again at the next start.
+        buildFolderWhole(to.absolutePath(), name, [&folder](const QString& building) { copyFlat(folder, building); });
     }
     for (const QString& sub : {QStringLiteral("sharedfiles"), QStringLiteral("default")})
         if (from.exists(sub)) copyFlat(from.filePath(sub), to.filePath(sub));

@@ -2,7 +2,7 @@
 #include <QList>
 #include <QString>
 #include "platform/table/memtable.h"
-#include "upkeep/files.h"
+#include "platform/core/files.h"
 
 namespace hl {
 class Workspace;

@@ -10,6 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#include "platform/core/files.h"
 #include "platform/table/workarea.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/scriptedui.h"
@@ -350,16 +354,92 @@ TEST(OpenCollectionTest, AMissingSampleIsAClearErrorAndTheStartUpEndsInOrder) {
     run.st.global = "NOPE";
     EXPECT_THROW(use(ws, run.st, ui), CollectionMissing);
 
-    // The start-up rebuilds a removed Sample collection; without templates it cannot,
-    // and says so before the program ends.
-    QDir(run.tmp.programDir() + "default").removeRecursively();
+    // An item table lost beside the collection's other tables is never made anew over
+    // them: the start says what is missing and where the latest safety copy is.
+    const QString sample = run.st.datafolder + "sample/";
+    QDir().mkpath(sample + "backup/Backup Created 20240506-00065");
+    QFile::copy(sample + "label.dbf", sample + "backup/Backup Created 20240506-00065/vaultix.dbf");
     State st;
     st.programdir = run.tmp.programDir();
+    ScriptedUi ui1;
+    EXPECT_FALSE(openStartupCollection(ws, st, ui1));
+    ASSERT_EQ(ui1.shown().size(), 1);
+    EXPECT_EQ(ui1.last().title, "Heirloft cannot start");
+    EXPECT_EQ(ui1.last().text,
+              QString("The item table %1vaultix.dbf of the collection Sample is missing, while the collection's other "
+                      "tables are still there. No new item table was made over them. The latest safety copy of the "
+                      "collection is %1backup/Backup Created 20240506-00065.")
+                  .arg(QDir::toNativeSeparators(sample)));
+    EXPECT_FALSE(QFileInfo::exists(sample + "vaultix.dbf"));
+
+    // The start-up rebuilds a removed Sample collection; without templates it cannot,
+    // and says so before the program ends.
+    QDir(sample).removeRecursively();
+    QDir(run.tmp.programDir() + "default").removeRecursively();
     ScriptedUi ui2;
     EXPECT_FALSE(openStartupCollection(ws, st, ui2));
     ASSERT_EQ(ui2.shown().size(), 1);
     EXPECT_EQ(ui2.last().title, "Heirloft cannot start");
     EXPECT_TRUE(ui2.last().text.startsWith("Cannot find the template folder")) << ui2.last().text.toStdString();
+}
+
+// What a kill left is put right at the next start, in single- and in multi-user mode: a
+// swap of the item table cut short between its moves, a half-made backup, a half-used
+// staging folder.
+TEST(OpenCollectionTest, AStartInEitherModeFinishesASwapCutShortAndClearsWhatAKillLeft) {
+    for (const bool multi : {false, true}) {
+        FirstRun run;
+        const QString sample = run.st.datafolder + "sample/";
+        {
+            auto company = WorkArea::open(run.st.sharedFolder() + "company.dbf", OpenMode::Exclusive);
+            company->goTop();
+            company->put("multi", multi);
+        }
+        const QByteArray items = [&] {
+            QFile f(sample + "vaultix.dbf");
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        // Killed after the old item table went aside, before the new one came in.
+        const pid_t child = fork();
+        if (child == 0) {
+            FileSwap::setMoveHook([](const QString& from, const QString&) {
+                if (from.contains("/new/")) ::raise(SIGKILL);
+            });
+            FileSwap swap(sample + swapFolderPrefix + "restore");
+            swap.stage(sample + "vaultix.dbf", sample + "vaultix.dbf");
+            swap.commit();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_FALSE(QFileInfo::exists(sample + "vaultix.dbf"));
+        const QString halfBackup = sample + "backup/" + unfinishedFolderPrefix + "Backup Created 20240506-00065";
+        QDir().mkpath(halfBackup);
+        QFile(halfBackup + "/vaultix.dbf").open(QIODevice::WriteOnly);
+        QDir().mkpath(run.st.datafolder + "transfer/shared");
+        QFile(run.st.datafolder + "transfer/tr_vaultix.dbf").open(QIODevice::WriteOnly);
+
+        State st;
+        st.programdir = run.tmp.programDir();
+        ScriptedUi ui;
+        Workspace ws;
+        ASSERT_TRUE(openStartupCollection(ws, st, ui)) << multi << ui.texts().join('\n').toStdString();
+        EXPECT_EQ(st.multi, multi);
+        EXPECT_EQ(ws["vaultix"].path(), sample + "vaultix.dbf");
+        ws.closeAll();
+        QFile f(sample + "vaultix.dbf");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().size(), items.size()) << multi;
+        ASSERT_EQ(ui.shown().size(), 1) << multi;
+        EXPECT_EQ(ui.last().title, "Some tables were damaged or are read-only");
+        EXPECT_EQ(ui.last().text, QString("A change of the tables that was cut short (%1) was carried to its end or undone.")
+                                      .arg(QDir::toNativeSeparators(sample + swapFolderPrefix + "restore")));
+        EXPECT_FALSE(QFileInfo::exists(sample + swapFolderPrefix + "restore"));
+        EXPECT_FALSE(QFileInfo::exists(halfBackup));
+        EXPECT_EQ(QDir(run.st.datafolder + "transfer").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
 }
 
 TEST(OpenCollectionTest, AMissingTableNamesItselfAndLeavesNoHalfOpenSet) {

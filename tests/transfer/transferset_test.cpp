@@ -87,6 +87,14 @@ struct TwoComputers : ::testing::Test {
 
 QJsonArray rowsOf(const QJsonObject& tables, const QString& path) { return tables[path].toArray(); }
 
+// What the staging folder holds but its lock file.
+QStringList stagingLeft(const Computer& c) {
+    QStringList out =
+        QDir(stagingFolder(c.state)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    out.removeAll(kStagingLock);
+    return out;
+}
+
 } // namespace
 
 TEST(SetFileName, MonthDayYearWithoutLeadingZeros) {
@@ -139,6 +147,7 @@ TEST_F(TwoComputers, ARoundTripBringsTheTablesThePicturesAndTheLinksToThem) {
     ASSERT_FALSE(zip.isEmpty());
     const QString chosen = folders.path("there/my pictures/");  // made by the retrieval
     ASSERT_EQ(retrieve(zip, chosen), Retrieved::Done) << there->ui.texts().join("\n").toStdString();
+    EXPECT_EQ(stagingLeft(*there), QStringList());  // the unpacked set went with the retrieval
     EXPECT_EQ(there->state.global, "Sample") << "the collection that was open is open again";
     EXPECT_TRUE(there->ws.isOpen("vaultix"));
 
@@ -265,6 +274,10 @@ TEST_F(TwoComputers, HostileOrDamagedSetsAreRefusedAndChangeNothing) {
         {"absolute", Retrieved::Refused, "names a place outside the transfer set folder"},
         {"symlink", Retrieved::Refused, "its member \"shared/customer.dbf\" is a link"},
         {"outside", Retrieved::Refused, "its member \"notes/readme.txt\" is not part of a transfer set"},
+        // A name without the UTF-8 mark, whose 0x07 the zip library shows as a bullet.
+        {"control1", Retrieved::Refused, "has a control character in its name"},
+        {"control2", Retrieved::Refused, "has a control character in its name"},
+        {"control3", Retrieved::Refused, "has a control character in its name"},
         {"badheader", Retrieved::Refused, "its header transfer.dbf cannot be read"},
         {"noheader", Retrieved::Refused, "is not a transfer set: it holds no header transfer.dbf"},
         {"badname", Retrieved::Refused, "the collection it carries is named \"../Evil\""},
@@ -296,6 +309,7 @@ TEST_F(TwoComputers, HostileOrDamagedSetsAreRefusedAndChangeNothing) {
                                     QFileInfo(data).path() + "/evil.txt"})
             EXPECT_FALSE(QFileInfo::exists(evil)) << c.zip << " wrote " << evil.toStdString();
         EXPECT_FALSE(QFileInfo::exists(stagingFolder(there->state) + "notes")) << c.zip;
+        EXPECT_EQ(stagingLeft(*there), QStringList()) << c.zip;  // the refused set is not kept
     }
     // A set that would unpack to more than a set may hold is refused before anything is written.
     SetRetriever r(there->ws, there->state, there->ui, progress);
@@ -316,13 +330,16 @@ TEST_F(TwoComputers, AFileThatCannotBeReplacedLeavesEveryTableWholeAndTheSafetyC
     SetRetriever r(there->ws, there->state, there->ui, progress);
     // The new memo file of `customer` cannot be moved in (once: putting the old one back works).
     bool failed = false;
-    r.setRename([&failed](const QString& from, const QString& to) {
-        if (!failed && to.endsWith("sharedfiles/customer.fpt")) return !(failed = true);
-        return QFile::rename(from, to);
+    FileSwap::setMoveHook([&failed](const QString&, const QString& to) {
+        if (!failed && to.endsWith("sharedfiles/customer.fpt")) {
+            failed = true;
+            throw Error("The file customer.fpt cannot be replaced.");
+        }
     });
     there->ui.clear();
     there->ui.answer(folders.path("there/pics/"));
     EXPECT_EQ(r.retrieve(zip), Retrieved::Failed);
+    FileSwap::setMoveHook({});
     const QString said = there->ui.shown().last().text;
     EXPECT_TRUE(said.contains("Every table was left as it was.")) << said.toStdString();
     EXPECT_TRUE(said.contains(QDir::toNativeSeparators(r.safetyCopy()))) << said.toStdString();

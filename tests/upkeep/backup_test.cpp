@@ -9,7 +9,7 @@
 #include "platform/table/workarea.h"
 #include "support/fulldisk.h"
 #include "upkeep/diskbackup.h"
-#include "upkeep/files.h"
+#include "platform/core/files.h"
 #include "upkeep/quickbackup.h"
 #include "tables/collection.h"
 
@@ -88,7 +88,7 @@ TEST(QuickBackup, RestoreBringsBackTheItemsAndKeepsTheChangedStateAsASafetyBacku
     EXPECT_TRUE(QFileInfo::exists(d.sample() + "transfer.dbf"));   // files the backup lacks stay
     EXPECT_FALSE(QFileInfo::exists(d.sample() + "category.cdx"));  // but no index beside a restored table
     EXPECT_TRUE(QFileInfo::exists(d.sample() + "category.dbf"));
-    EXPECT_FALSE(QFileInfo::exists(d.sample() + ".restore"));
+    EXPECT_FALSE(QFileInfo::exists(d.sample() + ".swap-restore"));
     EXPECT_EQ(itemNames(d), before);
 
     // The safety backup holds the changed state: restoring it undoes the restore.
@@ -143,52 +143,26 @@ TEST(QuickBackup, ARestoreThatRunsOutOfDiskLeavesTheCollectionAsItWas) {
     });
     EXPECT_EQ(told, 0);  // the copy failed and said so
     EXPECT_EQ(test::snapshot(d.sample()), before);
-    EXPECT_FALSE(QFileInfo::exists(d.sample() + ".restore"));
-}
-
-TEST(FileSwap, ACommitCutShortIsFinishedAndAnUncommittedOneThrownAway) {
-    test::TempFolders t;
-    const QString f = t.path("folder");
-    QDir().mkpath(f);
-    ASSERT_TRUE(test::writeAll(f + "/t.dbf", "old dbf"));
-    ASSERT_TRUE(test::writeAll(f + "/t.fpt", "old fpt"));
-    {
-        FileSwap swap(f, ".work");
-        ASSERT_TRUE(test::writeAll(swap.stagingPath("t.dbf"), "new dbf"));
-        swap.staged("t.dbf");
-    }  // dropped without commit
-    EXPECT_FALSE(QFileInfo::exists(f + "/.work"));
-    EXPECT_EQ(test::readAll(f + "/t.dbf"), "old dbf");
-
-    // A commit cut after the journal and the first rename: the next start finishes it.
-    QDir().mkpath(f + "/.work/new");
-    ASSERT_TRUE(test::writeAll(f + "/.work/new/t.fpt", "new fpt"));
-    ASSERT_TRUE(test::writeAll(f + "/t.dbf", "new dbf"));
-    ASSERT_TRUE(test::writeAll(f + "/.work/journal", "replace t.dbf\nreplace t.fpt\nremove t.cdx\n"));
-    ASSERT_TRUE(test::writeAll(f + "/t.cdx", "old cdx"));
-    EXPECT_TRUE(FileSwap::recover(f, ".work"));
-    EXPECT_EQ(test::readAll(f + "/t.dbf"), "new dbf");
-    EXPECT_EQ(test::readAll(f + "/t.fpt"), "new fpt");
-    EXPECT_FALSE(QFileInfo::exists(f + "/t.cdx"));
-    EXPECT_FALSE(QFileInfo::exists(f + "/.work"));
-    EXPECT_FALSE(FileSwap::recover(f, ".work"));
+    EXPECT_FALSE(QFileInfo::exists(d.sample() + ".swap-restore"));
 }
 
 TEST(CopyFile, AFullDiskIsNamedAsTheCauseAndTheHalfWrittenFileGoes) {
     test::TempFolders t;
     const QString from = t.path("from.dbf");
     ASSERT_TRUE(test::writeAll(from, QByteArray(70000, 'x')));
-    // A file that lands on a full disk: its writes fail as a full disk's do.
     const QString to = t.path("usb/to.dbf");
     QDir().mkpath(t.path("usb"));
-    ASSERT_TRUE(QFile::link("/dev/full", to));
-    try {
-        copyFile(from, to);
-        ADD_FAILURE() << "the copy onto a full disk was taken as done";
-    } catch (const Error& e) {
-        EXPECT_TRUE(e.message().endsWith(": the disk is full")) << e.message().toStdString();
-    }
-    EXPECT_FALSE(QFileInfo(to).exists() || QFileInfo(to).isSymLink());
+    // Files may not grow past 16 KiB, as on a disk that fills up part way through the copy.
+    const int told = test::onFullDisk(16384, [&] {
+        try {
+            copyFile(from, to);
+        } catch (const Error& e) {
+            return e.message().endsWith(": the file is too large for the disk") ? 0 : 3;
+        }
+        return 2;
+    });
+    EXPECT_EQ(told, 0);  // the cause is named
+    EXPECT_EQ(QDir(t.path("usb")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST(DiskBackup, ABackupThatRunsOutOfDiskLeavesNothingOfItselfAndKeepsTheEarlierOne) {

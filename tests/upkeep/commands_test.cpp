@@ -28,6 +28,11 @@
 #include "support/tempfolders.h"
 #include "tables/state.h"
 #include "upkeep/install.h"
+#include "upkeep/quickbackup.h"
+#include "platform/core/files.h"
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include "../shell/fakes.h"
 
 using namespace hl;
@@ -242,18 +247,29 @@ private slots:
         QVERIFY(p.ok);
         onModal("backup", [](QWidget* w) { click(w, "cmdNo"); });
         p.shell->shutdown();
-        // A restore cut short after its journal was written: the staged item table is
-        // whole and goes in at the next start, before the upgrade probes the tables.
+        // A restore killed after its journal was written and the old item table moved
+        // aside: the backup's item table goes in at the next start, before the upgrade
+        // probes the tables.
         const QByteArray items = test::readAll(p.sample() + "vaultix.dbf");
-        QDir().mkpath(p.sample() + ".restore/new");
-        QVERIFY(test::writeAll(p.sample() + ".restore/new/vaultix.dbf", items));
-        QVERIFY(test::writeAll(p.sample() + "vaultix.dbf", "half"));
-        QVERIFY(test::writeAll(p.sample() + ".restore/journal", "replace vaultix.dbf\n"));
+        const QString made = upkeep::quickbackup::make(p.sample(), QDateTime(QDate(2024, 5, 6), QTime(1, 2, 3)));
+        QVERIFY(test::writeAll(p.sample() + "vaultix.dbf", "changed"));
+        const pid_t child = fork();
+        if (child == 0) {
+            FileSwap::setMoveHook([](const QString& from, const QString& to) {
+                if (from.contains("/new/") && to.endsWith("/vaultix.dbf")) ::raise(SIGKILL);
+            });
+            upkeep::quickbackup::restore(p.sample(), QFileInfo(made).fileName(), QDateTime(QDate(2024, 5, 6), QTime(1, 2, 4)));
+            _exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+        QVERIFY(!QFileInfo::exists(p.sample() + "vaultix.dbf"));  // moved aside when the kill came
         p.ui.clear();
         QStringList log;
         upkeep::startupUpgrade(p.ui, [&log](const QString& line) { log << line; })(p.state);
         QCOMPARE(test::readAll(p.sample() + "vaultix.dbf"), items);
-        QVERIFY(!QFileInfo::exists(p.sample() + ".restore"));
+        QVERIFY(!QFileInfo::exists(p.sample() + ".swap-restore"));
         QVERIFY(p.ui.shown().isEmpty());  // the program's own tables need no step
         QVERIFY(log.isEmpty());
     }

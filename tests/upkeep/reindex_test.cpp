@@ -133,7 +133,7 @@ TEST(Reindex, ATableThatCannotBeOpenedIsNamedAndTheRestIsDone) {
     ASSERT_EQ(r.skipped.size(), 2) << r.skipped.join("; ").toStdString();
     EXPECT_TRUE(r.skipped[0].startsWith("customer: ")) << r.skipped[0].toStdString();
     EXPECT_TRUE(r.skipped[1].startsWith("pattern: ")) << r.skipped[1].toStdString();
-    EXPECT_FALSE(QFileInfo::exists(d.shared() + ".reindex"));
+    EXPECT_FALSE(QFileInfo::exists(d.shared() + ".swap-reindex"));
 }
 
 // A sold-items table of a few thousand rows with memos, packed over and over by a child
@@ -168,7 +168,7 @@ TEST(Reindex, AKillInTheMiddleOfAPackNeverLeavesADamagedTable) {
         ::kill(pid_t(p.processId()), SIGKILL);
         p.waitForFinished();
         recoverReindex(folder);
-        EXPECT_FALSE(QFileInfo::exists(folder + "/.reindex"));
+        EXPECT_FALSE(QFileInfo::exists(folder + "/.swap-reindex"));
         auto w = WorkArea::open(dbf, OpenMode::Exclusive, "disposed", layout("disposed").tags);
         EXPECT_TRUE(w->repairs().isEmpty()) << round << " " << w->repairs().join(' ').toStdString();
         QStringList seen;
@@ -184,6 +184,7 @@ TEST(Reindex, AKillInTheMiddleOfAPackNeverLeavesADamagedTable) {
         bool ok = false;
         const QByteArray out = test::python("read_count.py", {dbf}, &ok);
         ASSERT_TRUE(ok) << "round " << round;
-        EXPECT_EQ(out.trimmed().toInt(), names.size()) << "round " << round;
+        EXPECT_EQ(out.trimmed(), QByteArray::number(names.size()) + ' ' + QByteArray::number(names.size()))
+            << "round " << round;  // python3-dbf, then dbfread
     }
 }
