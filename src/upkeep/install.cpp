@@ -248,8 +248,14 @@ private:
 std::function<void(State&)> startupUpgrade(Ui& ui, std::function<void(const QString&)> log) {
     return [&ui, log](State& s) {
         // What a restore, reindex or retrieval cut short left is put right before any
-        // table is opened.
-        recoverDataFolder(s);
+        // table is opened; the dealer is told, and the error log keeps a line.
+        const QStringList recovered = recoverDataFolder(s);
+        if (!recovered.isEmpty()) {
+            for (const QString& line : recovered)
+                if (log) log(line);
+            ui.message(recovered.join(QStringLiteral("\n\n")), QStringLiteral("Some tables were damaged or are read-only"),
+                       Icon::Warning);
+        }
         UpgradeContext ctx{s.datafolder, ui, log, 1.0};
         runupdates(ctx);
     };

@@ -270,8 +270,13 @@ private slots:
         upkeep::startupUpgrade(p.ui, [&log](const QString& line) { log << line; })(p.state);
         QCOMPARE(test::readAll(p.sample() + "vaultix.dbf"), items);
         QVERIFY(!QFileInfo::exists(p.sample() + ".swap-restore"));
-        QVERIFY(p.ui.shown().isEmpty());  // the program's own tables need no step
-        QVERIFY(log.isEmpty());
+        // The dealer is told, the error log keeps it, and the program's own tables need no step.
+        const QString told = QStringLiteral("A change of the tables that was cut short (%1) was carried to its end or undone.")
+                                 .arg(QDir::toNativeSeparators(p.sample() + ".swap-restore"));
+        QCOMPARE(p.ui.shown().size(), 1);
+        QCOMPARE(p.ui.last().title, QStringLiteral("Some tables were damaged or are read-only"));
+        QCOMPARE(p.ui.last().text, told);
+        QCOMPARE(log, QStringList{told});
     }
 
     void theExitOffersTheQuickBackup() {
