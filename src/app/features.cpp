@@ -5,6 +5,7 @@
 #include "items/feature.h"
 #include "itemtools/install.h"
 #include "itemtools/mediaplayer.h"
+#include "itemtools/webviewer.h"
 #include "sales/install.h"
 #include "sales/receiptscreen.h"
 #include "shell/commandwindow.h"
@@ -43,6 +44,7 @@ void installFeatures(FeatureHost& host) {
                       }});
     installExpenses(host);
     installItemFinders(host);
+    installWebViewer(host);
     installReports(host);
     sales::installReceipts(host);
     installCommandWindow(host.shell, host.services.workspace(), host.services.ui());

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include "app/screens.h"
 #include "hl_version.h"
+#include "itemtools/webviewer.h"
 #include "platform/desktop/desktop.h"
 #include "platform/forms/accessibility.h"
 #include "platform/table/workspace.h"
@@ -14,6 +15,7 @@
 #include "upkeep/install.h"
 
 int main(int argc, char** argv) {
+    hl::prepareWebBrowser();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Heirloft"));
     QApplication::setApplicationVersion(QString::fromLatin1(hl::kProgramVersion));

@@ -112,6 +112,8 @@ void AppScreens::setHelpTopic(int topic) {
         m_shell->help().clearTopic();
 }
 
+int AppScreens::currentHelpTopic() { return m_shell ? m_shell->help().topic() : 0; }
+
 ScreenServices::EditMenu AppScreens::editMenu() { return editMenuOf(*this); }
 
 ScreenServices::SpellCheck AppScreens::spellChecker() { return spellCheckerOf(*this); }

@@ -60,6 +60,7 @@ public:
     QDate pickDate(const QDate& start, QWidget* parent) override;
     void openHelp(int topic) override;
     void setHelpTopic(int topic) override;
+    int currentHelpTopic() override;
     bool openUrl(const QUrl& url) override;
     Desktop& desktop() override { return m_s.desktop; }
     MailService& mail() override { return m_s.mail; }

@@ -312,23 +312,57 @@ report::ReportVars CustomerFile::salesHistoryVars() const {
     return vars;
 }
 
-bool CustomerFile::printSalesHistory(report::ReportWriter& writer) {
-    auto custsales = salesHistory();
-    if (!custsales || custsales->count() == 0) {
-        m_ui.note(customertext::noHistory, kNoteMs);
-        m_ws.select(tables::customer);
+namespace {
+// The customer sales layout on `sales`, or the note `none` when it holds no row.
+bool printSales(Ui& ui, report::ReportWriter& writer, ResultSet* sales, const QString& none,
+                const report::ReportVars& vars) {
+    if (!sales || sales->count() == 0) {
+        ui.note(none, kNoteMs);
         return false;
     }
-    bool printed = false;
     try {
-        printed = writer.run(QStringLiteral("salecus1"), *custsales, report::PrintMode::PreviewThenPrintDialog,
-                             salesHistoryVars())
-                      .pages > 0;
+        return writer.run(QStringLiteral("salecus1"), *sales, report::PrintMode::PreviewThenPrintDialog, vars).pages > 0;
     } catch (const Error& e) {
-        m_ui.message(e.message(), QStringLiteral("Sales History"), Icon::Warning);
+        ui.message(e.message(), QStringLiteral("Sales History"), Icon::Warning);
     }
+    return false;
+}
+
+bool matchesFrom(const QString& text, int t, const QString& pattern, int p) {
+    for (; p < pattern.size(); ++p, ++t) {
+        if (pattern[p] == u'*') {
+            while (p + 1 < pattern.size() && pattern[p + 1] == u'*') ++p;
+            for (int k = t; k <= text.size(); ++k)
+                if (matchesFrom(text, k, pattern, p + 1)) return true;
+            return false;
+        }
+        if (t >= text.size()) return false;
+        if (pattern[p] != u'?' && pattern[p] != text[t]) return false;
+    }
+    return t == text.size();
+}
+} // namespace
+
+bool CustomerFile::printSalesHistory(report::ReportWriter& writer) {
+    auto custsales = salesHistory();
+    const bool printed = printSales(m_ui, writer, custsales.get(), customertext::noHistory, salesHistoryVars());
     m_ws.select(tables::customer);
     return printed;
+}
+
+bool matchesPattern(const QString& text, const QString& pattern) { return matchesFrom(text, 0, pattern, 0); }
+
+std::unique_ptr<ResultSet> qury035d(Workspace& ws, const State& state, Ui& ui, report::ReportWriter& writer) {
+    WorkArea* sold = ws.find(tables::sold);
+    if (!sold) return nullptr;
+    const QString pattern = state.sale.custid;
+    auto found = ResultSet::select(*sold, [&pattern](const WorkArea& row) {
+        return matchesPattern(row.trimmed(QStringLiteral("soldid")), pattern);
+    });
+    report::ReportVars vars;
+    vars.set(QStringLiteral("collection"), Value(state.global));
+    printSales(ui, writer, found.get(), customertext::noMatch, vars);
+    return found;
 }
 
 void CustomerFile::forget() {

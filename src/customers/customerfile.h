@@ -130,6 +130,7 @@ namespace customertext {
 inline const QString saved = QStringLiteral("Customer Saved.........");
 inline const QString deleted = QStringLiteral("Customer Deleted");
 inline const QString noHistory = QStringLiteral("No sales history found for this customer");
+inline const QString noMatch = QStringLiteral("No Items Meet the Selection Criteria");
 inline const QString editLocked = QStringLiteral("Customer is being edited by another user try later....");
 inline const QString editLockedTitle = QStringLiteral("Object in Edit Mode");
 inline const QString deleteTitle = QStringLiteral("Delete Customer");
@@ -145,5 +146,15 @@ inline const QString webTitle = QStringLiteral("Visit Web Site");
 inline const QString mailTitle = QStringLiteral("Email Customer");
 inline const QString mailFailed = QStringLiteral("The mail program could not be started to write to this customer.");
 } // namespace customertext
+
+// The pattern match of the query language: "*" stands for any run of characters, "?" for
+// any one; every other character matches itself, case counting.
+bool matchesPattern(const QString& text, const QString& pattern);
+
+// `qury035d`: the sold rows of the open collection whose trimmed buyer ID matches the
+// pattern held in `_custid` (the sale entry's custid), printed with the customer sales layout as a
+// preview followed by the printer dialog; no row gives the note "No Items Meet the
+// Selection Criteria". The rows found are answered (empty when none or no sold table).
+std::unique_ptr<ResultSet> qury035d(Workspace& ws, const State& state, Ui& ui, report::ReportWriter& writer);
 
 } // namespace hl

@@ -77,7 +77,10 @@ ImageLinksDialog::ImageLinksDialog(ScreenServices& services, QWidget* parent, co
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto* help = linkLabel(QStringLiteral("lblHelp"), QStringLiteral("Help me with this screen"),
-                           [this] { m_services.setHelpTopic(kHelpTopic); }, this);
+                           [this] {
+                               m_services.setHelpTopic(kHelpTopic);
+                               m_services.openHelp(kHelpTopic);
+                           }, this);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(help);
     bottom->addStretch();

@@ -13,16 +13,6 @@
 
 namespace hl {
 
-void limitLength(QPlainTextEdit* box, int max) {
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, max] {
-        const qsizetype over = box->document()->characterCount() - 1 - max;
-        if (over <= 0) return;
-        QTextCursor c = box->textCursor();
-        for (qsizetype i = 0; i < over && c.position() > 0; ++i) c.deletePreviousChar();
-        box->setTextCursor(c);
-    });
-}
-
 void withEditMenu(QWidget* w, ScreenServices& services) {
     const ScreenServices::EditMenu menu = services.editMenu();
     if (!menu) return;
@@ -66,8 +56,9 @@ void ToolPage::showHeader(ItemHeader* header) const {
     Workspace& ws = itemScreen()->workspace();
     WorkArea* v = ws.find(tables::items);
     const bool any = v && !v->eof();
+    if (m_idCaption.isNull()) m_idCaption = captions::caption(ws, QStringLiteral("id"), QStringLiteral("ID#"));
     header->show(any ? v->trimmed(QStringLiteral("name")) : QString(), any ? v->trimmed(QStringLiteral("id")) : QString(),
-                 captions::caption(ws, QStringLiteral("id"), QStringLiteral("ID#")));
+                 m_idCaption);
 }
 
 } // namespace hl

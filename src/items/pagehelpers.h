@@ -40,11 +40,11 @@ protected:
 
 private:
     QHash<QString, QWidget*> m_controls;
+    // The ID caption as it was when the main window opened: changed captions show after
+    // the window is opened again.
+    mutable QString m_idCaption;
 };
 
-// A memo box that takes at most `max` characters: what is typed or pasted beyond them is
-// not taken, as a text box with a maximum length does.
-void limitLength(QPlainTextEdit* box, int max);
 // A right click on `w` opens the edit shortcut menu, when the program has one.
 void withEditMenu(QWidget* w, ScreenServices& services);
 

@@ -36,6 +36,8 @@ public:
     virtual void openHelp(int topic) = 0;
     // Makes `topic` the one F1 opens; 0 clears it.
     virtual void setHelpTopic(int topic) = 0;
+    // The topic F1 opens now (0: none).
+    virtual int currentHelpTopic() { return 0; }
     // Opens a web address or a file URL in the desktop's program for it; false when nothing opened it.
     virtual bool openUrl(const QUrl& url) = 0;
     virtual Desktop& desktop() = 0;

@@ -37,11 +37,15 @@ QStringList collectionNames(Workspace& ws) {
     return out;
 }
 
-bool copyItemToCollection(Workspace& ws, const State& state, Ui& ui, const QString& target) {
+bool isOpenCollection(const State& state, const QString& name) {
+    return text::rtrim(name).trimmed().compare(text::rtrim(state.global).trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+bool copyItemToCollection(Workspace& ws, const State& state, Ui& ui, const QString& target, const CopyNotes& notes) {
     const QString name = text::rtrim(target).trimmed();
     if (name.isEmpty()) return false;
-    if (name.compare(text::rtrim(state.global).trimmed(), Qt::CaseInsensitive) == 0) {
-        ui.note(QStringLiteral("Cannot copy item to the same collection, Press any key..."), 0, true);
+    if (isOpenCollection(state, name)) {
+        ui.note(notes.sameCollection, 0, true);
         return false;
     }
     WorkArea& source = ws[tables::items];
@@ -102,13 +106,14 @@ bool copyItemToCollection(Workspace& ws, const State& state, Ui& ui, const QStri
     }
     items.reset();
     config.reset();
-    ui.note(QStringLiteral("Item copied to ") + name, 3000);
+    ui.note(notes.copiedTo + name + notes.afterName, 3000);
     return true;
 }
 
-CopyItemDialog::CopyItemDialog(ScreenServices& services, QWidget* parent)
-    : QDialog(parent, kNoWindowControls), m_services(services) {
-    setObjectName(QStringLiteral("copyitem"));
+CopyItemDialog::CopyItemDialog(ScreenServices& services, QWidget* parent, Kind kind)
+    : QDialog(parent, kNoWindowControls), m_services(services), m_kind(kind) {
+    const QString name = kind == Kind::Trans ? QStringLiteral("trans") : QStringLiteral("copyitem");
+    setObjectName(name);
     setWindowTitle(QStringLiteral("Select collection to copy this item to"));
     setModal(true);
     m_list = new QComboBox(this);
@@ -134,20 +139,30 @@ CopyItemDialog::CopyItemDialog(ScreenServices& services, QWidget* parent)
     lay->addWidget(m_list);
     lay->addLayout(buttons);
     connect(m_list, &QComboBox::currentIndexChanged, this, [this](int i) { m_continue->setEnabled(i >= 0); });
-    connect(m_continue, &QPushButton::clicked, this, guarded(QStringLiteral("copyitem.cmdContinue"), [this](bool) { copy(); }));
+    connect(m_continue, &QPushButton::clicked, this, guarded(name + QStringLiteral(".cmdContinue"), [this](bool) { copy(); }));
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void CopyItemDialog::run(ScreenServices& services, QWidget* parent) {
-    CopyItemDialog dlg(services, parent);
+void CopyItemDialog::run(ScreenServices& services, QWidget* parent, Kind kind) {
+    CopyItemDialog dlg(services, parent, kind);
     dlg.exec();
 }
 
 void CopyItemDialog::copy() {
     if (m_list->currentIndex() < 0) return;
+    const QString name = m_list->currentText();
+    CopyNotes notes;
+    if (m_kind == Kind::Trans) {
+        if (isOpenCollection(m_services.state(), name)) {
+            m_services.ui().note(QStringLiteral("Cannot transfer to the same database you are in, Press any key..."), 0, true);
+            return;
+        }
+        notes.copiedTo = QStringLiteral("Record copied to ");
+        notes.afterName = QStringLiteral(",");
+    }
     m_continue->setEnabled(false);
     m_close->setEnabled(false);
-    copyItemToCollection(m_services.workspace(), m_services.state(), m_services.ui(), m_list->currentText());
+    copyItemToCollection(m_services.workspace(), m_services.state(), m_services.ui(), name, notes);
     accept();
 }
 

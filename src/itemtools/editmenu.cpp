@@ -12,6 +12,7 @@
 #include "itemtools/websearch.h"
 #include "platform/core/guard.h"
 #include "platform/ui/ui.h"
+#include "tables/state.h"
 
 namespace hl {
 
@@ -52,30 +53,32 @@ QMenu* buildEditMenu(ScreenServices& services, QWidget* box, QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("edtshort"));
     const Editing ed = editingOf(box);
-    auto entry = [menu](const QString& prompt, const char* name, const QString& status, std::function<void()> f,
-                        const QString& icon = QString()) {
+    // The pictures lie beside the program with its other pictures.
+    const QString pictures = services.state().programdir + QStringLiteral("pictures/");
+    auto entry = [menu, pictures](const QString& prompt, const char* name, const QString& status, std::function<void()> f,
+                                  const QString& icon = QString()) {
         QAction* a = menu->addAction(prompt);
         a->setObjectName(QString::fromLatin1(name));
         if (!status.isEmpty()) a->setStatusTip(status);
-        if (!icon.isEmpty()) a->setIcon(QIcon::fromTheme(icon));
+        if (!icon.isEmpty()) a->setIcon(QIcon(pictures + icon));
         QObject::connect(a, &QAction::triggered, menu, guarded(QStringLiteral("edtshort"), [f](bool) {
             if (f) f();
         }));
         return a;
     };
     menu->addSeparator();
-    entry(QStringLiteral("&Undo\tCTRL+Z"), "mnuUndo", {}, ed.undo, QStringLiteral("edit-undo"));
-    entry(QStringLiteral("&Redo\tCTRL+R"), "mnuRedo", {}, ed.redo, QStringLiteral("edit-redo"));
+    entry(QStringLiteral("&Undo\tCTRL+Z"), "mnuUndo", {}, ed.undo, QStringLiteral("undo.bmp"));
+    entry(QStringLiteral("&Redo\tCTRL+R"), "mnuRedo", {}, ed.redo, QStringLiteral("redo.bmp"));
     entry(QStringLiteral("&Font..."), "mnuFont", {}, [&services, box] { chooseFont(services, box); });
     menu->addSeparator();
     entry(QStringLiteral("Cu&t\tCtrl+X"), "mnuCut", QStringLiteral("Removes the selection and places it onto the Clipboard"),
-          ed.cut, QStringLiteral("edit-cut"));
+          ed.cut, QStringLiteral("cut.bmp"));
     entry(QStringLiteral("&Copy\tCtrl+C"), "mnuCopy", QStringLiteral("Copies the selection onto the Clipboard"), ed.copy,
-          QStringLiteral("edit-copy"));
+          QStringLiteral("copy.bmp"));
     entry(QStringLiteral("Cle&ar"), "mnuClear", QStringLiteral("Removes the selection and does not place it onto the Clipboard"),
           ed.clear);
     entry(QStringLiteral("&Paste\tCtrl+V"), "mnuPaste", QStringLiteral("Pastes the contents of the Clipboard"), ed.paste,
-          QStringLiteral("edit-paste"));
+          QStringLiteral("paste.bmp"));
     entry(QStringLiteral("&Select All\tCTRL+A"), "mnuSelectAll", {}, ed.selectAll);
     entry(QStringLiteral("Search Web"), "mnuSearchWeb", {}, [&services] { searchWeb(services); });
     entry(QStringLiteral("Search Ebay"), "mnuSearchEbay", {}, [&services] { searchEbay(services); });

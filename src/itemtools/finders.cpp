@@ -70,6 +70,9 @@ void installItemFinders(FeatureHost& host) {
     host.commands().setHandler(QStringLiteral("findonlineid"), [&services, window] {
         FindDialog::run(services, FindKey::OnlineId, window());
     });
+    host.commands().setHandler(QStringLiteral("trans"), [&services, window] {
+        CopyItemDialog::run(services, window(), CopyItemDialog::Kind::Trans);
+    });
     host.commands().setHandler(QStringLiteral("searchweb"), [&services] { searchWeb(services); });
     host.commands().setHandler(QStringLiteral("searchebay"), [&services] { searchEbay(services); });
 

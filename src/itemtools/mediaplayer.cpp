@@ -336,7 +336,17 @@ void MediaPlayerDialog::release() {
 }
 
 void MediaPlayerDialog::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange) m_services.setHelpTopic(isActiveWindow() ? kActiveHelpTopic : 0);
+    if (e->type() == QEvent::ActivationChange) {
+        // Activation remembers the help topic in force; deactivation gives it back.
+        if (isActiveWindow() && !m_helpActive) {
+            m_rememberedHelpTopic = m_services.currentHelpTopic();
+            m_helpActive = true;
+            m_services.setHelpTopic(kActiveHelpTopic);
+        } else if (!isActiveWindow() && m_helpActive) {
+            m_helpActive = false;
+            m_services.setHelpTopic(m_rememberedHelpTopic);
+        }
+    }
     QDialog::changeEvent(e);
 }
 

@@ -66,6 +66,8 @@ private:
     void release();
 
     ScreenServices& m_services;
+    int m_rememberedHelpTopic = 0;
+    bool m_helpActive = false;
     WorkArea* m_items = nullptr;  // null: read-only
     std::unique_ptr<MediaDevice> m_device;
     QString m_fileName;

@@ -226,7 +226,6 @@ void MoreInfoTab::build() {
                                   QStringLiteral("Label Description for 5524 format"),
                                   QStringLiteral("Enter desciption for 5524 format labels-250characters maximum"), {});
     lab->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    limitLength(lab, 250);
 
     auto* mail = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Email Price Quote"),
                                  this);

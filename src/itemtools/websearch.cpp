@@ -43,7 +43,7 @@ std::optional<SearchService> searchEngineOf(const QString& setting) {
                                                            {"ASK JEEVES", SearchService::AskJeeves},
                                                            {"AOL SEARCH", SearchService::AolSearch}};
     for (const auto& [name, service] : names)
-        if (text::equalsAsFarAsRight(s, QString::fromLatin1(name))) return service;
+        if (s == QLatin1String(name)) return service;
     return std::nullopt;
 }
 

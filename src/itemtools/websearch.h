@@ -10,9 +10,9 @@ class ScreenServices;
 // The web searches of the edit menu: the search engine the owner chose and the auction site.
 enum class SearchService { Google, Yahoo, Msn, AskJeeves, AolSearch, Ebay };
 
-// The engine of the owner's setting (`company.search_web`): trimmed and in capitals,
-// compared with "YAHOO", "GOOGLE", "MSN", "ASK JEEVES" and "AOL SEARCH" as far as each
-// name reaches. None for an empty or other setting.
+// The engine of the owner's setting (`company.search_web`): trimmed and compared whole
+// with "Yahoo", "Google", "MSN", "Ask Jeeves" and "AOL Search", ignoring case. None for
+// an empty or other setting.
 std::optional<SearchService> searchEngineOf(const QString& setting);
 
 // The results page of a service for `text` (the copied text), over https: the service's

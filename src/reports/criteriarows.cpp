@@ -50,6 +50,7 @@ void LookupRow::setCaptions(const QString& caption, const QString& checkText) {
 }
 
 void LookupRow::loadList(Workspace& ws) {
+    const QSignalBlocker block(m_list);
     auto* model = new QStandardItemModel(m_list);
     WorkArea* t = ws.find(m_source.table);
     if (t) {

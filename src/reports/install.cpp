@@ -154,7 +154,7 @@ void installReports(FeatureHost& host) {
             dialog.exec();
         });
         screen.setTool(ItemTool::PrintLabels, [&services, &screen] {
-            reports::SelectLabelDialog dialog(services, pickStart, &screen);
+            reports::SelectLabelDialog dialog(services, pickStart, &screen, &screen.criteria().dealerid);
             dialog.exec();
         });
         screen.setTool(ItemTool::BarcodeLabels, [&services, &screen] {

@@ -135,9 +135,14 @@ bool CaptureWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Enter ends a scan (item box) or a typed quantity: one row, the focus back in
-            // the item box for the next scan.
-            capture();
+            // Enter moves on as Tab does: from the item box to the quantity, and out of
+            // the quantity box, which captures the row.
+            if (watched == m_item) {
+                m_qty->setFocus(Qt::TabFocusReason);
+                m_qty->selectAll();
+            } else if (watched == m_qty) {
+                capture();
+            }
             return true;
         }
     }
@@ -261,7 +266,9 @@ InventorySetsDialog::InventorySetsDialog(ScreenServices& services, QWidget* pare
         m_handedOver = true;
         if (captureOpened) captureOpened(w);
         w->show();
-        w->reset();
+        // The boxes keep their opening values: the first capture proposes the quantity 0.
+        w->itemBox()->setFocus();
+        w->itemBox()->selectAll();
         accept();
     });
     connect(print, &QPushButton::clicked, this, [this, guarded] {

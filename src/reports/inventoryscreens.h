@@ -25,6 +25,7 @@ public:
     CaptureWindow(const InventorySets& store, ScreenServices& services, QWidget* parent = nullptr);
     ~CaptureWindow() override;
     QLineEdit* itemBox() const { return m_item; }
+    InventorySets& store() { return m_store; }
     QLineEdit* quantityBox() const { return m_qty; }
     QTableWidget* grid() const { return m_grid; }
     qint64 activeSet() const { return m_set; }

@@ -75,8 +75,10 @@ QPushButton* StartPicker::positionButton(int n) const {
 
 // ---- selectlabel ----
 
-SelectLabelDialog::SelectLabelDialog(ScreenServices& services, PositionPicker pick, QWidget* parent)
-    : QDialog(parent, kNoWindowControls), m_services(services), m_pick(std::move(pick)) {
+SelectLabelDialog::SelectLabelDialog(ScreenServices& services, PositionPicker pick, QWidget* parent,
+                                     QString* sharedDealerId)
+    : QDialog(parent, kNoWindowControls), m_services(services), m_pick(std::move(pick)), m_sharedDealerId(sharedDealerId) {
+    if (m_sharedDealerId) m_sharedDealerId->clear();
     setObjectName(QStringLiteral("selectlabel"));
     setWindowTitle(QStringLiteral("Select Label Form"));
     auto* next = new QLabel(QStringLiteral("Next-Select Label Form to Use"), this);
@@ -101,6 +103,14 @@ SelectLabelDialog::SelectLabelDialog(ScreenServices& services, PositionPicker pi
     connect(b5160, &QPushButton::clicked, this, [this] { sheet(Sheet::Avery5160); });
     connect(b5524, &QPushButton::clicked, this, [this] { sheet(Sheet::Avery5524); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_dealer, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (m_sharedDealerId) *m_sharedDealerId = t;
+    });
+}
+
+void SelectLabelDialog::done(int result) {
+    if (m_sharedDealerId) m_sharedDealerId->clear();
+    QDialog::done(result);
 }
 
 void SelectLabelDialog::sheet(Sheet which) {

@@ -35,20 +35,24 @@ private:
 };
 
 // `selectlabel` ("Select Label Form"): the dealer ID and the two Avery sheets for the
-// labels of the current item.
+// labels of the current item. The dealer ID the main window's Item Labels page shares
+// (`sharedDealerId`, when given) is emptied when the dialog opens and when it closes.
 class SelectLabelDialog : public QDialog {
     Q_OBJECT
 public:
     // `pick` opens a start-position picker and answers the position (0: closed).
     using PositionPicker = std::function<int(StartPicker::Kind, QWidget* parent)>;
-    SelectLabelDialog(ScreenServices& services, PositionPicker pick, QWidget* parent = nullptr);
+    SelectLabelDialog(ScreenServices& services, PositionPicker pick, QWidget* parent = nullptr,
+                      QString* sharedDealerId = nullptr);
     QLineEdit* dealerBox() const { return m_dealer; }
+    void done(int result) override;
 
 private:
     void sheet(Sheet which);
     ScreenServices& m_services;
     PositionPicker m_pick;
     QLineEdit* m_dealer;
+    QString* m_sharedDealerId;
 };
 
 // `prt_one1` ("Select type of report for this item").

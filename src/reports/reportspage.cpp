@@ -187,8 +187,13 @@ void CriteriaPage::place(QWidget* criteria, QWidget* report) {
 }
 
 void CriteriaPage::refresh() {
-    // The lists and date boxes follow the switches, which another page may have changed.
-    for (LookupRow* row : m_lookups) row->show(true);
+    // The lists show their tables' rows as they are now (an entry added since the page was
+    // built included); they and the date boxes follow the switches, which another page may
+    // have changed.
+    for (LookupRow* row : m_lookups) {
+        row->loadList(m_services.workspace());
+        row->show(true);
+    }
     for (TextRow* row : m_texts) row->show(true);
     if (m_dates) m_dates->show(true);
     for (const auto& [list, value] : m_pickLists) showChoice(list, *value);

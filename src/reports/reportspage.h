@@ -36,6 +36,10 @@ public:
     CriteriaPage(ReportPage page, ReportCriteria& criteria, ScreenServices& services, CommandRunner run,
                  QWidget* parent = nullptr);
     virtual void refresh();
+    void showEvent(QShowEvent* event) override {
+        refresh();
+        QWidget::showEvent(event);
+    }
     ReportCriteria& criteria() const { return m_c; }
 
 protected:

@@ -10,6 +10,7 @@
 #include "items/icons.h"
 #include "items/screenservices.h"
 #include "platform/core/dates.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/dialogparts.h"
 
 namespace hl::reports {
@@ -59,7 +60,7 @@ DateSelectionDialog::DateSelectionDialog(const Spec& spec, ScreenServices& servi
         box->setObjectName(i == 0 ? QStringLiteral("txtBegin") : QStringLiteral("txtEnd"));
         box->setPlaceholderText(dates::displayFormat());
         box->setMaximumWidth(120);
-        if (i < spec.statusTips.size()) box->setStatusTip(spec.statusTips[i]);
+        if (i < spec.statusTips.size()) statusTipOnFocus(box, spec.statusTips[i]);
         caption->setBuddy(box);
         auto* cal = new QPushButton(icons::calendar(), QString(), this);
         cal->setObjectName(i == 0 ? QStringLiteral("cmdCalBegin") : QStringLiteral("cmdCalEnd"));
@@ -167,7 +168,7 @@ CodeGroupDialog::CodeGroupDialog(std::function<void(const QString& group)> run, 
     m_code->setMaxLength(3);
     m_code->setMaximumWidth(60);
     m_code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]{0,3}")), m_code));
-    m_code->setStatusTip(QStringLiteral("Enter the code group for the labels"));
+    statusTipOnFocus(m_code, QStringLiteral("Enter the code group for the labels"));
     connect(m_code, &QLineEdit::textEdited, this, [this](const QString& t) {
         const int at = m_code->cursorPosition();
         m_code->setText(t.toUpper());

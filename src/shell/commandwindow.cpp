@@ -39,18 +39,29 @@ bool isWord(const QString& w, const char* keyword, int shortest = 4) {
     return w.size() >= qMin(shortest, int(k.size())) && k.startsWith(w, Qt::CaseInsensitive);
 }
 
-// The data folder's own file for a typed table, or empty when it names none there.
-QString tableInDataFolder(const QString& typed, const QString& datafolder) {
+// The table file a typed name gives (a relative name from the data folder), or empty when
+// it names no table file.
+QString tableFileOf(const QString& typed, const QString& datafolder) {
     QString name = typed;
     if (name.size() >= 2 && (name.front() == u'"' || name.front() == u'\'') && name.back() == name.front())
         name = name.mid(1, name.size() - 2);
     const QFileInfo file(QDir(datafolder).absoluteFilePath(name));
-    const QString root = QFileInfo(datafolder).canonicalFilePath();
     const QString path = file.canonicalFilePath();
-    if (root.isEmpty() || path.isEmpty() || !file.isFile()) return {};
-    if (!path.startsWith(root + u'/')) return {};
+    if (path.isEmpty() || !file.isFile()) return {};
     if (file.suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) != 0) return {};
     return path;
+}
+
+bool insideFolder(const QString& path, const QString& folder) {
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    return !root.isEmpty() && path.startsWith(root + u'/');
+}
+
+// Whether the workspace holds the file open already, under any name.
+bool heldOpen(const Workspace& ws, const QString& path) {
+    for (const QString& alias : ws.aliases())
+        if (const WorkArea* t = ws.find(alias); t && QFileInfo(t->path()).canonicalFilePath() == path) return true;
+    return false;
 }
 
 bool lastNonBlankIsSemicolon(const QString& s) {
@@ -139,18 +150,33 @@ bool CommandLanguage::runTableCommand(const QStringList& words) {
     }
     if (words.size() >= 3 && isWord(verb, "use", 3) && isWord(words.last(), "again")) {
         const QString typed = QStringList(words.mid(1, words.size() - 2)).join(u' ');
-        const QString path = tableInDataFolder(typed, m_state.datafolder);
+        const QString path = tableFileOf(typed, m_state.datafolder);
         if (path.isEmpty()) throw Error(commandtext::notInDataFolder);
         // A work area of its own, beside the one the program keeps the table in.
         const QString base = QFileInfo(path).completeBaseName().toLower();
         QString alias = base;
         for (int n = 2; m_ws.isOpen(alias); ++n) alias = base + QStringLiteral("_%1").arg(n);
-        m_ws.open(path, OpenMode::Shared, alias);
+        m_readOnlyWhy.remove(alias);
+        if (heldOpen(m_ws, path)) {
+            // The program's own handle holds the table (exclusively in single-user mode): a
+            // second handle that wrote would go past it, so this one only reads.
+            m_ws.add(WorkArea::openBesideOwn(path, alias));
+            m_readOnlyWhy.insert(alias, commandtext::readOnlyOpenAlready);
+        } else if (!insideFolder(path, m_state.datafolder)) {
+            m_ws.add(WorkArea::openForReading(path, alias));
+            m_readOnlyWhy.insert(alias, commandtext::readOnlyOutside);
+        } else {
+            m_ws.open(path, OpenMode::Shared, alias);
+        }
         m_ws.select(alias);
         m_newArea = false;
         return true;
     }
     return false;
+}
+
+QString CommandLanguage::browseTitle(const WorkArea& table) const {
+    return table.alias() + m_readOnlyWhy.value(table.alias());
 }
 
 bool TypedCommand::continues() const { return lastNonBlankIsSemicolon(text); }
@@ -291,11 +317,11 @@ bool CommandWindow::eventFilter(QObject* watched, QEvent* event) {
 void installCommandWindow(Shell& shell, Workspace& ws, Ui& ui) {
     auto language = std::make_shared<CommandLanguage>(shell.commands(), ws, shell.state(), ui);
     auto open = std::make_shared<QPointer<CommandWindow>>();
-    language->browse = [&shell, &ws](WorkArea& table) {
+    language->browse = [&shell, &ws, spoken = language.get()](WorkArea& table) {
         AppWindow* app = shell.window();
         auto* view = new QTableView;
         view->setObjectName(QStringLiteral("browse"));
-        view->setWindowTitle(table.alias());
+        view->setWindowTitle(spoken->browseTitle(table));
         view->setAttribute(Qt::WA_DeleteOnClose);
         QList<GridColumn> columns;
         for (const FieldDef& f : table.fields()) columns.append({f.name, f.name, 60});

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -21,19 +22,25 @@ namespace commandtext {
 inline const QString caption = QStringLiteral("Command");
 // The answer to anything that is no command of the window: its text, cut short.
 QString unknown(const QString& typed);
-// A table that cannot be opened from the window.
-inline const QString notInDataFolder = QStringLiteral("Only a table of the data folder can be opened here.");
+// A typed or dropped name that is no table file.
+inline const QString notInDataFolder = QStringLiteral("No table file of that name can be found.");
+// What the browse window's title adds for a table opened a second time only to be read.
+inline const QString readOnlyOutside = QStringLiteral(" (read only: outside the data folder)");
+inline const QString readOnlyOpenAlready = QStringLiteral(" (read only: open in the program already)");
 inline const QString noTable = QStringLiteral("No table is open in the current work area.");
 } // namespace commandtext
 
 // The command window's language: a fixed set of commands, each mapped to a function of
-// the program. Nothing typed is ever run as code, passed to a shell or used as a path
-// outside the data folder.
+// the program. Nothing typed is ever run as code or passed to a shell; a table file
+// outside the data folder is only ever read.
 //   QUIT                      closes the window
 //   <name>, DO <name>,        runs the program or opens the screen registered in the
 //   DO FORM <name>            shell's commands under that name
 //   SELECT 0                  the next USE opens its table in a new work area
-//   USE <table file> AGAIN    opens a table of the data folder a second time
+//   USE <table file> AGAIN    opens a table a second time in a work area of its own: a
+//                             table of the data folder that the program does not hold
+//                             open is opened shared; one it holds open already, or one
+//                             outside the data folder, is opened only to be read
 //   BROWSE (BROW)             shows the current table in a browse window
 class CommandLanguage {
 public:
@@ -52,6 +59,8 @@ public:
     Ui& ui() const { return m_ui; }
     // How BROWSE shows a table (the program: a window inside the application window).
     std::function<void(WorkArea&)> browse;
+    // The browse window's title for a table: its name, and why it can only be read.
+    QString browseTitle(const WorkArea& table) const;
 
 private:
     bool runTableCommand(const QStringList& words);
@@ -61,6 +70,7 @@ private:
     State& m_state;
     Ui& m_ui;
     bool m_newArea = false;
+    QHash<QString, QString> m_readOnlyWhy;
 };
 
 // The command at the cursor of the command window's text, with its continuation lines
@@ -75,8 +85,8 @@ struct TypedCommand {
 };
 TypedCommand commandAt(const QString& text, int cursor);
 
-// The commands that dropping data onto the window enters: a table file of the data
-// folder gives SELECT 0, USE it AGAIN and BROWSE; anything else none.
+// The commands that dropping data onto the window enters: a table file (its DBF, CDX or
+// FPT) gives SELECT 0, USE it AGAIN and BROWSE; anything else none.
 QStringList commandsForDrop(const QMimeData& data);
 
 // `command` ("Command"): one edit box filling the window, a history of the commands run.

@@ -199,6 +199,24 @@ bool Shell::chooseDataFolder() {
     return true;
 }
 
+bool Shell::settleDataFolderAgain(bool* fromNetworkTable) {
+    QString location;
+    *fromNetworkTable = m_s.tables.readNetwork(m_state.programdir, &location);
+    if (!*fromNetworkTable) {
+        getcommonappdatafolderOld(m_state);
+        getcommonappdatafolderNew(m_state);
+        return true;
+    }
+    if (location.isEmpty() || !QFileInfo(location).isDir()) {
+        m_s.ui.note(location.isEmpty() ? kNoLocation : kNoFolder, m_o.noteMs);
+        shutdown();
+        return false;
+    }
+    m_state.datafolder = withTrailingSeparator(location);
+    m_state.datatop.clear();
+    return true;
+}
+
 void Shell::desktopCouldNotOpen(const QUrl& url) {
     m_s.ui.message(couldNotOpenText(url), QStringLiteral("Heirloft"), Icon::Warning);
 }

@@ -79,6 +79,12 @@ public:
     // also when `work` failed (its error then goes on to the caller).
     void resetScreens(const std::function<void()>& work);
 
+    // The data folder settled again from `network.dbf` as start-up settles it (the older
+    // upgrade driver): an empty location, or one that names no folder, shows its note and
+    // runs `shutdown`, answering false. Without `network.dbf` the former and the present
+    // data folders of the data-folder move are set and the data folder stays.
+    bool settleDataFolderAgain(bool* fromNetworkTable);
+
     // The steps start-up went through, in order.
     const QStringList& steps() const { return m_steps; }
     bool ended() const { return m_ended; }

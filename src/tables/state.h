@@ -63,6 +63,10 @@ struct State {
 
     SaleEntry sale;
 
+    // `_pictloc`: the collection's picture folder as the transfer-set screen took it when
+    // it loaded; the root that imagepathsfixformultiplefolders relinks to.
+    QString pictloc;
+
     // The open collection's folder (ends in a separator), found ignoring case; empty when
     // `global` is no plain collection name or no such folder lies in the data folder.
     QString collectionFolder() const;

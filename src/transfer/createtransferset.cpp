@@ -12,6 +12,7 @@
 #include "transfer/creation.h"
 #include "transfer/formparts.h"
 #include "transfer/progresswindow.h"
+#include "tables/state.h"
 #include "transfer/staging.h"
 
 namespace hl::transfer {
@@ -21,6 +22,7 @@ CreateTransferSetDialog::CreateTransferSetDialog(ScreenServices& services, QWidg
     setUpForm(*this, QStringLiteral("createtransferset"), QStringLiteral("Create Collection Transfer Set"));
     makeStagingFolder(services.state());
     m_pictLoc = pictureFolder(services.workspace());
+    services.state().pictloc = m_pictLoc;
 
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(wrappedText(QStringLiteral("A transfer set is a compressed zip file that will allow you to move your "
@@ -63,7 +65,8 @@ void CreateTransferSetDialog::showFolder() {
 
 void CreateTransferSetDialog::changeLocation() {
     Ui& ui = m_services.ui();
-    const QString chosen = ui.pickFolder(QStringLiteral("Select folder to copy appraisal to"), QString(), true);
+    const QString chosen = ui.pickFolder(QStringLiteral("Select folder to copy appraisal to"), QString(), true,
+                                         QStringLiteral("Locate the folder where you wish to create the appraisal transfer set"));
     m_zipFolder = kNoZipFolder;
     if (!chosen.isEmpty()) {
         const QStorageInfo disk(chosen);

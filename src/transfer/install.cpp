@@ -4,7 +4,12 @@
 #include "shell/appwindow.h"
 #include "shell/commands.h"
 #include "shell/startup.h"
+#include "platform/ui/ui.h"
+#include "platform/table/workspace.h"
+#include "tables/names.h"
+#include "tables/state.h"
 #include "transfer/copyfolders.h"
+#include "transfer/relink.h"
 #include "transfer/relinkimages.h"
 #include "transfer/transfersets.h"
 
@@ -22,6 +27,23 @@ void installTransfer(FeatureHost& host) {
         transfer::RelinkImagesDialog dialog(host.services, host.shell.window());
         dialog.exec();
         // The main window shows the relinked paths of its item.
+        if (ItemScreen* screen = host.mainWindow()) screen->showItem();
+    });
+    host.commands().setHandler(QStringLiteral("imagepathsfixformultiplefolders"), [&host] {
+        ScreenServices& sv = host.services;
+        if (sv.state().pictloc.trimmed().isEmpty()) {
+            // Without a root every path would lose its folder: nothing is changed.
+            sv.ui().message(QStringLiteral("No folder for the images is known, so no image link was changed."),
+                            QStringLiteral("Image links"), Icon::Warning);
+            return;
+        }
+        // The collections list from its first row, in the order it opens in.
+        QStringList names;
+        if (WorkArea* db = sv.workspace().find(tables::database))
+            for (qint64 r : db->query([](const WorkArea&) { return true; }))
+                names << db->valueAt(r, db->fieldIndex(QStringLiteral("database"))).toText().trimmed();
+        transfer::fixImagePathsForMultipleFolders(sv.state().datafolder, names, sv.state().pictloc);
+        sv.ui().note(QStringLiteral("Image links changed"), 3000);
         if (ItemScreen* screen = host.mainWindow()) screen->showItem();
     });
     host.commands().setHandler(QStringLiteral("copyfiles"), [&host] {

@@ -4,6 +4,8 @@
 #include "platform/table/workarea.h"
 #include "platform/ui/ui.h"
 #include "tables/layouts.h"
+#include "tables/names.h"
+#include "tables/state.h"
 
 namespace hl::transfer {
 namespace {
@@ -101,6 +103,50 @@ void relinkImages(WorkArea& items, Ui& ui, report::ReportWriter& reports, const 
     }
     ui.note(QStringLiteral("Relinking of all images complete....."), noteMs);
     items.goTop();
+}
+
+QString underNewRoot(const QString& root, const QString& storedPath) {
+    const QString old = storedPath.trimmed();
+    int seen = 0;
+    for (int i = 0; i < old.size(); ++i) {
+        if (old[i] != u'\\' && old[i] != u'/') continue;
+        if (++seen == 2) return root + u'/' + old.mid(i + 1);
+    }
+    return root + u'/' + old;
+}
+
+int fixImagePathsForMultipleFolders(const QString& datafolder, const QStringList& collections, const QString& root) {
+    QString r = root.trimmed();
+    while (r.endsWith(u'/') || r.endsWith(u'\\')) r.chop(1);
+    if (r.isEmpty()) return 0;
+    int changed = 0;
+    for (const QString& name : collections) {
+        const QString folder = findCollectionFolder(datafolder, name);
+        const QString path = folder + tables::items + QStringLiteral(".dbf");
+        if (folder.isEmpty() || !QFileInfo(path).isFile()) continue;
+        std::unique_ptr<WorkArea> t;
+        try {
+            t = WorkArea::open(path, OpenMode::Exclusive, QStringLiteral("oldvaultix"));
+        } catch (const TableError&) {
+            continue;
+        }
+        if (!t->hasField(QStringLiteral("image3")) || t->hasField(QStringLiteral("image4"))) continue;
+        for (t->goTop(); !t->eof(); t->skip()) {
+            for (int slot = 1; slot <= 3; ++slot) {
+                const QString field = slotField(slot);
+                if (!t->hasField(field)) continue;
+                const QString old = t->trimmed(field);
+                if (old.isEmpty()) continue;
+                const QString moved = underNewRoot(r, old);
+                // A path too long for its field keeps the old one rather than a cut one.
+                if (moved == old || !fits(*t, field, moved)) continue;
+                t->put(field, moved);
+                ++changed;
+            }
+        }
+        t->flush();
+    }
+    return changed;
 }
 
 } // namespace hl::transfer

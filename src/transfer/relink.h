@@ -44,4 +44,16 @@ std::unique_ptr<MemTable> problemList(const QList<RelinkProblem>& problems);
 // item table back on its first row. `noteMs` is the length of a one-second note.
 void relinkImages(WorkArea& items, Ui& ui, report::ReportWriter& reports, const QString& folder, int noteMs = 1000);
 
+// The path that keeps the sub-folders below a new root: `root` (no closing separator), a
+// separator, then the part of `storedPath` after its second separator (the whole trimmed
+// path when it has fewer than two).
+QString underNewRoot(const QString& root, const QString& storedPath);
+
+// `imagepathsfixformultiplefolders`: in every listed collection whose item table still has
+// the older layout of three picture slots (`image1` to `image3`, no `image4`), opened
+// exclusively, the three slots of every row not marked deleted are moved below `root`.
+// Collections of the present layout, and those whose table is missing or held elsewhere,
+// are passed over. An empty root changes nothing. Answers the number of paths changed.
+int fixImagePathsForMultipleFolders(const QString& datafolder, const QStringList& collections, const QString& root);
+
 } // namespace hl::transfer

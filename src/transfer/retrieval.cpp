@@ -248,7 +248,8 @@ void SetRetriever::pictures(const Header& h, const QString& staging, bool existe
     }
     m_ui.message(QStringLiteral("Next you can select the folder to place the images in"),
                  QStringLiteral("Select Folder for Images"));
-    const QString chosen = m_ui.pickFolder(QStringLiteral("Select folder"), QString(), true);
+    const QString chosen = m_ui.pickFolder(QStringLiteral("Select folder"), QString(), true,
+                                           QStringLiteral("Locate or create the folder where you wish to place the images..."));
     if (chosen.isEmpty()) {
         m_ui.message(QStringLiteral("No folder was chosen for the pictures: the pictures of the transfer set were not "
                                     "copied and the items keep the picture paths the set brought."),

@@ -72,7 +72,8 @@ BackupCollectionScreen::BackupCollectionScreen(Ui& ui, Setup setup, QWidget* par
 }
 
 void BackupCollectionScreen::changeLocation() {
-    QString picked = m_ui.pickFolder(QStringLiteral("Select disk to backup collection to"), QDir::rootPath(), true);
+    QString picked = m_ui.pickFolder(QStringLiteral("Select disk to backup collection to"), QDir::rootPath(), true,
+                                    QStringLiteral("Locate the disk to create the backup to"));
     m_folder.clear();
     if (!picked.isEmpty()) {
         const QString refused = refuseDiskBackupTarget(picked, m_setup.datafolder);

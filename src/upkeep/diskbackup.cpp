@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include "platform/core/error.h"
+#include "platform/core/guard.h"
 #include "platform/table/workarea.h"
 #include "tables/layouts.h"
 #include "tables/names.h"
@@ -93,9 +94,14 @@ DiskBackupResult backupToDisk(const QString& collectionFolder, const QString& sh
             tell("Copying item images to backup folder.......");
             const QString pictures = into.filePath(kPictures);
             QStringList linked;
-            {
-                auto items = WorkArea::open(QDir(collectionFolder).filePath(tables::items + QStringLiteral(".dbf")), OpenMode::Exclusive,
-                                            tables::items, layout(tables::items).tags);
+            // In multi-user mode another desktop may hold the item table: that goes to the
+            // error trap, and the backup goes on without pictures.
+            std::unique_ptr<WorkArea> items;
+            ErrorTrap::guard(QStringLiteral("backupcollection"), [&] {
+                items = WorkArea::open(QDir(collectionFolder).filePath(tables::items + QStringLiteral(".dbf")), OpenMode::Exclusive,
+                                       tables::items, layout(tables::items).tags);
+            });
+            if (items) {
                 items->setOrder(QStringLiteral("id"));
                 makeFolder(pictures);
                 for (items->goTop(); !items->eof(); items->skip())
@@ -103,6 +109,7 @@ DiskBackupResult backupToDisk(const QString& collectionFolder, const QString& sh
                         const QString path = items->trimmed(QStringLiteral("image%1").arg(slot));
                         if (!path.isEmpty() && QFileInfo(path).isFile()) linked << path;  // missing pictures are passed over
                     }
+                items.reset();
             }
             total += int(linked.size());
             for (const QString& path : linked) {

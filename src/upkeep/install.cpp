@@ -42,7 +42,7 @@ public:
         // The upgrade steps and drivers reached by name from the command window: each
         // runs on closed tables, and the collection opens again afterwards.
         const std::pair<const char*, void (*)(UpgradeContext&)> steps[] = {
-            {"updates", &updates}, {"runupdates", &runupdates}, {"upto903", &upto903}, {"upto903-needed", &upto903needed},
+            {"runupdates", &runupdates}, {"upto903", &upto903}, {"upto903-needed", &upto903needed},
             {"upto904", &upto904}, {"upto905", &upto905},       {"upto906", &upto906}, {"upto908", &upto908},
             {"upto911", &upto911}, {"upto912", &upto912},       {"upto914", &upto914}, {"upto923", &upto923},
             {"upto927", &upto927}, {"upto930", &upto930}};
@@ -53,6 +53,7 @@ public:
                 run(ctx);
             }); });
         }
+        c.setHandler(QStringLiteral("updates"), [this] { olderUpdates(); });
         c.setHandler(QStringLiteral("upto809"), [this] {
             onClosedTables([this] {
                 UpgradeContext ctx = context();
@@ -124,6 +125,25 @@ private:
         screenReset([&] {
             closeTables();
             work();
+        });
+    }
+
+    // `updates`: the probes and their steps, the data folder settled from `network.dbf`
+    // (the program ends when that names no usable folder), and without that table the
+    // data-folder move when only the former data folder holds the template tables.
+    void olderUpdates() {
+        onClosedTables([this] {
+            UpgradeContext ctx = context();
+            updates(ctx);
+        });
+        bool fromNetworkTable = false;
+        if (!m_host.shell.settleDataFolderAgain(&fromNetworkTable) || fromNetworkTable) return;
+        const State& s = state();
+        const QString company = QStringLiteral("default/") + tables::company + QStringLiteral(".dbf");
+        if (QFileInfo::exists(s.newdatafolder + company) || !QFileInfo::exists(s.olddatafolder + company)) return;
+        onClosedTables([this] {
+            UpgradeContext ctx = context();
+            upto917(ctx, state().olddatafolder, state().newdatafolder);
         });
     }
 

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,6 +30,7 @@
 #include "shell/appwindow.h"
 #include "shell/calendar.h"
 #include "shell/commands.h"
+#include "shell/commandwindow.h"
 #include "shell/errorlog.h"
 #include "shell/startup.h"
 #include "shell/toolbar.h"
@@ -272,6 +274,55 @@ private slots:
         for (const QString& want : {QStringLiteral("Cranberry Glass Vase"), QStringLiteral("Pat Buyer"),
                                     QStringLiteral("$45.50"), QStringLiteral("$91.00"), QStringLiteral("$7.25")})
             QVERIFY2(text.contains(want), qPrintable(want + QStringLiteral("\n") + text));
+    }
+
+    // The programs that only the command window reaches run by their names typed there.
+    void commandWindowRunsTheProgramsOnlyItReaches() {
+        Program p;
+        QVERIFY(p.ok);
+        QVERIFY(p.shell->commands().run(QStringLiteral("command")));
+        auto* w = p.shell->window()->findChild<CommandWindow*>(QStringLiteral("command"));
+        QVERIFY(w);
+        // `trans`, the older copy screen: its title and list; Close copies nothing.
+        bool seen = false;
+        onModal([&seen](QWidget* d) {
+            seen = d->objectName() == QStringLiteral("trans") &&
+                   d->windowTitle() == QStringLiteral("Select collection to copy this item to") &&
+                   d->findChild<QComboBox*>(QStringLiteral("cboCollection"))->findText(QStringLiteral("Sample")) >= 0;
+            d->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+        });
+        w->type(QStringLiteral("trans"));
+        QVERIFY(seen);
+        // `qury035d` on a pattern no buyer ID matches.
+        p.state.sale.custid = QStringLiteral("NOBODY*");
+        w->type(QStringLiteral("qury035d"));
+        QCOMPARE(p.ui.last().text, QStringLiteral("No Items Meet the Selection Criteria"));
+        // `imagepathsfixformultiplefolders`: without a root nothing changes; with one, its note.
+        w->type(QStringLiteral("imagepathsfixformultiplefolders"));
+        QCOMPARE(p.ui.last().text, QStringLiteral("No folder for the images is known, so no image link was changed."));
+        const QString sampleItems = p.state.collectionFolder() + QStringLiteral("vaultix.dbf");
+        const QByteArray before = [&] {
+            QFile f(sampleItems);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        p.state.pictloc = p.folders.path(QStringLiteral("pictures"));
+        w->type(QStringLiteral("imagepathsfixformultiplefolders"));
+        QCOMPARE(p.ui.last().text, QStringLiteral("Image links changed"));
+        QFile after(sampleItems);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);  // the present layout is not the older one
+        // `updates` without network.dbf: the folders of the data-folder move are known, no
+        // move is due, and the collection is open again.
+        w->type(QStringLiteral("updates"));
+        QVERIFY(!p.state.newdatafolder.isEmpty());
+        QVERIFY(!p.state.olddatafolder.isEmpty());
+        QVERIFY(!p.shell->ended());
+        QVERIFY(p.ws.isOpen(QStringLiteral("vaultix")));
+        QVERIFY(p.screen());
+        // `webviewer` is a program of the list (its window is tested under a display).
+        QVERIFY(p.shell->commands().hasHandler(QStringLiteral("webviewer")));
+        QCOMPARE(CommandLanguage(p.shell->commands(), p.ws, p.state, p.ui).programOf(QStringLiteral("webviewer")),
+                 QStringLiteral("webviewer"));
     }
 
     // The sold-items screen's sort note opens the preferences' modal twin, which the setup

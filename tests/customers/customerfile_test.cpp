@@ -2,6 +2,7 @@
 // mail and web hand-offs and the sales history with its layout read back from a PDF.
 #include <gtest/gtest.h>
 #include <QProcess>
+#include <tuple>
 #include "customerworld.h"
 #include "customers/customerfile.h"
 #include "platform/forms/fieldentry.h"
@@ -318,6 +319,64 @@ TEST(CustomerFile, SalesHistoryMatchesBuyerIdsTrimmedAndWithoutCaseAndPrints) {
     EXPECT_EQ(w.here.ui.last().text, "No sales history found for this customer");
     EXPECT_EQ(w.here.ui.last().timeoutMs, 3000);
     EXPECT_EQ(w.here.ws.selected(), "customer");
+}
+
+// `qury035d`: the pattern match of the query language on the trimmed buyer ID, case
+// counting, deleted rows left out; the customer sales layout previewed; no row: the note.
+TEST(CustomerFile, PatternQueryOnTheBuyerId) {
+    const struct {
+        const char* pattern;
+        QStringList names;
+    } cases[] = {
+        {"C01*", {"Brass Student Lamp"}},
+        {"c0100", {"Walnut Mantel Clock"}},
+        // The Sample collection's own sale (buyer C0001) comes first.
+        {"C0?0?", {"Walnut Mantel Clock", "Brass Student Lamp", "Oak Washstand"}},
+        {"*", {"Walnut Mantel Clock", "Walnut Mantel Clock", "Brass Student Lamp", "Oak Washstand", "Cash Sale Jug"}},
+        {"", {"Cash Sale Jug"}},
+        {"C0100*x", {}},
+    };
+    CustomerWorld w;
+    ASSERT_TRUE(w.ok);
+    WorkArea& sold = w.here.ws["disposed"];
+    for (const auto& [buyer, name, deleted] : {std::tuple{"c0100 ", "Walnut Mantel Clock", false},
+                                               std::tuple{"C0100", "Brass Student Lamp", false},
+                                               std::tuple{"C0002", "Oak Washstand", false},
+                                               std::tuple{"C0100", "Gone Vase", true},
+                                               std::tuple{"", "Cash Sale Jug", false}}) {
+        sold.appendBlank();
+        sold.put("soldid", QString::fromLatin1(buyer));
+        sold.put("name", QString::fromLatin1(name));
+        sold.put("dispdate", QDate(2024, 3, 5));
+        if (deleted) sold.markDeleted();
+    }
+    struct Previews : report::PrintHost {
+        int shown = 0;
+        void preview(const report::Document&) override { ++shown; }
+        bool printerDialog(QPrinter&) override { return false; }
+        bool print(const report::Document&, QPrinter&) override { return false; }
+    } host;
+    report::ReportWriter writer(&host);
+    writer.setLayoutFolder(w.here.st.programdir + "layouts");
+    for (const auto& c : cases) {
+        w.here.ui.clear();
+        w.here.st.sale.custid = QString::fromLatin1(c.pattern);
+        const int before = host.shown;
+        auto rows = qury035d(w.here.ws, w.here.st, w.here.ui, writer);
+        ASSERT_TRUE(rows) << c.pattern;
+        QStringList names;
+        for (rows->goTop(); !rows->eof(); rows->skip()) names << rows->value("name").toText().trimmed();
+        EXPECT_EQ(names.join(", ").toStdString(), c.names.join(", ").toStdString()) << c.pattern;
+        EXPECT_EQ(host.shown, before + (c.names.isEmpty() ? 0 : 1)) << c.pattern;
+        if (c.names.isEmpty()) {
+            EXPECT_EQ(w.here.ui.last().text, "No Items Meet the Selection Criteria");
+            EXPECT_EQ(w.here.ui.last().timeoutMs, 3000);
+        }
+    }
+    EXPECT_TRUE(matchesPattern("ABC", "A*C"));
+    EXPECT_FALSE(matchesPattern("ABC", "a*c"));
+    EXPECT_TRUE(matchesPattern("", "*"));
+    EXPECT_FALSE(matchesPattern("AB", "A?B"));
 }
 
 // Desktop A adds a customer and types, unsaved; desktop B sees the new row but may not edit

@@ -1,12 +1,14 @@
 // The logic behind the item finders: the full-text search, the find dialogs' look-ups, the
 // web search addresses and copying an item into another collection.
 #include <gtest/gtest.h>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QPushButton>
 #include <QUrlQuery>
 #include "items/itemfixture.h"
 #include "itemtools/copytocollection.h"
@@ -15,6 +17,7 @@
 #include "items/search.h"
 #include "itemtools/websearch.h"
 #include "platform/table/memtable.h"
+#include "support/fakeservices.h"
 #include "tables/datafolder.h"
 
 using namespace hl;
@@ -183,6 +186,10 @@ TEST(WebSearch, TheEngineOfTheSetting) {
     EXPECT_EQ(searchEngineOf("Yahoo"), SearchService::Yahoo);
     EXPECT_EQ(searchEngineOf(""), std::nullopt);
     EXPECT_EQ(searchEngineOf("Bing"), std::nullopt);
+    // The whole name, not a part of it or a longer text.
+    EXPECT_EQ(searchEngineOf("Goo"), std::nullopt);
+    EXPECT_EQ(searchEngineOf("Google Search"), std::nullopt);
+    EXPECT_EQ(searchEngineOf("ASK"), std::nullopt);
 }
 
 namespace {
@@ -251,6 +258,42 @@ TEST(CopyToCollection, TheCopyTakesTheTargetsNextSerial) {
     EXPECT_EQ(readItems(w.c.table("vaultix")).size(), sourceBefore.size());
     EXPECT_EQ(v.value("serialno").toInt(), serial);
     EXPECT_EQ(w.c.ws["config"].value("serialno").toInt(), sourceSerial);
+}
+
+// `trans`: the open collection is refused with its own note and the screen stays; another
+// collection receives the copy in its own item table, with its next serial number, and
+// nothing is written into the program's current folder.
+TEST(CopyToCollection, TheOlderScreenCopiesIntoTheTargetsOwnItemTable) {
+    TwoCollections w;
+    ASSERT_TRUE(w.c.ok);
+    WorkArea& db = w.c.ws["database"];
+    db.appendBlank();
+    db.put("database", Value("OTHER"));
+    test::FakeScreenServices services(w.c.ws, w.c.st, w.c.ui);
+    CopyItemDialog screen(services, nullptr, CopyItemDialog::Kind::Trans);
+    EXPECT_EQ(screen.objectName(), "trans");
+    EXPECT_EQ(screen.windowTitle(), "Select collection to copy this item to");
+    EXPECT_FALSE(screen.windowFlags() & Qt::WindowCloseButtonHint);
+    screen.collections()->setCurrentIndex(screen.collections()->findText("sample", Qt::MatchFixedString));
+    ASSERT_GE(screen.collections()->currentIndex(), 0);
+    const QJsonArray before = readItems(w.other + "vaultix.dbf");
+    screen.continueButton()->click();
+    EXPECT_EQ(w.c.ui.last().text, "Cannot transfer to the same database you are in, Press any key...");
+    EXPECT_TRUE(w.c.ui.last().waitForKey);
+    EXPECT_EQ(screen.result(), 0);
+    EXPECT_TRUE(screen.continueButton()->isEnabled());
+
+    screen.collections()->setCurrentIndex(screen.collections()->findText("OTHER"));
+    screen.continueButton()->click();
+    EXPECT_EQ(w.c.ui.last().text, "Record copied to OTHER,");
+    EXPECT_EQ(w.c.ui.last().timeoutMs, 3000);
+    EXPECT_EQ(screen.result(), int(QDialog::Accepted));
+    const QJsonArray after = readItems(w.other + "vaultix.dbf");
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.last().toObject()["serialno"].toInt(), 120);
+    EXPECT_EQ(after.last().toObject()["name"].toString(), w.c.v().trimmed("name"));
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("data/tempdb.dbf")));
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("OTHER/vaultix.dbf")));
 }
 
 TEST(CopyToCollection, RefusesTheSameCollectionAndOneWithoutItsTables) {

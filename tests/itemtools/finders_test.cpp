@@ -351,6 +351,12 @@ private slots:
                                        "&Copy\tCtrl+C", "Cle&ar", "&Paste\tCtrl+V", "&Select All\tCTRL+A",
                                        "Search Web", "Search Ebay"}));
         auto act = [&](const char* name) { menu->findChild<QAction*>(name)->trigger(); };
+        // The five pictures come from the program's picture files, with no icon theme.
+        for (const char* name : {"mnuUndo", "mnuRedo", "mnuCut", "mnuCopy", "mnuPaste"}) {
+            const QIcon icon = menu->findChild<QAction*>(name)->icon();
+            QVERIFY2(!icon.isNull() && !icon.pixmap(16, 16).isNull(), name);
+        }
+        QVERIFY(menu->findChild<QAction*>("mnuFont")->icon().isNull());
 
         QGuiApplication::clipboard()->setText("blue vase");
         WorkArea& company = t.c.ws["company"];

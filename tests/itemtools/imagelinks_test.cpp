@@ -24,6 +24,20 @@ private slots:
         }
     }
 
+    // "Help me with this screen" sets the dialog's topic and opens the help at it.
+    void helpLabelOpensTheHelp() {
+        hl::test::ItemToolsTables t;
+        hl::ScriptedUi ui;
+        hl::test::FakeScreenServices services(t.ws, t.state, ui);
+        hl::ImageLinksDialog d(services);
+        auto* help = d.findChild<QLabel*>("lblHelp");
+        QVERIFY(help);
+        QCOMPARE(help->accessibleName(), QString("Help me with this screen"));
+        emit help->linkActivated("#");
+        QCOMPARE(services.helpTopic, 5900);
+        QCOMPARE(services.helpOpened, QList<int>{5900});
+    }
+
     // A broken link is repaired through the slot's picker; a cancelled picker leaves it
     // red; a green button does nothing; the other slots stay as they were.
     void repairingLinks() {

@@ -113,6 +113,25 @@ private slots:
         QCOMPARE(notice(&d), attachedNotice(wav));
     }
 
+    // Activation remembers the help topic in force and sets 1015; deactivation gives the
+    // remembered topic back.
+    void helpTopicRestoredOnDeactivation() {
+        hl::test::ItemToolsTables t;
+        hl::ScriptedUi ui;
+        hl::test::FakeScreenServices services(t.ws, t.state, ui);
+        services.setHelpTopic(1001);
+        QWidget other;
+        other.show();
+        hl::MediaPlayerDialog d(services, t["vaultix"]);
+        d.show();
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QCOMPARE(services.helpTopic, 1015);
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(services.helpTopic, 1001);
+    }
+
     // A WAV file the test writes: Play opens it without a video window and plays; Pause
     // pauses, Pause again plays afresh; Stop closes the device and leaves the transport
     // on but Pause; closing the dialog releases the device.

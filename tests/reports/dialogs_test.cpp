@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QtTest>
 #include "items/itemfixture.h"  // tests/items
 #include "items/itemscreen.h"
@@ -93,6 +95,59 @@ private slots:
         again.findChild<QPushButton*>("cmdAvery5524")->click();
         QCOMPARE(w.host.titles.size(), 1);
         QVERIFY(!again.isVisible());
+    }
+
+    // The dealer ID the Item Labels page shares is emptied when `selectlabel` opens and
+    // again when it closes; the one typed there is seen by its run.
+    void selectLabelEmptiesTheSharedDealerId() {
+        World w;
+        QVERIFY(w.c.ok);
+        w.onItem("GLS-001");
+        QString shared = "PAGE-ID";
+        SelectLabelDialog d(*w.services, [](StartPicker::Kind, QWidget*) { return 1; }, nullptr, &shared);
+        QVERIFY(shared.isEmpty());
+        QVERIFY(d.dealerBox()->text().isEmpty());
+        d.show();
+        QTest::keyClicks(d.dealerBox(), "D-7");
+        QCOMPARE(shared, QString("D-7"));
+        d.findChild<QPushButton*>("cmdAvery5160")->click();
+        QVERIFY(w.host.previews[0].contains("Dealer D-7"));
+        QVERIFY(shared.isEmpty());
+        shared = "PAGE-ID";
+        SelectLabelDialog closed(*w.services, [](StartPicker::Kind, QWidget*) { return 0; }, nullptr, &shared);
+        closed.show();
+        QTest::keyClicks(closed.dealerBox(), "X");
+        closed.findChild<QPushButton*>("cmdClose")->click();
+        QVERIFY(shared.isEmpty());
+    }
+
+    // The begin, end and code boxes show their prompt in the application window's status
+    // bar while they have the focus; leaving clears it.
+    void statusPromptsFollowTheFocus() {
+        World w;
+        QVERIFY(w.c.ok);
+        QMainWindow app;
+        app.show();
+        DateSelectionDialog::Spec spec{"selectsalestaxreport", "Select Sales Tax Report", "Select the date range for the report",
+                                       {QString(), QString()}, "through", "text", "Preview Report",
+                                       {"Input the beginning date for the report", "Input the ending date for the report"}, true};
+        DateSelectionDialog d(spec, *w.services, [](const QList<QDate>&) { return true; }, &app);
+        d.show();
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.box(0)->setFocus();
+        QTRY_COMPARE(app.statusBar()->currentMessage(), QString("Input the beginning date for the report"));
+        d.box(1)->setFocus();
+        QTRY_COMPARE(app.statusBar()->currentMessage(), QString("Input the ending date for the report"));
+        d.runButton()->setFocus();
+        QTRY_COMPARE(app.statusBar()->currentMessage(), QString());
+        d.close();
+        CodeGroupDialog g([](const QString&) {}, &app);
+        g.show();
+        g.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&g));
+        g.codeBox()->setFocus();
+        QTRY_COMPARE(app.statusBar()->currentMessage(), QString("Enter the code group for the labels"));
     }
 
     void pickerButtonsAnswerTheirPosition() {

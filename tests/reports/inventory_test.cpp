@@ -78,8 +78,9 @@ private slots:
         QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QString("Booth 12/Use Item ID|1001x2"));
     }
 
-    // Digits then Enter, three times: three rows, the first with the quantity 0 that the
-    // screen opens with, the others with 1; the focus stays in the item box.
+    // Digits, Enter (on to the quantity, nothing captured), Enter again (the quantity box
+    // left: one row), three times: three rows, the first with the quantity 0 that the
+    // screen opens with, the others with 1; the focus comes back to the item box.
     void scannerCapturesOneRowPerScan() {
         test::OpenSample c;
         QVERIFY(c.ok);
@@ -97,7 +98,11 @@ private slots:
         for (const char* scan : {"100234", "100235", "100236"}) {
             w.itemBox()->selectAll();
             QTest::keyClicks(w.itemBox(), scan);
+            const qsizetype before = store.capturesOf(set).size();
             QTest::keyClick(w.itemBox(), Qt::Key_Return);
+            QVERIFY(w.quantityBox()->hasFocus());
+            QCOMPARE(store.capturesOf(set).size(), before);
+            QTest::keyClick(w.quantityBox(), Qt::Key_Return);
             QVERIFY(w.itemBox()->hasFocus());
         }
         const QList<qint64> rows = store.capturesOf(set);
@@ -120,6 +125,34 @@ private slots:
         QCOMPARE(store.capturesOf(set).size(), 3);
         w.close();
         QVERIFY(!c.ws.isOpen("inventorysets"));
+    }
+
+    // Opened through "View/Edit Existing Set", the first capture proposes the quantity 0 too.
+    void viewEditOpensOnQuantityZero() {
+        test::OpenSample c;
+        QVERIFY(c.ok);
+        test::FakeScreenServices services(c.ws, c.st, c.ui);
+        auto* d = new InventorySetsDialog(services);
+        d->findChild<QPushButton*>("cmdStart")->click();
+        d->findChild<QLineEdit*>("txtDesc")->setText("Attic");
+        d->findChild<QPushButton*>("cmdCreate")->click();
+        CaptureWindow* w = nullptr;
+        d->captureOpened = [&w](CaptureWindow* opened) { w = opened; };
+        d->findChild<QPushButton*>("cmdView")->click();
+        QVERIFY(w);
+        QCOMPARE(w->quantityBox()->text(), QString("0"));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->itemBox()->setText("77");
+        w->quantityBox()->setFocus();
+        QTest::keyClick(w->quantityBox(), Qt::Key_Tab);
+        InventorySets& store = w->store();
+        const QList<qint64> rows = store.capturesOf(store.currentSet());
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(store.captures().valueAt(rows[0], store.captures().fieldIndex("quantity")).toDouble(), 0.0);
+        QCOMPARE(w->quantityBox()->text(), QString("1"));
+        w->close();
+        delete d;
     }
 
     void managerStartsCancelsAndDeletes() {

@@ -86,6 +86,30 @@ private slots:
         QVERIFY(!t.w<QPushButton>("Command8")->icon().isNull());
     }
 
+    // An entry added to a list after the page was built (Drop Down Lists, a quick add, a new
+    // customer or seller) is there the next time the page is shown; the choice made stays.
+    void listsShowTheirTablesEachTimeThePageIsShown() {
+        PageWorld t;
+        QVERIFY(t.page);
+        t.w<QCheckBox>("Check2")->setChecked(false);
+        t.pick(t.w<QComboBox>("Combo1"), t.w<QComboBox>("Combo1")->itemText(0));
+        const QString chosen = t.w<QComboBox>("Combo1")->currentText();
+        const auto has = [](QComboBox* list, const QString& text) { return list->findText(text, Qt::MatchFixedString) >= 0; };
+        QVERIFY(!has(t.w<QComboBox>("Combo1"), "Jewelry"));
+        WorkArea& category = t.c.ws["category"];
+        category.appendBlank();
+        category.put("category", "Jewelry");
+        WorkArea& sellers = t.c.ws["sellers"];
+        sellers.appendBlank();
+        sellers.put("sellername", "Booth Nine");
+        t.screen->topTabs()->setCurrentIndex(0);
+        t.screen->topTabs()->setCurrentWidget(t.page);
+        QVERIFY(has(t.w<QComboBox>("Combo1"), "Jewelry"));
+        QCOMPARE(t.w<QComboBox>("Combo1")->currentText(), chosen);
+        t.showPage("pgSaleReports");
+        QVERIFY(has(t.w<QComboBox>("Combo8"), "Booth Nine"));
+    }
+
     // The user's own captions name the rows.
     void captionsFollowTheFieldCaptions() {
         test::OpenSample probe;

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QPointer>
 #include <QtTest>
 #include "shell/network.h"
 #include <memory>
@@ -133,10 +134,26 @@ private slots:
         QCOMPARE(p.findChild<QLineEdit*>("USERDEF011")->maxLength(), 10);
         QCOMPARE(p.findChild<QLineEdit*>("USERDEF101")->maxLength(), 10);
         QCOMPARE(p.findChild<QLineEdit*>("CATEGORY1")->text(), QString(" Genre"));
+        // The multi-line boxes stop where their fields do: the label text at 250, the
+        // supplier and seller notes at 80.
+        const std::pair<const char*, int> boxes[] = {{"txtLabelText", 250}};
+        for (const auto& [name, max] : boxes) {
+            auto* box = p.findChild<QPlainTextEdit*>(name);
+            QVERIFY2(box, name);
+            box->setPlainText(QString(max + 12, u'x'));
+            QCOMPARE(box->toPlainText().size(), max);
+        }
+        for (const char* page : {"pgSuppliers", "pgSellers"}) {
+            auto* notes = p.findChild<QWidget*>(page)->findChild<QPlainTextEdit*>("Edit1");
+            QVERIFY2(notes, page);
+            notes->setPlainText(QString(95, u'n'));
+            QCOMPARE(notes->toPlainText().size(), 80);
+        }
     }
 
-    // On the main window: a new item order takes effect when "Preferences" is left, and a
-    // renamed category shows on Item Information when "Set Field Labels" is left.
+    // On the main window: a new item order takes effect when "Preferences" is left; a
+    // renamed category does not change the open window's Item Information when "Set Field
+    // Labels" is left, only the main window opened again shows it.
     void mainWindowAppliesOrderAndCaptions() {
         auto* screen = new ItemScreen(c->ws, c->st, c->ui);
         screen->installTopPage(TopPage::Preferences, makeSetupTopPage(*screen, *fake));
@@ -160,14 +177,20 @@ private slots:
         typeInto(screen->findChild<QLineEdit*>("CATEGORY1"), "Genre");
         QCOMPARE(c->ws["label"].trimmed("category"), QString("Genre"));
         frame->setCurrentIndex(0);  // "Set Field Labels" left
-        QWidget* list = screen->itemInfo()->list("cboCategory");
-        QLabel* caption = nullptr;
-        for (QLabel* l : screen->itemInfo()->findChildren<QLabel*>())
-            if (l->buddy() == list) caption = l;
-        QVERIFY(caption);
-        QCOMPARE(caption->text(), QString("Genre"));
-        QCOMPARE(list->toolTip(), QString("Select a Genre from the list"));
+        const auto categoryCaption = [](ItemScreen* s) {
+            QWidget* list = s->itemInfo()->list("cboCategory");
+            for (QLabel* l : s->itemInfo()->findChildren<QLabel*>())
+                if (l->buddy() == list) return std::pair{l->text(), list->toolTip()};
+            return std::pair{QString(), QString()};
+        };
+        QCOMPARE(categoryCaption(screen), (std::pair{QString("Category"), QString("Select a category from the list")}));
+        const QPointer<ItemScreen> first = screen;
         screen->close();
+        delete first.data();
+        // The main window opened again.
+        auto* again = new ItemScreen(c->ws, c->st, c->ui);
+        QCOMPARE(categoryCaption(again), (std::pair{QString("Genre"), QString("Select a Genre from the list")}));
+        delete again;
     }
 
     void addedCategoryShowsInTheItemList() {

@@ -159,6 +159,55 @@ private slots:
         other.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/picture.png"))});
         QVERIFY(commandsForDrop(other).isEmpty());
     }
+
+    // A table the program holds exclusively (as single-user mode holds every table it
+    // opens) opens a second time, to be read; so does a dropped table outside the data
+    // folder. The browse window's title says so; the program's own handle keeps working.
+    void aTableOpenElsewhereOrOutsideOpensToBeRead_data() {
+        QTest::addColumn<bool>("outside");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("held by the program") << false << "held_2" + commandtext::readOnlyOpenAlready;
+        QTest::newRow("outside the data folder") << true << "held" + commandtext::readOnlyOutside;
+    }
+    void aTableOpenElsewhereOrOutsideOpensToBeRead() {
+        QFETCH(bool, outside);
+        QFETCH(QString, title);
+        const QString folder = outside ? folders.path("elsewhere") : state.datafolder + "sample";
+        QDir().mkpath(folder);
+        const QString dbf = folder + "/held.dbf";
+        TableLayout layout{QStringLiteral("held"), {FieldDef::C(QStringLiteral("name"), 10)}, {}, false};
+        WorkArea::create(dbf, layout);
+        if (!outside) {
+            WorkArea& own = ws.open(dbf, OpenMode::Exclusive, QStringLiteral("held"));
+            own.appendBlank();
+            own.put("name", QStringLiteral("Mantel"));
+        } else {
+            auto t = WorkArea::open(dbf, OpenMode::Exclusive);
+            t->appendBlank();
+            t->put("name", QStringLiteral("Mantel"));
+        }
+        CommandLanguage l = language();
+        QStringList titles;
+        l.browse = [&](WorkArea& t) { titles << l.browseTitle(t); };
+        CommandWindow w(l);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(dbf)});
+        for (const QString& c : commandsForDrop(data)) w.type(c);
+        QCOMPARE(ui.texts().join(" | "), QString());
+        QCOMPARE(titles, QStringList{title});
+        WorkArea* second = ws.find(titles.value(0).section(u' ', 0, 0));
+        QVERIFY(second);
+        QVERIFY(second->isReadOnly());
+        second->goTop();
+        QCOMPARE(second->trimmed("name"), QStringLiteral("Mantel"));
+        if (!outside) {
+            WorkArea& own = ws["held"];
+            own.put("name", QStringLiteral("Clock"));
+            QCOMPARE(own.trimmed("name"), QStringLiteral("Clock"));
+        }
+        ws.close(second->alias());
+        if (ws.isOpen("held")) ws.close("held");
+    }
 };
 
 QTEST_MAIN(CommandWindowTest)

@@ -46,6 +46,7 @@ public:
     }
     void openHelp(int topic) override { helpOpened.append(topic); }
     void setHelpTopic(int topic) override { helpTopic = topic; }
+    int currentHelpTopic() override { return helpTopic; }
     bool openUrl(const QUrl& url) override { return desk.openUrl(url); }
     Desktop& desktop() override { return desk; }
     MailService& mail() override { return mailer; }

@@ -1,7 +1,9 @@
 // Pointing item pictures at a new folder: the rule, the plain relink a retrieval runs and
 // the tested relink of the screen "Relink Images" with its notes and its report.
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
+#include <tuple>
 #include "platform/report/reportwriter.h"
 #include "platform/table/workarea.h"
 #include "platform/ui/scriptedui.h"
@@ -140,4 +142,47 @@ TEST_F(Pictures, GoShowsItsNotesAndOffersTheReportOfThePicturesNotFound) {
     const QString page = host.texts.join('|');
     EXPECT_TRUE(page.contains("lost.jpg") && page.contains("lost2.jpg")) << page.toStdString();
     EXPECT_EQ(items->recno(), 1) << "the item table is back on its first row";
+}
+
+// The relink that keeps the sub-folders below a new root: the part after the second
+// separator goes below the root.
+TEST(UnderNewRoot, ThePathAfterItsSecondSeparator) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\Photos\\2019\\vase.jpg", "/pics/2019\\vase.jpg"},
+        {"/home/dealer/2019/vase.jpg", "/pics/dealer/2019/vase.jpg"},
+        {"vase.jpg", "/pics/vase.jpg"},
+        {"C:\\vase.jpg", "/pics/C:\\vase.jpg"},
+    };
+    for (const auto& [path, moved] : cases) EXPECT_EQ(underNewRoot("/pics", path), moved) << path;
+}
+
+// Only an item table of the older layout (three picture slots) is changed; rows marked
+// deleted, empty slots and collections of the present layout keep their paths, and an
+// empty root changes nothing.
+TEST(UnderNewRoot, OnlyTablesOfTheOlderLayoutChange) {
+    test::TempFolders folders;
+    const QString data = folders.path("data/");
+    QList<FieldDef> old{FieldDef::C("id", 10), FieldDef::C("image1", 100), FieldDef::C("image2", 100),
+                        FieldDef::C("image3", 100)};
+    QDir().mkpath(data + "older");
+    QDir().mkpath(data + "newer");
+    WorkArea::create(data + "older/vaultix.dbf", TableLayout{"vaultix", old, {}, false});
+    WorkArea::create(data + "newer/vaultix.dbf", layout("vaultix"));
+    for (const char* name : {"older", "newer"}) {
+        auto t = WorkArea::open(data + name + "/vaultix.dbf", OpenMode::Exclusive);
+        for (const char* path : {"/old/a/b.jpg", "/old/a/c.jpg"}) {
+            t->appendBlank();
+            t->put("image1", QString::fromLatin1(path));
+        }
+        t->markDeleted();
+    }
+    EXPECT_EQ(fixImagePathsForMultipleFolders(data, {"older", "newer", "missing"}, ""), 0);
+    EXPECT_EQ(fixImagePathsForMultipleFolders(data, {"older", "newer", "missing"}, "/pics/"), 1);
+    for (const auto& [name, first, second] : {std::tuple{"older", "/pics/a/b.jpg", "/old/a/c.jpg"},
+                                              std::tuple{"newer", "/old/a/b.jpg", "/old/a/c.jpg"}}) {
+        auto t = WorkArea::openForReading(data + name + "/vaultix.dbf");
+        EXPECT_EQ(t->valueAt(1, t->fieldIndex("image1")).toText().trimmed(), first) << name;
+        EXPECT_EQ(t->valueAt(2, t->fieldIndex("image1")).toText().trimmed(), second) << name;
+        EXPECT_TRUE(t->valueAt(1, t->fieldIndex("image2")).toText().trimmed().isEmpty());
+    }
 }

@@ -83,6 +83,7 @@ private slots:
         pc->ui.answer(QString());  // cancelled
         QTest::mouseClick(button(&d, "cmdLocation"), Qt::LeftButton);
         QCOMPARE(pc->ui.shown().last().title, QString("Select folder to copy appraisal to"));
+        QCOMPARE(pc->ui.shown().last().text, QString("Locate the folder where you wish to create the appraisal transfer set"));
         QVERIFY(!create->isEnabled());
         const QString zips = folders->path("zips/");
         QDir().mkpath(zips);

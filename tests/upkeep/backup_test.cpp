@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include "fixture.h"
 #include "platform/core/error.h"
+#include "platform/core/guard.h"
+#include "platform/table/workarea.h"
 #include "support/fulldisk.h"
 #include "upkeep/diskbackup.h"
 #include "platform/core/files.h"
@@ -196,6 +198,27 @@ TEST(DiskBackup, RefusesATargetInsideTheDataFolder) {
     EXPECT_FALSE(refuseDiskBackupTarget(data + "sample/sub/", data).isEmpty());
     EXPECT_TRUE(refuseDiskBackupTarget(t.path("usb") + "/", data).isEmpty());
     EXPECT_TRUE(refuseDiskBackupTarget(t.path("data2") + "/", data).isEmpty());
+}
+
+// Another desktop holding the item table (multi-user mode): the picture pass cannot open
+// it exclusively, which goes to the error trap, and the backup goes on without pictures.
+TEST(DiskBackup, GoesOnWithoutPicturesWhenTheItemTableIsHeldElsewhere) {
+    test::UpkeepData d;
+    ASSERT_TRUE(d.ok);
+    auto other = WorkArea::open(d.sample() + "vaultix.dbf", OpenMode::Shared, "othersdesk");
+    QStringList trapped;
+    const ErrorHandler before = ErrorTrap::handler();
+    ErrorTrap::setHandler([&trapped](const TrappedError& e) { trapped << e.message; });
+    const QString usb = d.folders.path("usb");
+    QDir().mkpath(usb);
+    DiskBackupResult r;
+    EXPECT_NO_THROW(r = backupToDisk(d.sample(), d.shared(), usb, {true, true}));
+    ErrorTrap::setHandler(before);
+    EXPECT_EQ(trapped.size(), 1);
+    EXPECT_TRUE(r.picturesNotCopied.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(usb + "/vaultix.dbf"));
+    for (const QString& table : diskBackupSharedTables()) EXPECT_TRUE(QFileInfo::exists(usb + "/" + table + ".dbf")) << table.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(usb + "/transfer_pictures"));
 }
 
 TEST(DiskBackup, CopiesTheCollectionItsPicturesAndTheSharedTables) {

@@ -224,6 +224,9 @@ private slots:
             QVERIFY(!start->isEnabled());
             click(w, "cmdChange");
             QVERIFY(start->isEnabled());
+            const auto& picker = p.ui.shown()[p.ui.shown().size() - 1];
+            QCOMPARE(picker.title, QStringLiteral("Select disk to backup collection to"));
+            QCOMPARE(picker.text, QStringLiteral("Locate the disk to create the backup to"));
             w->findChild<QCheckBox*>("chkShared")->setChecked(true);
             click(w, "cmdStart");
         });

@@ -98,6 +98,12 @@ void FormBinder::add(QWidget* w, Kind kind, const QString& alias, const QString&
         }
         if (o.commitOnReturn) connect(le, &QLineEdit::returnPressed, this, [this, w] { commit(w); });
     }
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
+        // A multi-line box on a character field stops at the field's width, as a one-line
+        // box does; on a memo field only a length given stops it.
+        const int max = o.maxLength > 0 ? o.maxLength : (fd && !fd->isMemo() ? fd->width : 0);
+        limitLength(pe, max);
+    }
     if (o.focusColors && kind != Kind::List && kind != Kind::Logical && !o.readOnly)
         FocusColors::install(w, m_get, m_lost);
     w->installEventFilter(this);

@@ -10,6 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <algorithm>
@@ -214,6 +218,56 @@ void ItemHeader::show(const QString& name, const QString& id, const QString& idC
     m_id->setAccessibleName(idCaption);
     m_name->setText(name.left(25));
     m_id->setText(id);
+}
+
+namespace {
+// The status bar of the application window the box stands in or over.
+QStatusBar* statusBarOf(QWidget* box) {
+    for (QWidget* w = box; w; w = w->parentWidget())
+        if (auto* main = qobject_cast<QMainWindow*>(w)) return main->statusBar();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<QMainWindow*>(top); main && main->isVisible()) return main->statusBar();
+    return nullptr;
+}
+
+class StatusTipFilter : public QObject {
+public:
+    StatusTipFilter(QWidget* box, const QString& tip) : QObject(box), m_tip(tip) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            if (QStatusBar* bar = statusBarOf(static_cast<QWidget*>(watched))) {
+                if (event->type() == QEvent::FocusIn) bar->showMessage(m_tip);
+                else bar->clearMessage();
+            }
+        }
+        return false;
+    }
+
+private:
+    QString m_tip;
+};
+} // namespace
+
+void statusTipOnFocus(QWidget* box, const QString& tip) {
+    box->setStatusTip(tip);
+    box->installEventFilter(new StatusTipFilter(box, tip));
+}
+
+void limitLength(QPlainTextEdit* box, int maxLength) {
+    if (maxLength <= 0) return;
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, maxLength] {
+        const QString text = box->toPlainText();
+        const int excess = int(text.size()) - maxLength;
+        if (excess <= 0) return;
+        // What was just typed or pasted ends at the cursor: its last characters go.
+        QTextCursor c = box->textCursor();
+        const int end = c.position();
+        const int from = qMax(0, end - excess);
+        c.setPosition(from);
+        c.setPosition(from + excess, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        box->setTextCursor(c);
+    });
 }
 
 } // namespace hl

@@ -8,6 +8,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace hl {
 
@@ -32,6 +33,14 @@ QLabel* linkLabel(const QString& objectName, const QString& text, std::function<
 void onLeave(QWidget* w, std::function<void()> action);
 // The box's text is selected whenever the box is entered.
 void selectOnEntry(QLineEdit* box);
+
+// The box's status tip also shows in the application window's status bar while the box
+// has the focus (not only under the mouse pointer); leaving the box clears it.
+void statusTipOnFocus(QWidget* box, const QString& tip);
+
+// A multi-line box that takes at most `maxLength` characters, as a one-line box with its
+// maximum length does: typing stops there and a paste is cut to what fits.
+void limitLength(QPlainTextEdit* box, int maxLength);
 
 // A text box named `objectName` with its tooltip, at most `maxLength` characters (0: no limit).
 QLineEdit* textBox(const QString& objectName, int maxLength, const QString& tip, QWidget* parent = nullptr);

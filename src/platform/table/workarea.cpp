@@ -666,8 +666,14 @@ std::unique_ptr<WorkArea> WorkArea::openForReading(const QString& dbfPath, const
     return openWith(dbfPath, OpenMode::Shared, alias, nullptr, true);
 }
 
+std::unique_ptr<WorkArea> WorkArea::openBesideOwn(const QString& dbfPath, const QString& alias) {
+    // Read as it stands: the program's own handle holds the table's locks, so this one takes
+    // none and does not follow later changes.
+    return openWith(dbfPath, OpenMode::Exclusive, alias, nullptr, true, true);
+}
+
 std::unique_ptr<WorkArea> WorkArea::openWith(const QString& dbfPath, OpenMode mode, const QString& alias, const QList<TagDef>* tagDefs,
-                                             bool readOnly) {
+                                             bool readOnly, bool besideOwn) {
     std::unique_ptr<WorkArea> w(new WorkArea());
     Impl& d = *w->d;
     d.path = dbfPath;
@@ -684,7 +690,8 @@ std::unique_ptr<WorkArea> WorkArea::openWith(const QString& dbfPath, OpenMode mo
     // The use lock: shared users hold it for reading, an exclusive user for writing. A file
     // this copy may only read cannot carry write locks: it is read under a read lock alone.
     const bool lockForWriting = mode == OpenMode::Exclusive && d.writable;
-    const bool useLocked = d.dbf->lock(kUseLockOffset, 1, lockForWriting ? TableFile::LockKind::Write : TableFile::LockKind::Read);
+    const bool useLocked =
+        besideOwn || d.dbf->lock(kUseLockOffset, 1, lockForWriting ? TableFile::LockKind::Write : TableFile::LockKind::Read);
     if (!useLocked) throw TableError(QStringLiteral("The table %1 is in use by another user.").arg(dbfPath));
     if (d.writable) {
         // Nobody rewrites the table while this copy holds the use lock.

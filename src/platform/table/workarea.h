@@ -73,6 +73,10 @@ public:
     // and never written. Damage is listed in repairs() as at any open, and repaired in
     // memory only; the index file is read when it fits, else the orders are built in memory.
     static std::unique_ptr<WorkArea> openForReading(const QString& dbfPath, const QString& alias = {});
+    // Opens, for looking only, a table this program holds open already (exclusively, too)
+    // under another name: its rows as they stand when it opens, read without any lock of
+    // its own, since the program's first handle holds the table's.
+    static std::unique_ptr<WorkArea> openBesideOwn(const QString& dbfPath, const QString& alias);
     // Creates an empty table from a layout (the file named `dbfPath`, with a memo file
     // when the layout has memo fields and its index file when it has tags). Overwrites
     // nothing: throws when the file exists.
@@ -218,7 +222,7 @@ signals:
 private:
     WorkArea();
     static std::unique_ptr<WorkArea> openWith(const QString& dbfPath, OpenMode mode, const QString& alias,
-                                              const QList<TagDef>* tags, bool readOnly = false);
+                                              const QList<TagDef>* tags, bool readOnly = false, bool besideOwn = false);
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -32,6 +32,8 @@ public:
     // What opening tables repaired (WorkArea::repairs) since the last call, oldest first,
     // so the program can tell the user once.
     QStringList takeRepairs();
+    // Takes an area opened elsewhere (WorkArea::openForReading, openBesideOwn) under its alias.
+    WorkArea& add(std::unique_ptr<WorkArea> area) { return adopt(std::move(area)); }
 
     // The table that commands act on ("select"): screens make theirs current first.
     void select(const QString& alias) { m_selected = alias.toLower(); }

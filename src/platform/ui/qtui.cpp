@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -114,10 +115,31 @@ QString QtUi::pickPicture(const QString& startDir, const QString& fileNameCaptio
                             fileNameCaption, openCaption);
 }
 
-QString QtUi::pickFolder(const QString& title, const QString& startDir, bool newFolderButton) {
+QString QtUi::pickFolder(const QString& title, const QString& startDir, bool newFolderButton, const QString& prompt) {
     QFileDialog::Options opts = QFileDialog::ShowDirsOnly;
     if (!newFolderButton) opts |= QFileDialog::ReadOnly;
-    return withTrailingSeparator(QFileDialog::getExistingDirectory(parentFor(m_parent), title, startDir, opts));
+    if (prompt.isEmpty())
+        return withTrailingSeparator(QFileDialog::getExistingDirectory(parentFor(m_parent), title, startDir, opts));
+    // The prompt stands above the folders, so the picker is the toolkit's own.
+    QFileDialog dlg(parentFor(m_parent), title, startDir);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOptions(opts | QFileDialog::DontUseNativeDialog);
+    auto* label = new QLabel(prompt, &dlg);
+    label->setObjectName(QStringLiteral("lblPrompt"));
+    label->setWordWrap(true);
+    if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) {
+        // Everything one row down, the prompt across the top.
+        QList<std::tuple<QLayoutItem*, int, int, int, int>> items;
+        while (grid->count() > 0) {
+            int r, c, rs, cs;
+            grid->getItemPosition(0, &r, &c, &rs, &cs);
+            items.append({grid->takeAt(0), r, c, rs, cs});
+        }
+        grid->addWidget(label, 0, 0, 1, qMax(1, grid->columnCount()));
+        for (auto& [item, r, c, rs, cs] : items) grid->addItem(item, r + 1, c, rs, cs);
+    }
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    return withTrailingSeparator(dlg.selectedFiles().first());
 }
 
 QString QtUi::pickPrinter(const QString& current) {

@@ -49,9 +49,9 @@ QString ScriptedUi::pickPicture(const QString& startDir, const QString& fileName
     return a;
 }
 
-QString ScriptedUi::pickFolder(const QString& title, const QString& startDir, bool) {
+QString ScriptedUi::pickFolder(const QString& title, const QString& startDir, bool, const QString& prompt) {
     const QString a = withTrailingSeparator(take().toString());
-    m_shown.append({Kind::Folder, title, {}, Icon::None, 0, false, {}, startDir, a});
+    m_shown.append({Kind::Folder, title, prompt, Icon::None, 0, false, {}, startDir, a});
     return a;
 }
 

@@ -44,7 +44,9 @@ public:
                      const QString& acceptCaption = QString()) override;
     QString pickPicture(const QString& startDir, const QString& fileNameCaption, const QString& openCaption,
                         const QString& title) override;
-    QString pickFolder(const QString& title, const QString& startDir, bool newFolderButton) override;
+    // The prompt is kept as the shown text.
+    QString pickFolder(const QString& title, const QString& startDir, bool newFolderButton,
+                       const QString& prompt = QString()) override;
     QString pickPrinter(const QString& current) override;
     bool pickFont(QFont* font, const QString& title) override;
 

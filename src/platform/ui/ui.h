@@ -36,8 +36,10 @@ public:
     // A picture picker with captions for its file-name box and its open button.
     virtual QString pickPicture(const QString& startDir, const QString& fileNameCaption = QString(),
                                 const QString& openCaption = QString(), const QString& title = QString()) = 0;
-    // A folder picker; the answer ends in a separator, or is empty when cancelled.
-    virtual QString pickFolder(const QString& title, const QString& startDir, bool newFolderButton = true) = 0;
+    // A folder picker with its prompt above the folders; the answer ends in a separator,
+    // or is empty when cancelled.
+    virtual QString pickFolder(const QString& title, const QString& startDir, bool newFolderButton = true,
+                               const QString& prompt = QString()) = 0;
     // The printer dialog; answers the chosen printer's name.
     virtual QString pickPrinter(const QString& current = QString()) = 0;
     virtual bool pickFont(QFont* font, const QString& title = QString()) = 0;

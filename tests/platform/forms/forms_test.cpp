@@ -3,6 +3,7 @@
 #include <QCompleter>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -77,6 +78,44 @@ private slots:
         QCOMPARE(wa.trimmed("name"), QString("changed"));
         QCOMPARE(b.text(), QString("changed"));
         QCOMPARE(a.maxLength(), 10);
+    }
+
+    // A multi-line box on a character field stops at the field's width as a one-line box
+    // does (typing and pasting alike), or at a length given; on a memo field only at one
+    // given. What fits reaches the table when the box is left.
+    void multiLineBoxesHonourTheFieldsLength_data() {
+        QTest::addColumn<int>("given");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("typing stops at the width") << 0 << "abcdefghijkl" << "" << "abcdefghij";
+        QTest::newRow("a paste is cut") << 0 << "abc" << "1234567890" << "abc1234567";
+        QTest::newRow("a given length") << 6 << "abcdefghij" << "" << "abcdef";
+        QTest::newRow("what fits stays") << 0 << "short" << "" << "short";
+    }
+    void multiLineBoxesHonourTheFieldsLength() {
+        QFETCH(int, given);
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        test::TempFolders tmp;
+        Workspace ws;
+        ScriptedUi ui;
+        WorkArea& wa = makeTable(ws, tmp, 1);
+        FormBinder binder(ws, ui);
+        QPlainTextEdit box;
+        BindOptions o;
+        o.maxLength = given;
+        binder.bindMemo(&box, "items", "name", o);
+        box.show();
+        box.setFocus();
+        box.selectAll();
+        QTest::keyClicks(&box, typed);
+        if (!pasted.isEmpty()) box.insertPlainText(pasted);
+        QCOMPARE(box.toPlainText(), kept);
+        QVERIFY(binder.commit(&box));
+        QCOMPARE(wa.trimmed("name"), kept);
+        QVERIFY(ui.shown().isEmpty());
     }
 
     // A row another desktop (a second shared handle) deleted after it was shown takes no
