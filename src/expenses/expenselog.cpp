@@ -2,32 +2,32 @@
 #include "platform/forms/fieldentry.h"
 #include "platform/core/dates.h"
 #include "platform/core/text.h"
+#include "tables/names.h"
 
 namespace hl {
 
 namespace {
-const QString kExpense = QStringLiteral("expense");
 } // namespace
 
 ExpenseLog::ExpenseLog(Workspace& ws, State& state, Ui& ui, QObject* parent)
     : QObject(parent),
       m_ws(ws),
       m_ui(ui),
-      m_records(ws, kExpense, state, ui,
+      m_records(ws, tables::expense, state, ui,
                 {expensetext::editLocked, expensetext::editLockedTitle, expensetext::deleteQuestion,
                  expensetext::deleteTitle, expensetext::deleteRefused, expensetext::deleted}) {
     connect(&m_ws, &Workspace::closing, this, [this](const QString& alias) {
-        if (alias.compare(kExpense, Qt::CaseInsensitive) == 0) m_records.forgetEdit();
+        if (alias.compare(tables::expense, Qt::CaseInsensitive) == 0) m_records.forgetEdit();
     });
     m_records.setEditEndsOnMove(true);
 }
 
 ExpenseLog::~ExpenseLog() { m_records.releaseEdit(); }
 
-WorkArea* ExpenseLog::table() const { return m_ws.find(kExpense); }
+WorkArea* ExpenseLog::table() const { return m_ws.find(tables::expense); }
 
 void ExpenseLog::start() {
-    m_ws.select(kExpense);
+    m_ws.select(tables::expense);
     if (WorkArea* t = table()) {
         t->setOrder(QStringLiteral("expenseid"));
         t->goTop();

@@ -26,7 +26,6 @@
 namespace hl {
 
 namespace {
-const QString kExpense = QStringLiteral("expense");
 
 enum class Box { Text, Category, Type, Memo, Amount, Date };
 struct FieldText {
@@ -82,7 +81,7 @@ void ExpenseScreen::build() {
         case Box::Text: {
             auto* e = new QLineEdit(this);
             e->setObjectName(QStringLiteral("txt") + field);
-            m_binder->bindText(e, kExpense, field, o);
+            m_binder->bindText(e, tables::expense, field, o);
             w = e;
             break;
         }
@@ -94,7 +93,7 @@ void ExpenseScreen::build() {
                 fillCodeList(c, ws.find(tables::expcat), QStringLiteral("categoryid"), QStringLiteral("desc"));
             else
                 fillCodeList(c, ws.find(tables::exptype), QStringLiteral("expenstype"), QStringLiteral("desc"));
-            m_binder->bindList(c, kExpense, field);
+            m_binder->bindList(c, tables::expense, field);
             w = c;
             break;
         }
@@ -103,7 +102,7 @@ void ExpenseScreen::build() {
             e->setObjectName(QStringLiteral("edt") + field);
             e->setTabChangesFocus(true);
             e->setMaximumHeight(70);
-            m_binder->bindMemo(e, kExpense, field);
+            m_binder->bindMemo(e, tables::expense, field);
             w = e;
             break;
         }
@@ -114,7 +113,7 @@ void ExpenseScreen::build() {
             // The amount shows the desktop's currency symbol, as every amount box does.
             FormBinder::Options amount;
             amount.currency = currencySymbol();
-            m_binder->bindMoney(e, kExpense, field, amount);
+            m_binder->bindMoney(e, tables::expense, field, amount);
             e->setToolTip(QString::fromLatin1(f.tip));
             e->setAccessibleName(label->text());
             label->setBuddy(e);
@@ -126,7 +125,7 @@ void ExpenseScreen::build() {
         case Box::Date: {
             auto* e = new QLineEdit(this);
             e->setObjectName(QStringLiteral("txt") + field);
-            m_binder->bindDate(e, kExpense, field);
+            m_binder->bindDate(e, tables::expense, field);
             w = e;
             break;
         }
@@ -194,14 +193,14 @@ void ExpenseScreen::run(RecordButtonBar::Role role) {
 }
 
 void ExpenseScreen::browse() {
-    m_s.workspace().select(kExpense);
+    m_s.workspace().select(tables::expense);
     ExpenseGrid grid(m_log, this);
     grid.exec();
     showExpense();
 }
 
 void ExpenseScreen::showEvent(QShowEvent* e) {
-    m_s.workspace().select(kExpense);
+    m_s.workspace().select(tables::expense);
     QWidget::showEvent(e);
 }
 

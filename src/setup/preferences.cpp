@@ -9,7 +9,6 @@
 namespace hl::setup {
 
 namespace {
-const QString kConfig = tables::config;
 
 WorkArea& firstRow(Workspace& ws, const QString& alias) {
     WorkArea& t = ws[alias];
@@ -46,14 +45,14 @@ QString ownerName(const WorkArea& company) {
 }
 
 void setImageFolder(Workspace& ws, Ui& ui) {
-    WorkArea& cfg = firstRow(ws, kConfig);
+    WorkArea& cfg = firstRow(ws, tables::config);
     const QString start = cfg.trimmed(QStringLiteral("img_loc"));
     const QString folder = ui.pickFolder(QStringLiteral("Select Image Folder"), start, true);
     cfg.put(QStringLiteral("img_loc"), Value(withTrailingSeparator(folder)));
 }
 
 void pickLabelImage(Workspace& ws, State& state, Ui& ui) {
-    WorkArea& cfg = firstRow(ws, kConfig);
+    WorkArea& cfg = firstRow(ws, tables::config);
     const QString start = QFileInfo(cfg.trimmed(QStringLiteral("labelimg"))).absolutePath();
     const QString picture = ui.pickPicture(start, QStringLiteral("Select Picture to attach:"), QStringLiteral("Attach"));
     cfg.put(QStringLiteral("labelimg"), Value(picture));
@@ -61,7 +60,7 @@ void pickLabelImage(Workspace& ws, State& state, Ui& ui) {
 }
 
 void removeLabelImage(Workspace& ws, State& state) {
-    firstRow(ws, kConfig).put(QStringLiteral("labelimg"), Value(QString()));
+    firstRow(ws, tables::config).put(QStringLiteral("labelimg"), Value(QString()));
     state.settings.labelPicture.clear();
 }
 

@@ -19,11 +19,11 @@
 #include "tables/state.h"
 #include "platform/forms/dialogparts.h"
 #include "items/screenparts.h"
+#include "tables/names.h"
 
 namespace hl {
 
 namespace {
-const QString kCompany = QStringLiteral("company");
 
 // A modal form under its name, its form object's name (for screen readers) and caption.
 // A screen reader announces the window by its caption.
@@ -79,8 +79,8 @@ CompanyScreen::CompanyScreen(ScreenServices& services, Hooks hooks, QWidget* par
       m_hooks(std::move(hooks)), m_p(std::make_unique<Parts>()) {
     nameForm(this, "company", "Company Information");
     Workspace& ws = services.workspace();
-    ws.select(kCompany);
-    WorkArea& company = ws[kCompany];
+    ws.select(tables::company);
+    WorkArea& company = ws[tables::company];
     if (company.eof()) company.goTop();
     const bool multi = !company.eof() && company.logical(QStringLiteral("multi"));
 
@@ -131,7 +131,7 @@ CompanyScreen::~CompanyScreen() = default;
 void CompanyScreen::changeEvent(QEvent* e) {
     QDialog::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
-        m_s.workspace().select(kCompany);
+        m_s.workspace().select(tables::company);
         m_s.setHelpTopic(1011);
     }
 }
@@ -144,9 +144,9 @@ void CompanyScreen::enableMultiUser() {
 void CompanyScreen::done(int r) {
     if (!m_p->binder->commitFocus()) return;
     Workspace& ws = m_s.workspace();
-    ws.select(kCompany);
+    ws.select(tables::company);
     ErrorTrap::guard(QStringLiteral("company.Unload"), [this, &ws] {
-        m_s.state().ownername = setup::ownerName(ws[kCompany]);
+        m_s.state().ownername = setup::ownerName(ws[tables::company]);
         if (m_hooks.captionChanged) m_hooks.captionChanged();
     });
     QDialog::done(r);

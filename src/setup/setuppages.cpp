@@ -31,9 +31,6 @@
 namespace hl {
 
 namespace {
-const QString kCompany = QStringLiteral("company");
-const QString kConfig = tables::config;
-const QString kLabel = QStringLiteral("label");
 
 const char* const kYourInfoText =
     "Here you can enter information about your company.  This information is used for reports and for emails.  You "
@@ -115,7 +112,7 @@ void addCompanyBoxes(QWidget* page, FormBinder& binder, bool companyScreen) {
         case CompanyBox::Line:
         case CompanyBox::Phone: {
             auto* e = new QLineEdit(page);
-            binder.bindText(e, kCompany, field);
+            binder.bindText(e, tables::company, field);
             if (b.kind == CompanyBox::Phone) formatPhone(e);
             box = e;
             break;
@@ -124,7 +121,7 @@ void addCompanyBoxes(QWidget* page, FormBinder& binder, bool companyScreen) {
             auto* e = new QPlainTextEdit(page);
             e->setTabChangesFocus(true);
             e->setMaximumHeight(54);
-            binder.bindMemo(e, kCompany, field);
+            binder.bindMemo(e, tables::company, field);
             box = e;
             break;
         }
@@ -134,7 +131,7 @@ void addCompanyBoxes(QWidget* page, FormBinder& binder, bool companyScreen) {
             BindOptions o;
             o.readOnly = true;
             o.focusColors = false;
-            binder.bindMemo(e, kCompany, field, o);
+            binder.bindMemo(e, tables::company, field, o);
             e->setReadOnly(true);
             if (!companyScreen) e->setFocusPolicy(Qt::ClickFocus);
             box = e;
@@ -144,7 +141,7 @@ void addCompanyBoxes(QWidget* page, FormBinder& binder, bool companyScreen) {
         case CompanyBox::Engine: {
             auto* c = new QComboBox(page);
             c->addItems(setup::searchEngines());
-            binder.bindList(c, kCompany, field);
+            binder.bindList(c, tables::company, field);
             box = c;
             if (!companyScreen)
                 beside = wrapped(QStringLiteral("Select your preferred search engine.  You can search for words in item "
@@ -156,7 +153,7 @@ void addCompanyBoxes(QWidget* page, FormBinder& binder, bool companyScreen) {
             auto* e = new QLineEdit(page);
             BindOptions o;
             o.digits = 2;  // "99.999%"
-            binder.bindNumber(e, kCompany, field, o);
+            binder.bindNumber(e, tables::company, field, o);
             e->setMaximumWidth(90);
             box = e;
             beside = new QLabel(QStringLiteral("%"), page);
@@ -214,7 +211,7 @@ void addCaptionBoxes(QWidget* page, FormBinder& binder, const QString& originalH
         o.maxLength = f.maxLength;
         o.focusColors = false;
         o.selectAllOnEntry = true;
-        binder.bindText(box, kLabel, f.field, o);
+        binder.bindText(box, tables::label, f.field, o);
         grid->addWidget(captionFor(box, f.builtIn, page), row[group], group * 3);
         grid->addWidget(box, row[group], group * 3 + 1);
         ++row[group];
@@ -583,7 +580,7 @@ QWidget* SetupPages::labelImageGroup(const QString& prompt, const QString& previ
     BindOptions ro;
     ro.readOnly = true;
     ro.focusColors = false;
-    m_binder->bindMemo(path, kConfig, QStringLiteral("labelimg"), ro);
+    m_binder->bindMemo(path, tables::config, QStringLiteral("labelimg"), ro);
     path->setReadOnly(true);
     path->setFocusPolicy(Qt::ClickFocus);
     auto* preview = new QLabel(box);
@@ -597,7 +594,7 @@ QWidget* SetupPages::labelImageGroup(const QString& prompt, const QString& previ
     text->setObjectName(QStringLiteral("txtLabelText"));
     text->setTabChangesFocus(true);
     text->setMaximumHeight(60);
-    m_binder->bindMemo(text, kConfig, QStringLiteral("labeltext"));
+    m_binder->bindMemo(text, tables::config, QStringLiteral("labeltext"));
     g->addWidget(new QLabel(prompt, box), 0, 0);
     g->addWidget(pick, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Click here to remove the image-->"), box), 1, 0);
@@ -627,7 +624,7 @@ QWidget* SetupPages::labelImageGroup(const QString& prompt, const QString& previ
         // A file replaced under the same name is read again.
         QPixmapCache::clear();
         showLabelImages();
-        m_binder->refreshAlias(kConfig, true);
+        m_binder->refreshAlias(tables::config, true);
     };
     connect(pick, &QPushButton::clicked, this, [after] { after(true); });
     connect(remove, &QPushButton::clicked, this, [after] { after(false); });
@@ -646,7 +643,7 @@ QWidget* SetupPages::preferencesPage() {
     BindOptions ro;
     ro.readOnly = true;
     ro.focusColors = false;
-    m_binder->bindNumber(serial, kConfig, QStringLiteral("serialno"), ro);
+    m_binder->bindNumber(serial, tables::config, QStringLiteral("serialno"), ro);
     serial->setMaximumWidth(90);
     g->addWidget(captionFor(serial, QStringLiteral("Next Item Serial Number"), general), r, 0);
     g->addWidget(serial, r, 1);
@@ -654,7 +651,7 @@ QWidget* SetupPages::preferencesPage() {
     auto check = [&](const QString& field, const QString& caption, int row, int col) {
         auto* c = new QCheckBox(caption, general);
         c->setObjectName(QStringLiteral("chk") + field);
-        m_binder->bindCheck(c, kConfig, field);
+        m_binder->bindCheck(c, tables::config, field);
         g->addWidget(c, row, col, 1, 2);
     };
     check(QStringLiteral("startup"), QStringLiteral("Show Tipsmith at Startup"), r++, 0);
@@ -667,7 +664,7 @@ QWidget* SetupPages::preferencesPage() {
         auto* c = new QComboBox(general);
         c->setObjectName(QStringLiteral("cbo") + field);
         c->addItems(choices);
-        m_binder->bindList(c, kConfig, field);
+        m_binder->bindList(c, tables::config, field);
         g->addWidget(captionFor(c, caption, general), r, 0, 1, 2);
         g->addWidget(c, r++, 2, 1, 2);
     };
@@ -681,7 +678,7 @@ QWidget* SetupPages::preferencesPage() {
     folder->setToolTip(
         QStringLiteral("This is the folder that will be automatically opened when you attach images to an object"));
     folder->setMaximumHeight(40);
-    m_binder->bindMemo(folder, kConfig, QStringLiteral("img_loc"), ro);
+    m_binder->bindMemo(folder, tables::config, QStringLiteral("img_loc"), ro);
     folder->setReadOnly(true);
     auto* setFolder = new QPushButton(QStringLiteral("Set Folder"), general);
     setFolder->setObjectName(QStringLiteral("cmdSetFolder"));
@@ -690,7 +687,7 @@ QWidget* SetupPages::preferencesPage() {
                                          "this appraisal are located on your computer"));
     connect(setFolder, &QPushButton::clicked, this, [this] {
         ErrorTrap::guard(QStringLiteral("cmdSetFolder.Click"), [this] { setup::setImageFolder(m_s.workspace(), m_s.ui()); });
-        m_binder->refreshAlias(kConfig, true);
+        m_binder->refreshAlias(tables::config, true);
     });
     g->addWidget(captionFor(folder, QStringLiteral("Default folder for images"), general), r, 0, 1, 2);
     g->addWidget(folder, r, 2, 1, 3);

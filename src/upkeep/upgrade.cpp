@@ -14,10 +14,6 @@ namespace hl::upkeep {
 
 namespace {
 
-const QString kItems = tables::items;
-const QString kSold = tables::sold;
-const QString kConfig = tables::config;
-const QString kCompany = QStringLiteral("company");
 
 QString templateFolder(const UpgradeContext& c) { return c.datafolder + QStringLiteral("default/"); }
 QString sharedFolder(const UpgradeContext& c) { return c.datafolder + QStringLiteral("sharedfiles/"); }
@@ -188,7 +184,7 @@ QStringList listedCollectionFolders(const QString& datafolder, bool inTagOrder) 
 
 void upto903(UpgradeContext& c) {
     for (const QString& folder : templateAndCollections(c, true))
-        alter(c, QStringLiteral("9.0.3"), folder, kItems, [](WorkArea& t) -> QStringList {
+        alter(c, QStringLiteral("9.0.3"), folder, tables::items, [](WorkArea& t) -> QStringList {
             const FieldDef* id = t.field(QStringLiteral("id"));
             if (!id || id->type != ftype::Char || id->width >= 20) return {};
             t.widenField(QStringLiteral("id"), 20);
@@ -198,11 +194,11 @@ void upto903(UpgradeContext& c) {
 }
 
 void upto903needed(UpgradeContext& c) {
-    const QString path = tablePath(templateFolder(c), kItems);
+    const QString path = tablePath(templateFolder(c), tables::items);
     if (!QFileInfo(path).isFile()) return;
     int width = 0;
     {
-        auto items = WorkArea::open(path, OpenMode::Exclusive, kItems);
+        auto items = WorkArea::open(path, OpenMode::Exclusive, tables::items);
         const QString listing = tablePath(sharedFolder(c), QStringLiteral("colstruct"));
         for (const QString& ext : {QStringLiteral(".dbf"), QStringLiteral(".fpt"), QStringLiteral(".cdx")})
             QFile::remove(QDir(sharedFolder(c)).filePath(QStringLiteral("colstruct") + ext));
@@ -222,12 +218,12 @@ void upto903needed(UpgradeContext& c) {
 }
 
 void upto904(UpgradeContext& c) {
-    addingStep(c, "Update", QStringLiteral("9.0.4"), 3000, templateSharedAndCollections(c), kConfig,
+    addingStep(c, "Update", QStringLiteral("9.0.4"), 3000, templateSharedAndCollections(c), tables::config,
                {QStringLiteral("sellprice"), QStringLiteral("costprice")}, Value(true));
 }
 
 void upto905(UpgradeContext& c) {
-    addingStep(c, "Update", QStringLiteral("9.0.5"), 3000, templateAndShared(c), kCompany, {QStringLiteral("lastdb")},
+    addingStep(c, "Update", QStringLiteral("9.0.5"), 3000, templateAndShared(c), tables::company, {QStringLiteral("lastdb")},
                Value(QStringLiteral("Sample")));
 }
 
@@ -235,8 +231,8 @@ void upto906(UpgradeContext& c) {
     const QString step = QStringLiteral("9.0.6");
     starting(c, step);
     for (const QString& folder : templateAndCollections(c)) {
-        addFields(c, step, {folder}, kItems, {QStringLiteral("bprem")});
-        addFields(c, step, {folder}, kSold, {QStringLiteral("shipping"), QStringLiteral("bprem")});
+        addFields(c, step, {folder}, tables::items, {QStringLiteral("bprem")});
+        addFields(c, step, {folder}, tables::sold, {QStringLiteral("shipping"), QStringLiteral("bprem")});
     }
     finished(c, "Update", step, 3000);
 }
@@ -254,25 +250,25 @@ void upto908(UpgradeContext& c) {
     }
     const QStringList fields{QStringLiteral("sprem"), QStringLiteral("spremperc")};
     for (const QString& folder : templateAndCollections(c))
-        for (const QString& table : {kItems, kSold}) addFields(c, QStringLiteral("9.0.8"), {folder}, table, fields);
+        for (const QString& table : {tables::items, tables::sold}) addFields(c, QStringLiteral("9.0.8"), {folder}, table, fields);
     finished(c, "Upgrade", QStringLiteral("9.0.8"), 3000);
 }
 
 void upto911(UpgradeContext& c) {
     const QString step = QStringLiteral("9.1.1");
     starting(c, step);
-    addFields(c, step, templateAndShared(c), kCompany, {QStringLiteral("multi")});
-    addFields(c, step, templateAndCollections(c), kConfig, {QStringLiteral("value")});
+    addFields(c, step, templateAndShared(c), tables::company, {QStringLiteral("multi")});
+    addFields(c, step, templateAndCollections(c), tables::config, {QStringLiteral("value")});
     finished(c, "Upgrade", step, 3000);
 }
 
 void upto912(UpgradeContext& c) {
     starting(c, QStringLiteral("9.1.2"));
-    const FieldDef to = finalField(kItems, QStringLiteral("barcode"));
+    const FieldDef to = finalField(tables::items, QStringLiteral("barcode"));
     for (const QString& folder : templateAndCollections(c))
-        alter(c, QStringLiteral("9.1.2"), folder, kItems, [&](WorkArea& t) -> QStringList {
+        alter(c, QStringLiteral("9.1.2"), folder, tables::items, [&](WorkArea& t) -> QStringList {
             const FieldDef* f = t.field(QStringLiteral("barcode"));
-            if (!f) return addMissing(t, kItems, {QStringLiteral("barcode")});
+            if (!f) return addMissing(t, tables::items, {QStringLiteral("barcode")});
             if (f->type == to.type && f->width == to.width && f->dec == to.dec) return {};
             retypeKeeping(t, QStringLiteral("barcode"), to, false);
             return {QStringLiteral("retyped barcode")};
@@ -281,29 +277,29 @@ void upto912(UpgradeContext& c) {
 }
 
 void upto914(UpgradeContext& c) {
-    addingStep(c, "Upgrade", QStringLiteral("9.1.4"), 3000, templateAndCollections(c), kSold, {QStringLiteral("saledate")});
+    addingStep(c, "Upgrade", QStringLiteral("9.1.4"), 3000, templateAndCollections(c), tables::sold, {QStringLiteral("saledate")});
 }
 
 void upto923(UpgradeContext& c) {
-    if (!probe(c, kSold, serialnoIsText)) return;
+    if (!probe(c, tables::sold, serialnoIsText)) return;
     starting(c, QStringLiteral("9.2.3"));
-    const FieldDef to = finalField(kSold, QStringLiteral("serialno"));
-    alter(c, QStringLiteral("9.2.3"), templateFolder(c), kSold, [&](WorkArea& t) -> QStringList {
+    const FieldDef to = finalField(tables::sold, QStringLiteral("serialno"));
+    alter(c, QStringLiteral("9.2.3"), templateFolder(c), tables::sold, [&](WorkArea& t) -> QStringList {
         if (!serialnoIsText(t)) return {};
         retypeKeeping(t, QStringLiteral("serialno"), to, true);
         return {QStringLiteral("retyped serialno")};
     });
-    addFields(c, QStringLiteral("9.2.3"), templateAndShared(c), kCompany, {QStringLiteral("itemftop")});
+    addFields(c, QStringLiteral("9.2.3"), templateAndShared(c), tables::company, {QStringLiteral("itemftop")});
     for (const QString& folder : collectionsWith(c, false))
-        alter(c, QStringLiteral("9.2.3"), folder, kSold, [&](WorkArea& t) -> QStringList {
+        alter(c, QStringLiteral("9.2.3"), folder, tables::sold, [&](WorkArea& t) -> QStringList {
             if (!serialnoIsText(t)) return {};
-            const FieldDef stemp = finalField(kSold, QStringLiteral("stemp"));
+            const FieldDef stemp = finalField(tables::sold, QStringLiteral("stemp"));
             const int from = int(t.fields().indexOf(*t.field(QStringLiteral("serialno"))));
             // Checked before anything changes: a serial number that does not fit is refused whole.
             for (qint64 r = 1; r <= t.recCount(); ++r)
                 if (t.valueAt(r, from).toText().trimmed().size() > stemp.width)
                     throw Error(QStringLiteral("the serial number of row %1 is longer than %2 characters").arg(r).arg(stemp.width));
-            QStringList did = addMissing(t, kSold, {QStringLiteral("stemp")});
+            QStringList did = addMissing(t, tables::sold, {QStringLiteral("stemp")});
             const int serial = int(t.fields().indexOf(*t.field(QStringLiteral("serialno"))));
             QList<QString> texts;
             for (qint64 r = 1; r <= t.recCount(); ++r) texts << t.valueAt(r, serial).toText().trimmed();
@@ -315,22 +311,22 @@ void upto923(UpgradeContext& c) {
 }
 
 void upto927(UpgradeContext& c) {
-    addingStep(c, "Upgrade", QStringLiteral("9.2.7"), 2000, templateSharedAndCollections(c), kConfig,
+    addingStep(c, "Upgrade", QStringLiteral("9.2.7"), 2000, templateSharedAndCollections(c), tables::config,
                {QStringLiteral("clstsearch")});
 }
 
 void upto930(UpgradeContext& c) {
     starting(c, QStringLiteral("9.3.0"));
     for (const QString& folder : templateAndShared(c))
-        alter(c, QStringLiteral("9.3.0"), folder, kCompany, [](WorkArea& t) -> QStringList {
+        alter(c, QStringLiteral("9.3.0"), folder, tables::company, [](WorkArea& t) -> QStringList {
             if (t.field(QStringLiteral("wstate"))) return {};
             // The window fields start as a new installation's do (the window maximised, and
             // 1022 x 651 at the top when it is made normal), not as zeros.
             static const std::pair<const char*, int> starts[] = {{"wstate", 2}, {"wtop", 1}, {"wwidth", 1022}, {"wheight", 651}};
             QStringList did;
             for (const auto& [field, start] : starts)
-                did << addMissing(t, kCompany, {QString::fromLatin1(field)}, Value(qint64(start)));
-            did << addMissing(t, kCompany, {QStringLiteral("wleft")});
+                did << addMissing(t, tables::company, {QString::fromLatin1(field)}, Value(qint64(start)));
+            did << addMissing(t, tables::company, {QStringLiteral("wleft")});
             if (t.recCount() >= 1) t.putAt(1, QStringLiteral("wleft"), Value(qint64(0)));
             return did;
         });
@@ -350,26 +346,26 @@ void version8Steps(UpgradeContext& c) {
 
 namespace {
 void probesUpTo927(UpgradeContext& c, bool withItemProbe) {
-    if (probe(c, kConfig, [](const WorkArea& t) { return lacks(t, "value"); })) upto911(c);
+    if (probe(c, tables::config, [](const WorkArea& t) { return lacks(t, "value"); })) upto911(c);
     if (!withItemProbe) return;
-    if (probe(c, kItems, [](const WorkArea& t) {
+    if (probe(c, tables::items, [](const WorkArea& t) {
             const FieldDef* f = firstFieldStarting(t, QStringLiteral("BARCODE"));
             return f && f->width > 6;
         }))
         upto912(c);
-    if (probe(c, kSold, [](const WorkArea& t) { return lacks(t, "saledate"); })) upto914(c);
-    if (probe(c, kSold, serialnoIsText)) upto923(c);
-    if (probe(c, kConfig, [](const WorkArea& t) { return lacks(t, "clstsearch"); })) upto927(c);
+    if (probe(c, tables::sold, [](const WorkArea& t) { return lacks(t, "saledate"); })) upto914(c);
+    if (probe(c, tables::sold, serialnoIsText)) upto923(c);
+    if (probe(c, tables::config, [](const WorkArea& t) { return lacks(t, "clstsearch"); })) upto927(c);
 }
 } // namespace
 
 void runupdates(UpgradeContext& c) {
     probesUpTo927(c, true);
-    if (probe(c, kCompany, [](const WorkArea& t) { return lacks(t, "wstate"); })) upto930(c);
+    if (probe(c, tables::company, [](const WorkArea& t) { return lacks(t, "wstate"); })) upto930(c);
 }
 
 void updates(UpgradeContext& c) {
-    probesUpTo927(c, QFileInfo(tablePath(templateFolder(c), kItems)).isFile());
+    probesUpTo927(c, QFileInfo(tablePath(templateFolder(c), tables::items)).isFile());
 }
 
 void upto809(UpgradeContext& c, const QString& programFolder) {

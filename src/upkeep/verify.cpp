@@ -8,7 +8,6 @@
 namespace hl::upkeep {
 
 namespace {
-const QString kItems = tables::items;
 
 // The names a lookup list holds (trimmed, in capitals), deleted rows excepted.
 QSet<QString> listNames(WorkArea& list, const QString& field) {
@@ -36,7 +35,7 @@ QList<FieldDef> verifyFields() {
 
 MemTable verifyCollection(Workspace& ws, const VerifyChecks& checks, const FileProgress& progress) {
     MemTable out(verifyFields());
-    WorkArea& items = ws[kItems];
+    WorkArea& items = ws[tables::items];
     WorkArea& categories = ws[tables::category];
     WorkArea& subcategories = ws[tables::subcat];
     QSet<QString> categoryNames = listNames(categories, QStringLiteral("category"));
