@@ -12,7 +12,7 @@
 #include <QUrlQuery>
 #include "items/itemfixture.h"
 #include "itemtools/copytocollection.h"
-#include "itemtools/fixture.h"
+#include "items/itemtables.h"
 #include "itemtools/itemfind.h"
 #include "items/search.h"
 #include "itemtools/websearch.h"

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "fixture.h"
+#include "items/itemtables.h"
 #include "items/longtext.h"
 
 TEST(UserDefIndex, OnlyTheTenQualifiedNamesAreAccepted) {

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
-#include "fixture.h"
+#include "items/itemtables.h"
 #include "itemtools/longtexteditor.h"
 #include "items/picturebox.h"
 #include "platform/ui/scriptedui.h"

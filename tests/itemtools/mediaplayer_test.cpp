@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <cmath>
-#include "fixture.h"
+#include "items/itemtables.h"
 #include "itemtools/mediaplayer.h"
 #include "platform/desktop/media.h"
 #include "platform/ui/scriptedui.h"

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "fixture.h"
+#include "items/itemtables.h"
 #include "itemtools/pricequote.h"
 
 using hl::Money;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <QDir>
-#include "fixture.h"
+#include "items/itemtables.h"
 #include "itemtools/spellcheck.h"
 #include "platform/core/error.h"
 #include "platform/desktop/spelling.h"

@@ -5,7 +5,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
-#include "fixture.h"
+#include "items/itemtables.h"
 #include "itemtools/spelldialog.h"
 #include "platform/core/error.h"
 #include "platform/desktop/spelling.h"

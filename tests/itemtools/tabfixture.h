@@ -1,38 +1,12 @@
 #pragma once
-#include <QApplication>
-#include <QPointer>
-#include <memory>
-#include "items/itemfixture.h"
-#include "items/itemscreen.h"
+#include "items/tabscreen.h"
 #include "itemtools/itemscreentools.h"
-#include "support/fakeservices.h"
 
 namespace hl::test {
 
 // The main window on the Sample collection with the item tools installed.
-struct ToolScreen {
-    OpenSample c;
-    FakeScreenServices services{c.ws, c.st, c.ui};
-    FakeMail& mail = services.mailer;
-    QStringList viewed;
-    QPointer<ItemScreen> s;
-
-    ToolScreen() {
-        if (!c.ok) return;
-        s = new ItemScreen(c.ws, c.st, c.ui);
-        s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->setViewerOpener([this](const QString& p) { viewed << p; });
-        installItemTools(*s, services);
-        s->show();
-        QApplication::setActiveWindow(s);
-        c.ui.clear();
-    }
-    ~ToolScreen() { delete s; }
-    WorkArea& v() { return c.v(); }
-    template <class Page> Page* page(const char* name) {
-        s->activateItemTab(*itemTabNamed(QString::fromLatin1(name)));
-        return qobject_cast<Page*>(s->itemPage(*itemTabNamed(QString::fromLatin1(name))));
-    }
+struct ToolScreen : TabScreen {
+    ToolScreen() : TabScreen([](ItemScreen& s, ScreenServices& services) { installItemTools(s, services); }) {}
 };
 
 } // namespace hl::test

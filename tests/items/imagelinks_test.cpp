@@ -2,7 +2,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
-#include "fixture.h"
+#include "items/itemtables.h"
 #include "items/imagelinks.h"
 #include "platform/ui/scriptedui.h"
 #include "support/fakeservices.h"

@@ -6,13 +6,13 @@
 #include "items/imagestab.h"
 #include "items/picturebox.h"
 #include "items/imagelinks.h"
-#include "itemtools/tabfixture.h"
+#include "items/tabscreen.h"
 
 using namespace hl;
 
 class ImagesTabTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<test::ToolScreen> t;
+    std::unique_ptr<test::TabScreen> t;
     ImagesTab* tab = nullptr;
 
     QString picture(const QString& name) {
@@ -25,7 +25,9 @@ class ImagesTabTest : public QObject {
 
 private slots:
     void init() {
-        t = std::make_unique<test::ToolScreen>();
+        t = std::make_unique<test::TabScreen>([](ItemScreen& s, ScreenServices& services) {
+            s.installItemPage(ItemTab::Images, new ImagesTab(&s, services));
+        });
         QVERIFY(t->c.ok);
         tab = t->page<ImagesTab>("pgImages");
         QVERIFY(tab);

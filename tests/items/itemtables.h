@@ -10,7 +10,7 @@
 
 namespace hl::test {
 
-// A small open collection for the item tools, made from the program's own layouts: the
+// A small open collection for the item screen and its tools, made from the program's own layouts: the
 // item table, the lookup lists, the suppliers and sellers, and the one-row tables. Each
 // table holds what a test puts in; `vaultix` holds one blank item.
 class ItemToolsTables {

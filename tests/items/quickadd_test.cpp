@@ -1,7 +1,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
-#include "fixture.h"
+#include "items/itemtables.h"
 #include "items/quickadd.h"
 #include "platform/ui/scriptedui.h"
 
