@@ -192,7 +192,7 @@ void AppScreens::printErrorLog() {
         rows.set(QStringLiteral("what"), Value(r.what));
     }
     QString company;
-    if (WorkArea* c = m_s.ws.find(tables::company); c && sales::hasCurrentRow(*c)) {
+    if (WorkArea* c = m_s.ws.find(tables::company); c && hasCurrentRow(*c)) {
         company = c->trimmed(QStringLiteral("orgname"));
         if (company.isEmpty())
             company = (c->trimmed(QStringLiteral("firstname")) + u' ' + c->trimmed(QStringLiteral("lastname"))).trimmed();

@@ -131,10 +131,10 @@ void SellTab::build() {
     using Kind = FormBinder::Kind;
     auto item = [this]() -> WorkArea& { return m_ws[tables::items]; };
     auto pending = [this, item](const QString& f, const Value& v) {
-        if (sales::hasCurrentRow(item())) sales::putField(item(), f, v);
+        if (hasCurrentRow(item())) putField(item(), f, v);
     };
     auto itemValue = [this, item](const QString& f) -> Value {
-        return sales::hasCurrentRow(item()) ? item().value(f) : Value();
+        return hasCurrentRow(item()) ? item().value(f) : Value();
     };
 
     // Sale date, how and where sold.
@@ -486,7 +486,7 @@ void SellTab::setEntryEnabled(bool on) {
 }
 
 void SellTab::showSeller() {
-    const QString where = sales::hasCurrentRow(m_ws[tables::items]) ? m_ws[tables::items].trimmed(QStringLiteral("wheredisp")) : QString();
+    const QString where = hasCurrentRow(m_ws[tables::items]) ? m_ws[tables::items].trimmed(QStringLiteral("wheredisp")) : QString();
     const int i = m_seller->findText(where, Qt::MatchFixedString | Qt::MatchCaseSensitive);
     m_seller->setCurrentIndex(where.isEmpty() ? -1 : i);
     m_seller->setPlaceholderText(i < 0 ? where : QString());
@@ -500,7 +500,7 @@ void SellTab::showTaxCode() {
 void SellTab::refresh() {
     m_loading = true;
     WorkArea* items = m_ws.find(tables::items);
-    const bool haveItem = items && sales::hasCurrentRow(*items);
+    const bool haveItem = items && hasCurrentRow(*items);
     m_header->show(haveItem ? items->trimmed(QStringLiteral("name")) : QString(),
                    haveItem ? items->trimmed(QStringLiteral("id")) : QString(),
                    captions::caption(m_ws, QStringLiteral("id"), QStringLiteral("ID#")));
@@ -520,9 +520,9 @@ void SellTab::enterTab() {
 
 void SellTab::saveMemo() {
     WorkArea& items = m_ws[tables::items];
-    if (!m_memo->document()->isModified() || !sales::hasCurrentRow(items)) return;
+    if (!m_memo->document()->isModified() || !hasCurrentRow(items)) return;
     try {
-        sales::putField(items, QStringLiteral("disposmemo"), Value(m_memo->toPlainText()));
+        putField(items, QStringLiteral("disposmemo"), Value(m_memo->toPlainText()));
         m_memo->document()->setModified(false);
     } catch (const Error& e) {
         // A text the item table refuses (a character outside the code page): said, and the
