@@ -18,6 +18,7 @@
 #include "tables/state.h"
 #include "tables/names.h"
 #include "items/screenparts.h"
+#include "platform/forms/dialogparts.h"
 
 namespace hl::reports {
 
@@ -28,13 +29,6 @@ namespace {
 void showChoice(QComboBox* list, const QString& value) {
     const QSignalBlocker block(list);
     list->setCurrentIndex(list->findText(value.trimmed(), Qt::MatchFixedString));
-}
-
-QLabel* wrapped(const char* name, const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setWordWrap(true);
-    return l;
 }
 
 CommandRunner screenRunner(ItemScreen& screen) {
@@ -229,16 +223,14 @@ ItemReportsPage::ItemReportsPage(ItemScreen& screen, ScreenServices& services, Q
     right->addLayout(quantity);
     addSwitch(quantity, "Check8", QStringLiteral("Include Items with zero or less quantity"), &m_c.allqty);
     quantity->addWidget(
-        wrapped("Label11",
-                QStringLiteral("Reminder:  Items with zero quantity do print on reports unless the box to the left is unchecked."),
-                report),
+        wrappedText(QStringLiteral("Reminder:  Items with zero quantity do print on reports unless the box to the left is unchecked."),
+                    report, QStringLiteral("Label11")),
         1);
     right->addSpacing(12);
-    right->addWidget(wrapped("Label10",
-                             QStringLiteral("Here you can select the report format, the item order and select which items "
-                                            "appear on the report.  When your selections are complete, click the Preview "
-                                            "Items Report button."),
-                             report));
+    right->addWidget(wrappedText(QStringLiteral("Here you can select the report format, the item order and select which "
+                                                "items appear on the report.  When your selections are complete, click the "
+                                                "Preview Items Report button."),
+                                 report, QStringLiteral("Label10")));
     right->addSpacing(8);
     addPreview(right, QStringLiteral("Preview Item Report"), [this] { preview(); });
     right->addStretch(1);

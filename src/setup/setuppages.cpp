@@ -27,6 +27,7 @@
 #include "tables/state.h"
 #include "tables/names.h"
 #include "items/screenparts.h"
+#include "platform/forms/dialogparts.h"
 
 namespace hl {
 
@@ -35,12 +36,6 @@ namespace {
 const char* const kYourInfoText =
     "Here you can enter information about your company.  This information is used for reports and for emails.  You "
     "can also specify your default search engine that will allow you to search the web directly from within Heirloft.";
-
-QLabel* wrapped(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    return l;
-}
 
 // A phone typed as ten digits takes the form "(XXX) XXX-XXXX", as the box's mask shows it.
 void formatPhone(QLineEdit* box) {
@@ -144,7 +139,7 @@ void addCompanyBoxes(QWidget* page, FormBinder& binder, bool companyScreen) {
             binder.bindList(c, tables::company, field);
             box = c;
             if (!companyScreen)
-                beside = wrapped(QStringLiteral("Select your preferred search engine.  You can search for words in item "
+                beside = wrappedText(QStringLiteral("Select your preferred search engine.  You can search for words in item "
                                                 "fields directly from Heirloft."),
                                  page);
             break;
@@ -183,7 +178,7 @@ void addCompanyBoxes(QWidget* page, FormBinder& binder, bool companyScreen) {
     grid->setColumnStretch(4, 1);
     auto* lay = qobject_cast<QVBoxLayout*>(page->layout());
     if (!lay) lay = new QVBoxLayout(page);
-    lay->addWidget(wrapped(QString::fromLatin1(kYourInfoText), page));
+    lay->addWidget(wrappedText(QString::fromLatin1(kYourInfoText), page));
     lay->addLayout(grid);
 }
 
@@ -473,7 +468,7 @@ PartnerPage::PartnerPage(ScreenServices& services, FormBinder& binder, const set
     body->addLayout(form, 1);
     body->addWidget(bar);
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(wrapped(spec.intro, this));
+    lay->addWidget(wrappedText(spec.intro, this));
     lay->addLayout(body, 1);
     setButtons();
     if (m_grid) m_grid->reload();
@@ -603,7 +598,7 @@ QWidget* SetupPages::labelImageGroup(const QString& prompt, const QString& previ
     g->addWidget(path, 3, 0, 1, 2);
     g->addWidget(captionFor(preview, previewCaption, box), 0, 2);
     g->addWidget(preview, 1, 2);
-    g->addWidget(wrapped(QStringLiteral("Graphic should be 175 pixels wide by 35 pixels high for best results"), box), 2, 2);
+    g->addWidget(wrappedText(QStringLiteral("Graphic should be 175 pixels wide by 35 pixels high for best results"), box), 2, 2);
     g->addWidget(captionFor(text,
                               QStringLiteral("Enter common label text for the 5524 label format up to 254 characters.  "
                                              "This will print on each 5524 format label.  Great way to personalize "
@@ -692,7 +687,7 @@ QWidget* SetupPages::preferencesPage() {
     g->addWidget(captionFor(folder, QStringLiteral("Default folder for images"), general), r, 0, 1, 2);
     g->addWidget(folder, r, 2, 1, 3);
     g->addWidget(setFolder, r++, 5);
-    g->addWidget(wrapped(QStringLiteral("Setting the default folder for images will open that folder automatically "
+    g->addWidget(wrappedText(QStringLiteral("Setting the default folder for images will open that folder automatically "
                                         "when you attach images to items saving time"),
                          general),
                  r++, 0, 1, 6);
@@ -744,11 +739,11 @@ QWidget* SetupPages::labelsPage() {
     auto* page = new QWidget(m_frame);
     page->setObjectName(QStringLiteral("pgLabels"));
     auto* lay = new QVBoxLayout(page);
-    lay->addWidget(wrapped(QStringLiteral("Here you can set custom field labels for the fields shown.  Entering a new "
+    lay->addWidget(wrappedText(QStringLiteral("Here you can set custom field labels for the fields shown.  Entering a new "
                                           "field label will change that label on screens and reports."),
                            page));
     addCaptionBoxes(page, *m_binder, QStringLiteral("Original Field Label"), QStringLiteral("New Field Label"));
-    lay->addWidget(wrapped(QStringLiteral("Note:  you will need to close and re-open the Item screen for the new fields "
+    lay->addWidget(wrappedText(QStringLiteral("Note:  you will need to close and re-open the Item screen for the new fields "
                                           "to take efffect."),
                            page));
     lay->addStretch();
