@@ -1,12 +1,12 @@
 #include "shell/network.h"
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include "platform/core/error.h"
+#include "platform/core/files.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "platform/forms/dialogparts.h"
@@ -18,27 +18,39 @@ namespace hl {
 
 QString networkTablePath(const State& state) { return QDir(state.programdir).filePath(tables::network + QStringLiteral(".dbf")); }
 
+namespace {
+// Where a new network table waits before it takes the old one's place.
+QString networkSwapFolder(const State& state) {
+    return QDir(state.programdir).filePath(swapFolderPrefix + tables::network);
+}
+} // namespace
+
 void createNetworkTable(const State& state) {
     const QString path = networkTablePath(state);
-    const QString building = QDir(state.programdir).filePath(tables::network + QStringLiteral(".new.dbf"));
-    const TableLayout& l = layout(tables::network);
-    for (const QString& f : {building, QDir(state.programdir).filePath(tables::network + QStringLiteral(".new.fpt"))}) QFile::remove(f);
-    WorkArea::create(building, l);
+    // The table and its memo file take their places together through one journaled swap,
+    // which the next start finishes or undoes when it was cut short.
+    FileSwap swap(networkSwapFolder(state));
+    const QString building = swap.stagingPath(path);
+    WorkArea::create(building, layout(tables::network));
     {
         auto t = WorkArea::open(building, OpenMode::Exclusive, tables::network);
         t->appendBlank();
         t->flush();
     }
-    // The table and its memo file take their names together; the old pair goes first.
-    const QString memo = QDir(state.programdir).filePath(tables::network + QStringLiteral(".fpt"));
-    QFile::remove(path);
-    QFile::remove(memo);
-    if (!QFile::rename(building, path) ||
-        !QFile::rename(QDir(state.programdir).filePath(tables::network + QStringLiteral(".new.fpt")), memo))
-        throw Error(QStringLiteral("Cannot create %1.").arg(QDir::toNativeSeparators(path)));
+    swap.staged(path);
+    for (const QString& suffix : {QStringLiteral(".fpt"), QStringLiteral(".cdx")}) {
+        const QString file = QDir(state.programdir).filePath(tables::network + suffix);
+        if (QFileInfo::exists(swap.stagingPath(file)))
+            swap.staged(file);
+        else
+            swap.remove(file);
+    }
+    swap.commit();
 }
 
 QString networkLocation(const State& state) {
+    // A switch to multi-user cut short is finished (or undone) before the table is read.
+    recoverSwapsIn(state.programdir);
     const QString path = networkTablePath(state);
     if (!QFileInfo(path).isFile()) return {};
     auto t = WorkArea::open(path, OpenMode::Exclusive, tables::network);

@@ -242,9 +242,13 @@ private slots:
         QCOMPARE(d.locationBox()->text(), QDir::toNativeSeparators(shared + "/"));
         QCOMPARE(d.windowTitle(), QString("Setup Location of Appraisals"));
 
-        // Run again, the switch makes a new blank table.
+        // Run again, the switch makes a new blank table: the pair is swapped in whole and
+        // nothing of the swap stays in the program folder.
         switchToMultiUser(ws, st);
         QCOMPARE(networkLocation(st), QString());
+        QCOMPARE(readRows(networkTablePath(st)).size(), 1);
+        const QStringList left = QDir(st.programdir).entryList({"network*", ".swap-*"}, QDir::Files | QDir::Dirs | QDir::Hidden);
+        QCOMPARE(left, QStringList({"network.dbf", "network.fpt"}));
     }
 
     void aDataFolderBuiltThroughTheNetworkTableIsMultiUser() {
