@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QDir>
 #include <algorithm>
+#include "platform/core/files.h"
 #include "platform/table/workspace.h"
 #include "shell/errorlog.h"
 #include "shell/shelltables.h"
@@ -29,6 +30,8 @@ public:
     explicit WorkspaceTables(Workspace& ws) : m_ws(ws) {}
 
     bool readNetwork(const QString& programdir, QString* location) override {
+        // A switch to multi-user cut short is finished (or undone) before the table is read.
+        recoverSwapsIn(programdir);
         const QString path = QDir(programdir).filePath(tables::network + QStringLiteral(".dbf"));
         if (!QFileInfo(path).isFile()) return false;
         auto t = WorkArea::open(path, OpenMode::Exclusive, tables::network);
