@@ -1,16 +1,21 @@
 // Runs one kind of file-replacing work on a data folder for the kill test, once, unless it
-// is killed first: from outside at a random moment, or by itself just before the n-th
-// rename of a swap (a table rewrite's replacement counts too).
-//   swapkill_child KIND DATAFOLDER PROGRAMDIR [ARG] [--kill-before-move N]
+// kills itself first: just before the n-th rename of a swap (a table rewrite's replacement
+// counts too), or just before its n-th step of any kind (a rename, a piece of a file copy,
+// a write into a table file). A run that reaches its end prints "steps N", so that the test
+// can choose a step inside the work.
+//   swapkill_child KIND DATAFOLDER PROGRAMDIR [ARG] [--kill-before-move N] [--kill-at-step N]
 // KIND: pack (the item table of Sample), reindex, backup, restore ARG=backup name,
 // retrieve ARG=zip. Exits 0 when the work reached its end.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <csignal>
+#include <cstdio>
+#include <memory>
 #include "platform/core/files.h"
 #include "platform/table/tablefile.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/scriptedui.h"
+#include "support/watchedfile.h"
 #include "tables/collection.h"
 #include "tables/layouts.h"
 #include "tables/state.h"
@@ -21,14 +26,20 @@
 
 using namespace hl;
 
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    int killAt = -1;
-    if (const qsizetype k = args.indexOf("--kill-before-move"); k >= 0 && k + 1 < args.size()) {
-        killAt = args[k + 1].toInt();
-        args.remove(k, 2);
-    }
+    const auto option = [&args](const char* name) {
+        int value = -1;
+        if (const qsizetype k = args.indexOf(name); k >= 0 && k + 1 < args.size()) {
+            value = args[k + 1].toInt();
+            args.remove(k, 2);
+        }
+        return value;
+    };
+    const int killAt = option("--kill-before-move");
+    const int killAtStep = option("--kill-at-step");
     if (args.size() < 3) return 2;
     const QString kind = args[0];
     State state;
@@ -37,12 +48,20 @@ int main(int argc, char** argv) {
     const QString arg = args.value(3);
     const QString sample = state.datafolder + "sample/";
 
-    int moves = 0;
+    int moves = 0, steps = 0;
+    const auto step = [&] {
+        if (steps++ == killAtStep) ::raise(SIGKILL);
+    };
     const auto count = [&](const QString&, const QString&) {
+        step();
         if (moves++ == killAt) ::raise(SIGKILL);
     };
     FileSwap::setMoveHook(count);
     table::setReplaceHook(count);
+    setCopyHook([&](const QString&) { step(); });
+    table::setFileOpener([&](const QString& path, table::FileAccess access) -> std::unique_ptr<table::TableFile> {
+        return std::make_unique<test::WatchedFile>(table::openRealFile(path, access), [&](const QString&) { step(); });
+    });
 
     const QDateTime when(QDate(2024, 5, 6), QTime(1, 0, 1));
     if (kind == "pack") {
@@ -67,5 +86,7 @@ int main(int argc, char** argv) {
     } else {
         return 2;
     }
+    std::printf("steps %d\n", steps);
+    std::fflush(stdout);
     return 0;
 }

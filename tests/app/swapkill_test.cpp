@@ -1,6 +1,7 @@
 // Work that replaces a dealer's files (a pack, a reindex, a quick backup, a quick restore,
-// a transfer-set retrieval) killed with SIGKILL at random moments and just before renames
-// of its swap, then the next start: every table opens, the rows are those of before or of
+// a transfer-set retrieval) killed with SIGKILL just before a step chosen at random (a
+// write, a piece of a copy, a rename) and just before the renames of its swap, then the
+// next start: every table opens, the rows are those of before or of
 // after the work (never a mix), python3-dbf and dbfread read every table, the index
 // agrees with the rows and nothing is left in the staging folder or beside the tables.
 // HL_KILLS=N sets the random kills per kind and aims at every rename (the suite aims at
@@ -8,13 +9,10 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QThread>
-#include <csignal>
 #include <iostream>
 #include "platform/core/files.h"
 #include "platform/table/workspace.h"
@@ -94,7 +92,7 @@ protected:
     QStringList coinsBefore, coinsAfter, customersBefore, customersAfter;
     Figures figures;
     int round = 0;
-    qint64 lastChildMs = 0;
+    int lastChildSteps = 0;
 
     void SetUp() override {
         ASSERT_TRUE(folders.copyProgramFiles());
@@ -171,7 +169,7 @@ protected:
     // One run of the child on a fresh copy of the pristine folder, killed at a random
     // moment (`beforeMove` < 0) or just before that rename; then the checks of the next
     // start. Answers false once a run ended without meeting its rename.
-    bool runOnce(const QString& kind, int beforeMove, QRandomGenerator& rng, int maxDelayMs) {
+    bool runOnce(const QString& kind, int beforeMove, QRandomGenerator& rng, int steps) {
         const QString data = folders.path(QString("round%1/data/").arg(++round));
         if (!test::copyTree(pristine, data)) {
             ADD_FAILURE() << "the data folder could not be copied";
@@ -179,22 +177,19 @@ protected:
         }
         QStringList args{kind, data, folders.programDir()};
         if (!arg.isEmpty()) args << arg;
-        if (beforeMove >= 0) args << "--kill-before-move" << QString::number(beforeMove);
+        if (beforeMove >= 0)
+            args << "--kill-before-move" << QString::number(beforeMove);
+        else
+            args << "--kill-at-step" << QString::number(rng.bounded(std::max(steps, 1)));
         QProcess p;
-        QElapsedTimer took;
-        took.start();
         p.start(QCoreApplication::applicationDirPath() + "/swapkill_child", args);
         if (!p.waitForStarted()) {
             ADD_FAILURE() << "the child did not start";
             return false;
         }
-        if (beforeMove < 0) {
-            // Only where the kill lands depends on the delay; nothing asserted does.
-            QThread::msleep(rng.bounded(maxDelayMs + 1));
-            ::kill(pid_t(p.processId()), SIGKILL);
-        }
         p.waitForFinished(600000);
-        lastChildMs = took.elapsed();
+        if (const QByteArray out = p.readAllStandardOutput(); out.startsWith("steps "))
+            lastChildSteps = out.mid(6).trimmed().toInt();
         const bool killed = p.exitStatus() == QProcess::CrashExit;
         ++figures.runs;
         if (!killed) {
@@ -286,14 +281,15 @@ protected:
         }
     }
 
-    // The aimed kills first, until a run meets no more renames; how long that last whole
-    // run took spreads the random kills over the work.
+    // The aimed kills first, until a run meets no more renames; the steps of that last whole
+    // run are where the random kills land, each just before a step chosen at random.
     void run(const QString& kind) {
         QRandomGenerator rng(39);
         for (int move = 0;; move += aimStep())
             if (!runOnce(kind, move, rng, 0)) break;
-        const int span = int(std::max<qint64>(lastChildMs, 50));
-        for (int i = 0; i < randomKills(); ++i) runOnce(kind, -1, rng, span);
+        const int steps = lastChildSteps;
+        EXPECT_GT(steps, 0) << "the whole run told no steps";
+        for (int i = 0; i < randomKills(); ++i) runOnce(kind, -1, rng, steps);
         figures.print(qPrintable(kind));
     }
 };

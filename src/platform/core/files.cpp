@@ -160,6 +160,15 @@ void syncFolder(const QString& folder) {
 #endif
 }
 
+namespace {
+CopyHook& copyHook() {
+    static CopyHook h;
+    return h;
+}
+} // namespace
+
+void setCopyHook(CopyHook hook) { copyHook() = std::move(hook); }
+
 void copyFile(const QString& from, const QString& to) {
     const auto fail = [&](const QString& why) {
         return Error(QStringLiteral("The file %1 could not be copied to %2: %3").arg(native(from), native(to), why));
@@ -180,6 +189,7 @@ void copyFile(const QString& from, const QString& to) {
             break;
         }
         if (n == 0) break;
+        if (copyHook()) copyHook()(to);
         errno = 0;
         if (out.write(buf.constData(), n) != n) {
             why = writeFailure(errno, out.errorString());

@@ -27,6 +27,10 @@ void syncFolder(const QString& folder);
 // copied"; a full disk is said as such);
 // a copy cut short never leaves a file that looks whole.
 void copyFile(const QString& from, const QString& to);
+// Tests hear of each piece a copy is about to write (its target), so that a kill there
+// leaves a copy cut short; an empty function removes the hook.
+using CopyHook = std::function<void(const QString& to)>;
+void setCopyHook(CopyHook hook);
 // Renames `from` over `to` in one step (both on one disk). Throws hl::Error.
 void moveFileOver(const QString& from, const QString& to);
 // Copies the named files of `from` into `to` (made when missing), each as copyFile does;

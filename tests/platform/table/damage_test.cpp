@@ -13,6 +13,7 @@
 #include "platform/table/workarea.h"
 #include "platform/table/workareaimpl.h"
 #include "support/tempfolders.h"
+#include "support/watchedfile.h"
 #include "cdxcheck.h"
 
 using namespace hl;
@@ -192,29 +193,13 @@ TEST_F(Damage, KilledWritersLeaveWholeRows) {
     EXPECT_GT(before, 5);
 }
 
-// A file layer that fails as a full disk or a read-only share would.
-class FaultyFile : public table::TableFile {
-public:
-    FaultyFile(std::unique_ptr<table::TableFile> real, int writesLeft) : m_real(std::move(real)), m_writesLeft(writesLeft) {
-        m_path = m_real->path();
-    }
-    QByteArray read(qint64 o, qint64 n) override { return m_real->read(o, n); }
-    bool readInto(qint64 o, char* out, qint64 n) override { return m_real->readInto(o, out, n); }
-    void write(qint64 o, const char* data, qint64 n) override {
-        if (m_writesLeft-- <= 0) throw TableError(QStringLiteral("Writing to %1 failed (No space left on device).").arg(m_path));
-        m_real->write(o, data, n);
-    }
-    qint64 size() override { return m_real->size(); }
-    void truncate(qint64 n) override { m_real->truncate(n); }
-    void sync() override { m_real->sync(); }
-    void stamp(qint64* m, qint64* s) override { m_real->stamp(m, s); }
-    bool lock(qint64 o, qint64 n, LockKind k) override { return m_real->lock(o, n, k); }
-    void unlock(qint64 o, qint64 n) override { m_real->unlock(o, n); }
-
-private:
-    std::unique_ptr<table::TableFile> m_real;
-    int m_writesLeft;
-};
+// A file layer that fails as a full disk or a read-only share would, once `writesLeft`
+// writes went through.
+std::unique_ptr<table::TableFile> faultyFile(std::unique_ptr<table::TableFile> real, int writesLeft) {
+    return std::make_unique<test::WatchedFile>(std::move(real), [writesLeft](const QString& path) mutable {
+        if (writesLeft-- <= 0) throw TableError(QStringLiteral("Writing to %1 failed (No space left on device).").arg(path));
+    });
+}
 
 // An appended row's memos go out as one piece before the row: a disk that fails on the
 // piece or on the memo file's next-free pointer after it adds no row, and the next row's
@@ -241,7 +226,7 @@ TEST_F(Damage, AFailingWriteOfAnAppendedRowsMemosAddsNoRow) {
         table::setFileOpener([writes](const QString& p, table::FileAccess a) -> std::unique_ptr<table::TableFile> {
             auto real = table::openRealFile(p, a);
             if (!p.endsWith(".fpt")) return real;
-            return std::make_unique<FaultyFile>(std::move(real), writes);
+            return faultyFile(std::move(real), writes);
         });
         {
             auto w = WorkArea::open(two, OpenMode::Shared);
@@ -289,7 +274,7 @@ TEST_F(Damage, FailingWritesLoseNothing) {
     for (int writes = 0; writes < 4; ++writes) {
         writeAll(path, before);
         table::setFileOpener([writes](const QString& p, table::FileAccess a) -> std::unique_ptr<table::TableFile> {
-            return std::make_unique<FaultyFile>(table::openRealFile(p, a), writes);
+            return faultyFile(table::openRealFile(p, a), writes);
         });
         {
             auto w = WorkArea::open(path, OpenMode::Shared);
