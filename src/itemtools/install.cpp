@@ -1,6 +1,5 @@
 #include "itemtools/install.h"
 #include "items/feature.h"
-#include "itemtools/itemscreentools.h"
 #include "itemtools/mediaplayer.h"
 #include "itemtools/spelldialog.h"
 
@@ -9,7 +8,6 @@ namespace hl {
 void installItemTools(FeatureHost& host) {
     ScreenServices& services = host.services;
     host.addMainWindowExtension([&services](ItemScreen& screen) {
-        installItemTools(screen, services);
         installMediaPlayer(screen, services);
         installSpellCheck(screen, services);
     });
