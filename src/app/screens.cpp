@@ -18,7 +18,7 @@
 #include "platform/table/memtable.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
-#include "sales/fieldvalues.h"
+#include "platform/table/fieldvalues.h"
 #include "shell/appwindow.h"
 #include "shell/calendar.h"
 #include "shell/commands.h"

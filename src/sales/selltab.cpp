@@ -42,7 +42,7 @@
 #include "platform/ui/ui.h"
 #include "items/screenservices.h"
 #include "items/quickadd.h"
-#include "sales/fieldvalues.h"
+#include "platform/table/fieldvalues.h"
 #include "sales/salereport.h"
 #include "tables/state.h"
 #include "tables/names.h"
