@@ -5,9 +5,9 @@
 #include "expenses/install.h"
 #include "items/feature.h"
 #include "itemtabs/install.h"
-#include "itemtools/install.h"
-#include "itemtools/mediaplayer.h"
-#include "itemtools/webviewer.h"
+#include "pictures/install.h"
+#include "pictures/mediaplayer.h"
+#include "pictures/webviewer.h"
 #include "sales/install.h"
 #include "sales/receiptscreen.h"
 #include "shell/commandwindow.h"
@@ -28,8 +28,8 @@ void installFeatures(FeatureHost& host) {
     // Each feature folder adds one line here: its install(host).
     installItemTabs(host);
     installEditing(host);
-    installItemTools(host);
-    // A sold row's media plays in the item tools' player, read only.
+    installPictures(host);
+    // A sold row's media plays in the pictures' media player, read only.
     installSales(host, {[&host](const QString& path, const QString& itemName, QWidget* parent) {
                      MediaPlayerDialog player(host.services, itemName, path, parent);
                      player.exec();

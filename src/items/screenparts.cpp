@@ -18,6 +18,11 @@
 
 namespace hl {
 
+QWidget* commandParent(FeatureHost& host) {
+    if (ItemScreen* s = host.mainWindow ? host.mainWindow() : nullptr) return s;
+    return host.shell.window();
+}
+
 void showInClientArea(FeatureHost& host, QWidget* screen) {
     AppWindow* app = host.shell.window();
     QMdiArea* area = app ? app->clientArea() : nullptr;

@@ -16,6 +16,9 @@ class WorkArea;
 // window controls (it closes through its own buttons); without a client area (tests, the
 // gallery) it becomes a window of its own. The window is deleted when it closes.
 void showInClientArea(FeatureHost& host, QWidget* screen);
+// The window a screen that a command opens stands over: the open main window, or the
+// application window when none is open.
+QWidget* commandParent(FeatureHost& host);
 // Brings an open screen's window to the front.
 void bringToFront(QWidget* screen);
 

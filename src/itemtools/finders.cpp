@@ -1,19 +1,13 @@
 #include "itemtools/finders.h"
-#include <QGuiApplication>
-#include <QPointer>
-#include <QScreen>
 #include "items/feature.h"
 #include "items/screenservices.h"
-#include "items/pictureviewer.h"
 #include "items/browsewindow.h"
 #include "itemtools/copytocollection.h"
 #include "itemtools/finddialog.h"
-#include "itemtools/imagebrowser.h"
 #include "items/itemlist.h"
+#include "items/screenparts.h"
 #include "items/searchdialog.h"
-#include "itemtools/slideshow.h"
 #include "platform/table/workspace.h"
-#include "shell/appwindow.h"
 #include "shell/commands.h"
 #include "tables/names.h"
 #include "tables/state.h"
@@ -21,21 +15,7 @@
 namespace hl {
 
 namespace {
-// The one slideshow window, brought to the front when it is asked for again.
-void openSlideshow(ScreenServices& services, QPointer<Slideshow>& open, QWidget* parent) {
-    if (!open) {
-        open = new Slideshow(services, parent);
-        open->setWindowFlag(Qt::Window, true);
-        // Centred over the window it opens from (or the screen).
-        const QRect over = parent ? parent->window()->frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
-        open->move(over.center() - QPoint(open->width() / 2, open->height() / 2));
-    }
-    open->show();
-    open->raise();
-    open->activateWindow();
-}
-
-void addTools(ItemScreen& screen, ScreenServices& services, const std::shared_ptr<QPointer<Slideshow>>& slideshow) {
+void addTools(ItemScreen& screen, ScreenServices& services) {
     ItemScreen* s = &screen;
     auto items = [&services]() -> WorkArea& { return services.workspace()[tables::items]; };
     screen.setSearchTool([&services, s] { return SearchDialog::run(services, &s->autocomplete(), s); });
@@ -44,25 +24,13 @@ void addTools(ItemScreen& screen, ScreenServices& services, const std::shared_pt
     screen.setTool(ItemTool::FindBarcode, [&services, s] { FindDialog::run(services, FindKey::Barcode, s); });
     screen.setTool(ItemTool::GoTo, [s, items] { ItemListDialog::run(items(), s); });
     screen.setTool(ItemTool::BrowseItems, [&services, s, items] { BrowseWindow::run(items(), services.ui(), s); });
-    screen.setTool(ItemTool::BrowseImages, [&services, s] {
-        ImageBrowser::run(services, [&services, s](const QString& path) { services.showPicture(path, s); }, s);
-    });
-    screen.setTool(ItemTool::Slideshow, [&services, slideshow, s] { openSlideshow(services, *slideshow, s); }, false);
     screen.setTool(ItemTool::CopyItem, [&services, s] { CopyItemDialog::run(services, s); });
 }
 } // namespace
 
 void installItemFinders(FeatureHost& host) {
     ScreenServices& services = host.services;
-    auto slideshow = std::make_shared<QPointer<Slideshow>>();
-    auto window = [&host]() -> QWidget* {
-        if (ItemScreen* s = host.mainWindow ? host.mainWindow() : nullptr) return s;
-        return host.shell.window();
-    };
-
-    host.commands().setHandler(QStringLiteral("slideshow"), [&services, slideshow, window] {
-        openSlideshow(services, *slideshow, window());
-    });
+    auto window = [&host] { return commandParent(host); };
     // Reached by name from the command window; the main window follows the item table.
     host.commands().setHandler(QStringLiteral("findonlineid"), [&services, window] {
         FindDialog::run(services, FindKey::OnlineId, window());
@@ -71,11 +39,11 @@ void installItemFinders(FeatureHost& host) {
         CopyItemDialog::run(services, window(), CopyItemDialog::Kind::Trans);
     });
 
-    host.addMainWindowExtension([&services, slideshow](ItemScreen& screen) { addTools(screen, services, slideshow); });
+    host.addMainWindowExtension([&services](ItemScreen& screen) { addTools(screen, services); });
 }
 
 void installFindersOn(ItemScreen& screen, ScreenServices& services) {
-    addTools(screen, services, std::make_shared<QPointer<Slideshow>>());
+    addTools(screen, services);
 }
 
 } // namespace hl

@@ -17,9 +17,6 @@
 #include "items/itemscreen.h"
 #include "items/browsewindow.h"
 #include "itemtools/finders.h"
-#include "itemtools/imagebrowser.h"
-#include "itemtools/imageframe.h"
-#include "itemtools/slideshow.h"
 #include "items/toolscreen.h"
 
 using namespace hl;
@@ -51,8 +48,7 @@ private slots:
     void theToolsAreEnabled() {
         Screen t;
         QVERIFY(t.c.ok);
-        for (const char* b : {"cmdSearch", "cmdGoTo", "cmdFindName", "cmdFindId", "cmdFindBarcode", "cmdBrowseImages",
-                              "cmdSlideshow", "cmdCopyItem"})
+        for (const char* b : {"cmdSearch", "cmdGoTo", "cmdFindName", "cmdFindId", "cmdFindBarcode", "cmdCopyItem"})
             QVERIFY2(t.tool(b)->isEnabled(), b);
         QVERIFY(t.s->recordBar()->button("Command10")->isEnabled());
     }
@@ -212,65 +208,6 @@ private slots:
         QCOMPARE(t.c.ui.shown().value(0).title, QString("Browse Items"));
         t.goToName("Oak Washstand");
         QCOMPARE(t.v().trimmed("desc"), QString("Refinished oak washstand"));
-    }
-
-    void imageBrowserShowsEachSlot() {
-        Screen t;
-        QVERIFY(t.c.ok);
-        const QString lamp = t.c.st.datafolder + "sample/lamp1.jpg";
-        QVERIFY(QFileInfo(lamp).isFile());
-        t.v().goBottom();
-        t.v().put("image6", lamp);
-        t.v().put("image8", "/nowhere/gone.jpg");
-        QStringList viewed;
-        ImageBrowser b(*t.services, [&](const QString& p) { viewed << p; }, t.s);
-        b.show();
-        QCOMPARE(b.windowTitle(), QString("Browse Items with Images"));
-        QCOMPARE(b.frame(6)->path(), lamp);
-        QTRY_VERIFY(!b.frame(6)->image().isNull());
-        QCOMPARE(b.frame(7)->path(), QString());
-        QVERIFY(b.frame(8)->isMissing());
-        QTest::mouseClick(b.frame(6), Qt::LeftButton);
-        QCOMPARE(viewed, QStringList{lamp});
-        // On the last item "Next Item" stays there and says so.
-        b.findChild<QPushButton*>("cmdNext")->click();
-        QCOMPARE(t.c.ui.texts().value(0), QString("You are on the last item..."));
-        QCOMPARE(b.frame(6)->path(), lamp);
-        // First: at the first item one "Previous Item" stays, the second goes to the last.
-        b.findChild<QPushButton*>("cmdFirst")->click();
-        const QString first = t.v().trimmed("name");
-        b.findChild<QPushButton*>("cmdPrevious")->click();
-        QCOMPARE(t.v().trimmed("name"), first);
-        b.findChild<QPushButton*>("cmdPrevious")->click();
-        QCOMPARE(b.frame(6)->path(), lamp);
-        b.loader()->wait();
-    }
-
-    void slideshowSteps() {
-        Screen t;
-        QVERIFY(t.c.ok);
-        t.v().goTop();
-        t.v().put("image7", t.c.st.datafolder + "sample/lamp2.jpg");
-        t.v().put("image8", "");
-        auto* show = new Slideshow(*t.services);
-        show->show();
-        QCOMPARE(show->windowTitle(), QString("Heirloft Item  Image Slideshow"));
-        QCOMPARE(show->numberBox()->text(), QString("1"));
-        QVERIFY(!show->button("Previous Image of this Item")->isEnabled());
-        for (int i = 0; i < 6; ++i) show->button("Next Image of this Item")->click();
-        QCOMPARE(show->imageNumber(), 7);
-        QVERIFY(show->pictureArea()->isVisible());
-        QCOMPARE(show->pathBox()->text(), t.c.st.datafolder + "sample/lamp2.jpg");
-        show->button("Next Image of this Item")->click();
-        QVERIFY(show->noImageLabel()->isVisible());
-        QCOMPARE(show->noImageLabel()->text(), QString("No Image Available"));
-        QVERIFY(!show->button("Next Image of this Item")->isEnabled());
-        show->button("Next Item")->click();
-        QCOMPARE(show->numberBox()->text(), QString("1"));
-        QCOMPARE(show->findChild<QLineEdit*>("txtName")->text(), t.v().trimmed("name"));
-        QVERIFY(!show->button("Previous Image of this Item")->isEnabled());
-        show->loader()->wait();
-        show->button("Close Slideshow")->click();
     }
 
     void copyDialogWaitsForAChoice() {
