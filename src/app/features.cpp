@@ -1,8 +1,10 @@
 #include "app/features.h"
 #include "exports/install.h"
 #include "customers/install.h"
+#include "editing/install.h"
 #include "expenses/install.h"
 #include "items/feature.h"
+#include "itemtabs/install.h"
 #include "itemtools/install.h"
 #include "itemtools/mediaplayer.h"
 #include "itemtools/webviewer.h"
@@ -24,6 +26,8 @@ namespace hl {
 
 void installFeatures(FeatureHost& host) {
     // Each feature folder adds one line here: its install(host).
+    installItemTabs(host);
+    installEditing(host);
     installItemTools(host);
     // A sold row's media plays in the item tools' player, read only.
     installSales(host, {[&host](const QString& path, const QString& itemName, QWidget* parent) {

@@ -1,18 +1,12 @@
 #include "itemtools/install.h"
 #include "items/feature.h"
-#include "itemtools/itemscreentools.h"
 #include "itemtools/mediaplayer.h"
-#include "itemtools/spelldialog.h"
 
 namespace hl {
 
 void installItemTools(FeatureHost& host) {
     ScreenServices& services = host.services;
-    host.addMainWindowExtension([&services](ItemScreen& screen) {
-        installItemTools(screen, services);
-        installMediaPlayer(screen, services);
-        installSpellCheck(screen, services);
-    });
+    host.addMainWindowExtension([&services](ItemScreen& screen) { installMediaPlayer(screen, services); });
 }
 
 } // namespace hl

@@ -1,4 +1,4 @@
-#include "itemtools/appraisaltab.h"
+#include "itemtabs/appraisaltab.h"
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include "items/icons.h"
 #include "items/itemscreen.h"
-#include "itemtools/itemvalues.h"
+#include "itemtabs/itemvalues.h"
 #include "items/pagehelpers.h"
 #include "platform/forms/binding.h"
 #include "platform/core/error.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "items/itemtables.h"
-#include "itemtools/itemvalues.h"
+#include "itemtabs/itemvalues.h"
 
 using hl::Money;
 

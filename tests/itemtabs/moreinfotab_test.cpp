@@ -4,8 +4,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
-#include "itemtools/moreinfotab.h"
-#include "itemtools/tabfixture.h"
+#include "itemtabs/moreinfotab.h"
+#include "itemtabs/tabfixture.h"
 #include "platform/core/dates.h"
 #include "platform/forms/stepper.h"
 

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QtTest>
 #include "items/itemtables.h"
-#include "itemtools/longtexteditor.h"
+#include "itemtabs/longtexteditor.h"
 #include "items/picturebox.h"
 #include "platform/ui/scriptedui.h"
 #include "support/fakeservices.h"

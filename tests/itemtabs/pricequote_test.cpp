@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "items/itemtables.h"
-#include "itemtools/pricequote.h"
+#include "itemtabs/pricequote.h"
 
 using hl::Money;
 

@@ -1,4 +1,4 @@
-#include "itemtools/itemvalues.h"
+#include "itemtabs/itemvalues.h"
 #include <cmath>
 #include "platform/core/text.h"
 #include "platform/table/workarea.h"

@@ -1,4 +1,4 @@
-#include "itemtools/moreinfotab.h"
+#include "itemtabs/moreinfotab.h"
 #include "tables/captions.h"
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,10 +13,10 @@
 #include <QVBoxLayout>
 #include "items/icons.h"
 #include "items/itemscreen.h"
-#include "itemtools/itemvalues.h"
-#include "itemtools/longtexteditor.h"
+#include "itemtabs/itemvalues.h"
+#include "itemtabs/longtexteditor.h"
 #include "items/pagehelpers.h"
-#include "itemtools/pricequote.h"
+#include "itemtabs/pricequote.h"
 #include "items/quickadd.h"
 #include "platform/core/error.h"
 #include "platform/forms/autocomplete.h"

@@ -1,17 +1,23 @@
-#include "itemtools/itemscreentools.h"
-#include "itemtools/appraisaltab.h"
+#include "itemtabs/install.h"
+#include "itemtabs/appraisaltab.h"
+#include "itemtabs/moreinfotab.h"
+#include "itemtabs/userdeftab.h"
+#include "items/feature.h"
 #include "items/imagestab.h"
 #include "items/iteminfopage.h"
 #include "items/itemscreen.h"
-#include "itemtools/moreinfotab.h"
-#include "itemtools/userdeftab.h"
 #include "items/quickadd.h"
 #include "platform/table/workspace.h"
 #include "tables/names.h"
 
 namespace hl {
 
-void installItemTools(ItemScreen& s, ScreenServices& services) {
+void installItemTabs(FeatureHost& host) {
+    ScreenServices& services = host.services;
+    host.addMainWindowExtension([&services](ItemScreen& screen) { installItemTabsOn(screen, services); });
+}
+
+void installItemTabsOn(ItemScreen& s, ScreenServices& services) {
     s.installItemPage(ItemTab::MoreInformation, new MoreInfoTab(&s, services));
     s.installItemPage(ItemTab::Images, new ImagesTab(&s, services));
     s.installItemPage(ItemTab::AppraisalRestore, new AppraisalTab(&s, services));

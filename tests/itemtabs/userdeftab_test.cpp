@@ -3,9 +3,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
-#include "itemtools/userdeftab.h"
-#include "itemtools/longtexteditor.h"
-#include "itemtools/tabfixture.h"
+#include "itemtabs/userdeftab.h"
+#include "itemtabs/longtexteditor.h"
+#include "itemtabs/tabfixture.h"
 
 using namespace hl;
 
@@ -22,7 +22,7 @@ private slots:
         ItemScreen s(c.ws, c.st, c.ui);
         s.setAttribute(Qt::WA_DeleteOnClose, false);
         test::FakeScreenServices services(c.ws, c.st, c.ui);
-        installItemTools(s, services);
+        installItemTabsOn(s, services);
         auto* tab = qobject_cast<UserDefTab*>(s.itemPage(ItemTab::UserDefined));
         QVERIFY(tab);
         QCOMPARE(tab->caption(1)->text(), QString("Maker mark"));

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <QtTest>
 #include "items/iteminfopage.h"
-#include "itemtools/tabfixture.h"
+#include "itemtabs/tabfixture.h"
 
 using namespace hl;
 
@@ -66,4 +66,4 @@ private slots:
 };
 
 QTEST_MAIN(ItemScreenToolsTest)
-#include "itemscreentools_test.moc"
+#include "install_test.moc"

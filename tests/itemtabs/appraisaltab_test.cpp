@@ -2,8 +2,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
-#include "itemtools/appraisaltab.h"
-#include "itemtools/tabfixture.h"
+#include "itemtabs/appraisaltab.h"
+#include "itemtabs/tabfixture.h"
 #include "platform/core/dates.h"
 
 using namespace hl;

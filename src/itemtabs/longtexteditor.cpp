@@ -1,4 +1,4 @@
-#include "itemtools/longtexteditor.h"
+#include "itemtabs/longtexteditor.h"
 #include "items/screenservices.h"
 #include <QCloseEvent>
 #include <QGridLayout>

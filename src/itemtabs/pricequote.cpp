@@ -1,4 +1,4 @@
-#include "itemtools/pricequote.h"
+#include "itemtabs/pricequote.h"
 #include "platform/core/text.h"
 #include "platform/table/workarea.h"
 

@@ -1,4 +1,4 @@
-#include "itemtools/userdeftab.h"
+#include "itemtabs/userdeftab.h"
 #include "tables/captions.h"
 #include <QGridLayout>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include "items/itemscreen.h"
 #include "items/longtext.h"
-#include "itemtools/longtexteditor.h"
+#include "itemtabs/longtexteditor.h"
 #include "items/pagehelpers.h"
 #include "platform/forms/binding.h"
 #include "tables/names.h"
