@@ -1,6 +1,7 @@
 #include "app/features.h"
 #include "exports/install.h"
 #include "customers/install.h"
+#include "editing/install.h"
 #include "expenses/install.h"
 #include "items/feature.h"
 #include "itemtabs/install.h"
@@ -26,6 +27,7 @@ namespace hl {
 void installFeatures(FeatureHost& host) {
     // Each feature folder adds one line here: its install(host).
     installItemTabs(host);
+    installEditing(host);
     installItemTools(host);
     // A sold row's media plays in the item tools' player, read only.
     installSales(host, {[&host](const QString& path, const QString& itemName, QWidget* parent) {

@@ -6,8 +6,8 @@
 #include <QMdiSubWindow>
 #include "items/itemscreen.h"
 #include "items/pictureviewer.h"
-#include "itemtools/editmenu.h"
-#include "itemtools/spelldialog.h"
+#include "editing/editmenu.h"
+#include "editing/spelldialog.h"
 #include "sales/selltab.h"
 #include "platform/core/error.h"
 #include "platform/core/guard.h"

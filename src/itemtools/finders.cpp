@@ -7,13 +7,11 @@
 #include "items/pictureviewer.h"
 #include "items/browsewindow.h"
 #include "itemtools/copytocollection.h"
-#include "itemtools/editmenu.h"
 #include "itemtools/finddialog.h"
 #include "itemtools/imagebrowser.h"
 #include "items/itemlist.h"
 #include "items/searchdialog.h"
 #include "itemtools/slideshow.h"
-#include "itemtools/websearch.h"
 #include "platform/table/workspace.h"
 #include "shell/appwindow.h"
 #include "shell/commands.h"
@@ -51,7 +49,6 @@ void addTools(ItemScreen& screen, ScreenServices& services, const std::shared_pt
     });
     screen.setTool(ItemTool::Slideshow, [&services, slideshow, s] { openSlideshow(services, *slideshow, s); }, false);
     screen.setTool(ItemTool::CopyItem, [&services, s] { CopyItemDialog::run(services, s); });
-    screen.setEditMenu(editMenuOf(services));
 }
 } // namespace
 
@@ -73,8 +70,6 @@ void installItemFinders(FeatureHost& host) {
     host.commands().setHandler(QStringLiteral("trans"), [&services, window] {
         CopyItemDialog::run(services, window(), CopyItemDialog::Kind::Trans);
     });
-    host.commands().setHandler(QStringLiteral("searchweb"), [&services] { searchWeb(services); });
-    host.commands().setHandler(QStringLiteral("searchebay"), [&services] { searchEbay(services); });
 
     host.addMainWindowExtension([&services, slideshow](ItemScreen& screen) { addTools(screen, services, slideshow); });
 }

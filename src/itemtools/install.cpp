@@ -1,16 +1,12 @@
 #include "itemtools/install.h"
 #include "items/feature.h"
 #include "itemtools/mediaplayer.h"
-#include "itemtools/spelldialog.h"
 
 namespace hl {
 
 void installItemTools(FeatureHost& host) {
     ScreenServices& services = host.services;
-    host.addMainWindowExtension([&services](ItemScreen& screen) {
-        installMediaPlayer(screen, services);
-        installSpellCheck(screen, services);
-    });
+    host.addMainWindowExtension([&services](ItemScreen& screen) { installMediaPlayer(screen, services); });
 }
 
 } // namespace hl

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QtTest>
 #include "items/itemtables.h"
-#include "itemtools/spelldialog.h"
+#include "editing/spelldialog.h"
 #include "platform/core/error.h"
 #include "platform/desktop/spelling.h"
 #include "platform/ui/scriptedui.h"

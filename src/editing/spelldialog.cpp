@@ -1,4 +1,4 @@
-#include "itemtools/spelldialog.h"
+#include "editing/spelldialog.h"
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "itemtools/spellcheck.h"
+#include "editing/spellcheck.h"
 #include <QFileInfo>
 #include "platform/core/error.h"
 #include "platform/desktop/spelling.h"

@@ -2,7 +2,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
-#include "itemtools/spellcheck.h"
+#include "editing/spellcheck.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include "items/itemtables.h"
-#include "itemtools/spellcheck.h"
+#include "editing/spellcheck.h"
 #include "platform/core/error.h"
 #include "platform/desktop/spelling.h"
 #include "platform/ui/scriptedui.h"

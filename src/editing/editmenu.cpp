@@ -1,4 +1,4 @@
-#include "itemtools/editmenu.h"
+#include "editing/editmenu.h"
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include "items/screenservices.h"
-#include "itemtools/websearch.h"
+#include "editing/websearch.h"
 #include "platform/core/guard.h"
 #include "platform/ui/ui.h"
 #include "tables/state.h"

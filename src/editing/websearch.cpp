@@ -1,4 +1,4 @@
-#include "itemtools/websearch.h"
+#include "editing/websearch.h"
 #include <QClipboard>
 #include <QGuiApplication>
 #include "items/screenservices.h"
