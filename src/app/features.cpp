@@ -3,6 +3,7 @@
 #include "customers/install.h"
 #include "editing/install.h"
 #include "expenses/install.h"
+#include "finding/install.h"
 #include "items/feature.h"
 #include "itemtabs/install.h"
 #include "pictures/install.h"
@@ -18,7 +19,6 @@
 #include "tables/state.h"
 #include "upkeep/install.h"
 #include "upkeep/upgrade.h"
-#include "itemtools/finders.h"
 #include "reports/customerlabel.h"
 #include "reports/install.h"
 
@@ -47,7 +47,7 @@ void installFeatures(FeatureHost& host) {
                           printCustomerLabel(shown, host.services, parent);
                       }});
     installExpenses(host);
-    installItemFinders(host);
+    installFinding(host);
     installWebViewer(host);
     installReports(host);
     sales::installReceipts(host);

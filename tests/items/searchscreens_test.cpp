@@ -1,30 +1,33 @@
-// The item finders on the main window of the Sample collection, driven through their
-// buttons and boxes offscreen.
+// The item search, the item list and the browse window on the main window of the Sample
+// collection, opened from the buttons they are given and driven offscreen.
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QCompleter>
-#include <QGuiApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
-#include <QToolButton>
 #include <QtTest>
-#include <functional>
-#include "items/iteminfopage.h"
-#include "items/itemscreen.h"
 #include "items/browsewindow.h"
-#include "itemtools/finders.h"
+#include "items/itemlist.h"
+#include "items/searchdialog.h"
 #include "items/toolscreen.h"
+#include "platform/table/workspace.h"
+#include "tables/names.h"
 
 using namespace hl;
 
 namespace {
 
+// The search, the item list and the browse window on the buttons a feature gives them.
+void addSearchScreens(ItemScreen& screen, ScreenServices& services) {
+    ItemScreen* s = &screen;
+    screen.setSearchTool([&services, s] { return SearchDialog::run(services, &s->autocomplete(), s); });
+    screen.setTool(ItemTool::GoTo, [s] { ItemListDialog::run(s->workspace()[tables::items], s); });
+    screen.setTool(ItemTool::BrowseItems, [&services, s] { BrowseWindow::run(s->workspace()[tables::items], services.ui(), s); });
+}
+
 struct Screen : test::ToolsOnScreen {
-    Screen() : ToolsOnScreen(installFindersOn) {}
+    Screen() : ToolsOnScreen(addSearchScreens) {}
 };
 using test::onModal;
 
@@ -42,17 +45,9 @@ void searchFor(QWidget* d, const QString& text, int row, int* hits) {
 
 } // namespace
 
-class FindersTest : public QObject {
+class SearchScreensTest : public QObject {
     Q_OBJECT
 private slots:
-    void theToolsAreEnabled() {
-        Screen t;
-        QVERIFY(t.c.ok);
-        for (const char* b : {"cmdSearch", "cmdGoTo", "cmdFindName", "cmdFindId", "cmdFindBarcode", "cmdCopyItem"})
-            QVERIFY2(t.tool(b)->isEnabled(), b);
-        QVERIFY(t.s->recordBar()->button("Command10")->isEnabled());
-    }
-
     void searchShowsTheChosenItem_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("row");
@@ -127,39 +122,6 @@ private slots:
         QCOMPARE(found, hits);
     }
 
-    void findByIdNameAndBarcode_data() {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("shown");
-        QTest::addColumn<QString>("note");
-        QTest::newRow("id") << "cmdFindId" << "gls-001" << "Pressed Glass Cake Stand" << "";
-        QTest::newRow("name") << "cmdFindName" << "oak washstand" << "Oak Washstand" << "";
-        QTest::newRow("barcode") << "cmdFindBarcode" << "1005" << "Stoneware Crock, 3 Gallon" << "Item Found!";
-        QTest::newRow("name not found") << "cmdFindName" << "oak" << "Brass Student Lamp" << "Item not found with name of oak try again...";
-    }
-    void findByIdNameAndBarcode() {
-        QFETCH(QString, button);
-        QFETCH(QString, typed);
-        QFETCH(QString, shown);
-        QFETCH(QString, note);
-        Screen t;
-        QVERIFY(t.c.ok);
-        onModal([&](QWidget* d) {
-            auto* box = d->findChild<QLineEdit*>("txtFind");
-            box->setFocus();
-            QTest::keyClicks(box, typed);
-            d->findChild<QPushButton*>("cmdFind")->click();
-            // Not found: the dialog stays open with an empty box.
-            if (d->isVisible()) {
-                QCOMPARE(box->text(), QString());
-                d->findChild<QPushButton*>("cmdClose")->click();
-            }
-        });
-        t.tool(button.toLatin1())->click();
-        QCOMPARE(t.c.ui.texts().value(0), note);
-        QCOMPARE(t.shownName(), shown);  // not found: the first row in name order
-    }
-
     void goToListMovesAtOnce() {
         Screen t;
         QVERIFY(t.c.ok);
@@ -209,27 +171,7 @@ private slots:
         t.goToName("Oak Washstand");
         QCOMPARE(t.v().trimmed("desc"), QString("Refinished oak washstand"));
     }
-
-    void copyDialogWaitsForAChoice() {
-        Screen t;
-        QVERIFY(t.c.ok);
-        QStringList names;
-        bool continueAtFirst = true;
-        onModal([&](QWidget* d) {
-            QCOMPARE(d->windowTitle(), QString("Select collection to copy this item to"));
-            auto* list = d->findChild<QComboBox*>("cboCollection");
-            for (int i = 0; i < list->count(); ++i) names << list->itemText(i);
-            auto* go = d->findChild<QPushButton*>("cmdContinue");
-            continueAtFirst = go->isEnabled();
-            list->setCurrentIndex(list->findText("SAMPLE", Qt::MatchFixedString));
-            go->click();
-        });
-        t.tool("cmdCopyItem")->click();
-        QVERIFY(!continueAtFirst);
-        QVERIFY(!names.isEmpty());
-        QCOMPARE(t.c.ui.texts().value(0), QString("Cannot copy item to the same collection, Press any key..."));
-    }
 };
 
-QTEST_MAIN(FindersTest)
-#include "finders_test.moc"
+QTEST_MAIN(SearchScreensTest)
+#include "searchscreens_test.moc"
