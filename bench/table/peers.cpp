@@ -6,7 +6,9 @@
 //   bench_peers scan DIR                      reads every field of every row through its view, memos included
 //   bench_peers scan-decoded DIR              the same, every field decoded into a value
 //   bench_peers search DIR TEXT               counts the rows whose desc holds TEXT, any case
-//   bench_peers append DIR N shared|exclusive appends N whole items
+//   bench_peers append DIR N shared|exclusive appends N whole items; prints besides the index
+//                                             file's page I/O per row: pages written, writes,
+//                                             pages read, reads, status checks
 //   bench_peers read-bytes DIR                reads every byte of the three files into memory
 //   bench_peers report-pdf DIR PDF            the item detail report of every item to a PDF file
 //   bench_peers excel-export DIR FOLDER       every item exported to a workbook in FOLDER, as the
@@ -25,6 +27,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include "exports/excelexport.h"
+#include "platform/cdx/cdxfile.h"
 #include "platform/desktop/desktop.h"
 #include "platform/forms/browsegrid.h"
 #include "platform/report/reportwriter.h"
@@ -134,6 +137,7 @@ int run(const QStringList& a) {
         row.appendBlank();
         std::mt19937 rng(2);
         const int n = a.value(3).toInt();
+        const cdx::IoCounts before = cdx::CdxFile::processIoCounts();
         QElapsedTimer each;
         each.start();
         for (int i = 0; i < n; ++i) {
@@ -141,7 +145,15 @@ int run(const QStringList& a) {
             w->appendFrom(row);
         }
         w->flush();
-        std::printf("%.6f %.1f\n", each.elapsed() / 1000.0 / n, peakMiB());
+        const double seconds = each.elapsed() / 1000.0 / n;
+        const cdx::IoCounts after = cdx::CdxFile::processIoCounts();
+        const auto perRow = [&](quint64 a, quint64 b) { return double(a - b) / n; };
+        // The index file's share of the work, per row: pages written and the writes that
+        // carried them, pages read and the reads, and the checks of the file's status.
+        std::printf("%.6f %.1f %.2f %.2f %.2f %.2f %.2f\n", seconds, peakMiB(),
+                    perRow(after.pagesWritten, before.pagesWritten), perRow(after.writes, before.writes),
+                    perRow(after.pagesRead, before.pagesRead), perRow(after.reads, before.reads),
+                    perRow(after.statusChecks, before.statusChecks));
         return 0;
     }
     if (a[1] == "read-bytes") {

@@ -8,7 +8,7 @@ class ItemScreen;
 // One page of the main window's item tabs (or of its top tabs). The window calls these
 // hooks; a page reads and writes the current item through the screen's binder and
 // workspace. To add a tab, derive from ItemPage and install it with
-// ItemScreen::installItemPage(objectName, page).
+// ItemScreen::installItemPage(tab, page).
 class ItemPage : public QWidget {
     Q_OBJECT
 public:

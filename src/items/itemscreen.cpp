@@ -118,12 +118,10 @@ ItemScreen::ItemScreen(Workspace& ws, State& state, Ui& ui, QWidget* parent)
 ItemScreen::~ItemScreen() = default;
 
 void ItemScreen::load() {
-    // Before the controls exist: the first item, the sale date values, the picture paths,
-    // the collection settings and the report criteria.
+    // Before the controls exist: the first item, the picture paths, the collection
+    // settings and the report criteria.
     m_ws.select(tables::items);
     m_ws[tables::items].goTop();
-    m_state.sale.lockdate = false;
-    m_state.sale.saledate = QDate();
     m_records->storePicturePaths();
     configure();
     resetReportCriteria();
@@ -242,20 +240,10 @@ void ItemScreen::activateItemTab(ItemTab tab) {
 
 void ItemScreen::itemTabChanged(int index) {
     auto* old = qobject_cast<ItemPage*>(m_items->widget(m_lastItemTab));
-    const bool leftSell = old && old->objectName() == controlName(ItemTab::Sell);
     if (old && m_lastItemTab != index) old->deactivated();
-    if (leftSell) {
-        m_bar->setVisible(true);
-        m_ws.select(tables::items);
-    }
     m_lastItemTab = index;
     auto* page = qobject_cast<ItemPage*>(m_items->widget(index));
     if (!page) return;
-    if (page->objectName() == controlName(ItemTab::Sell)) {
-        m_bar->setVisible(false);
-        m_ws.select(tables::sold);
-        if (!m_state.sale.lockdate) m_state.sale.saledate = QDate::currentDate();
-    }
     page->refresh();
     page->activated();
 }
@@ -599,14 +587,13 @@ QPoint ItemScreen::placementOrigin() const {
 
 void ItemScreen::closeEvent(QCloseEvent* e) {
     commitFocus();
-    // Each page ends what it holds open first (a sale being entered ends, the item keeping its pending sale fields), each on
-    // its own so one page's failure never keeps the window's record lock.
+    // Each page ends what it holds open first, each on its own so one page's failure never
+    // keeps the window's record lock.
     for (ItemPage* page : pages()) ErrorTrap::guard(QStringLiteral("heirloft.Unload"), [page] { page->windowClosing(); });
     ErrorTrap::guard(QStringLiteral("heirloft.Unload"), [this] {
         // A window closed while an item is edited gives its record lock back.
         if (m_editing) m_records->releaseEditLock();
         m_editing = false;
-        m_state.sale = SaleEntry();
         m_cache.clear();
         if (WorkArea* company = m_ws.find(tables::company); company && !company->eof() &&
                                                                       company->fieldIndex(QStringLiteral("itemftop")) >= 0) {

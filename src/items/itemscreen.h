@@ -42,11 +42,12 @@ private:
 // the current item is the current row of `vaultix`.
 //
 // Other screens build on it:
-// - a tab: derive from ItemPage and call installItemPage("pgMore", page) (or "pgImages",
-//   "pgAppraisalRestore", "pgUserDef", "pgSellItem"), installTopPage("pgReports", w) /
-//   installTopPage("pgPreferences", w) for the top pages; the page replaces the disabled
-//   stand-in, keeps its caption, tooltip and hot key, and is enabled;
-// - a tool button of the Item Information tab: setTool("cmdSearch", action) enables the
+// - a tab: derive from ItemPage and call installItemPage(ItemTab::MoreInformation, page) (or Images,
+//   AppraisalRestore, UserDefined, Sell), installTopPage(TopPage::Reports, w) /
+//   installTopPage(TopPage::Preferences, w) for the top pages; the page replaces the
+//   disabled stand-in, keeps its caption, tooltip and hot key, and is enabled; the page's
+//   own hooks (ItemPage) tell it when it is entered, left and when the window closes;
+// - a tool button of the Item Information tab: setTool(ItemTool::Search, action) enables the
 //   button and runs `action` after committing the focused control, then shows the item;
 // - the window-wide methods below (refreshPictures, showSoldItemsLink, updateBuyersPremium,
 //   configure, resetReportCriteria, showItem, redisplay) and the picture

@@ -4,7 +4,7 @@
 #include "platform/table/memtable.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
-#include "sales/fieldvalues.h"
+#include "platform/table/fieldvalues.h"
 #include "tables/names.h"
 
 namespace hl::sales {
@@ -58,6 +58,30 @@ const QStringList kPendingKept = {"sprem", "spremperc", "tax_collec"};
 QString missingField(const WorkArea& t, const QString& name) {
     return t.field(name) ? QString()
                          : QStringLiteral("The sale was not recorded: the table %1 has no field %2.").arg(t.alias(), name);
+}
+
+// Why the sold row would refuse a value (already in its field's form), in the sale's words,
+// or empty when it fits. `caption` names the value for the user. Refusals the sale has no
+// words for are left to the write, which words them itself.
+QString refusal(const FieldDef& def, const Value& v, const QString& caption) {
+    using R = FieldRefusal::Reason;
+    const FieldRefusal why = fieldRefusal(def, v);
+    switch (why.reason) {
+    case R::Uncodable:
+        return QStringLiteral("The sale was not recorded: %1 holds the character \"%2\", which the tables cannot store.")
+            .arg(caption, v.toText().mid(why.position, 1));
+    case R::TooLong:
+        return QStringLiteral("The sale was not recorded: %1 holds %2 characters, more than the %3 that the "
+                              "sold-items table keeps.")
+            .arg(caption)
+            .arg(why.length)
+            .arg(def.width);
+    case R::OutOfRange:
+        if (isNumberField(def) || def.type == ftype::Integer)
+            return QStringLiteral("The sale was not recorded: %1 (%2) is too large for its field.").arg(caption, v.toText());
+        return {};
+    default: return {};
+    }
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include "platform/table/workspace.h"
-#include "sales/fieldvalues.h"
+#include "platform/table/fieldvalues.h"
 #include "tables/names.h"
 
 namespace hl::sales {

@@ -2,7 +2,7 @@
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "sales/disposal.h"
-#include "sales/fieldvalues.h"
+#include "platform/table/fieldvalues.h"
 #include "sales/saleamounts.h"
 #include "tables/names.h"
 

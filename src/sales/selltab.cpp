@@ -42,7 +42,7 @@
 #include "platform/ui/ui.h"
 #include "items/screenservices.h"
 #include "items/quickadd.h"
-#include "sales/fieldvalues.h"
+#include "platform/table/fieldvalues.h"
 #include "sales/salereport.h"
 #include "tables/state.h"
 #include "tables/names.h"
@@ -113,6 +113,9 @@ SellTab::SellTab(ItemScreen* screen, ScreenServices& services, QWidget* parent)
 SellTab::~SellTab() = default;
 
 SellTab* installSellTab(ItemScreen& screen, ScreenServices& services) {
+    SaleEntry& sale = screen.state().sale;
+    sale.lockdate = false;
+    sale.saledate = QDate();
     auto* tab = new SellTab(&screen, services);
     screen.installItemPage(ItemTab::Sell, tab);
     return tab;
@@ -516,6 +519,23 @@ void SellTab::refresh() {
 void SellTab::enterTab() {
     m_session.enterTab();
     refresh();
+}
+
+void SellTab::activated() {
+    itemScreen()->recordBar()->setVisible(false);
+    m_ws.select(tables::sold);
+    enterTab();
+}
+
+void SellTab::deactivated() {
+    itemScreen()->recordBar()->setVisible(true);
+    m_ws.select(tables::items);
+}
+
+void SellTab::windowClosing() {
+    // The entry values go even when ending the sale failed (the failure was said).
+    ErrorTrap::guard(QStringLiteral("heirloft.Unload"), [this] { leaveSale(); });
+    m_state.sale = SaleEntry();
 }
 
 void SellTab::saveMemo() {

@@ -44,10 +44,13 @@ public:
     void enterTab();
     // Shows the current item and the sale entry values again.
     void refresh() override;
-    void activated() override { enterTab(); }
+    // Entering the tab hides the window's record bar and makes `disposed` the selected
+    // table, then sets the sale date; leaving it brings the bar and `vaultix` back.
+    void activated() override;
+    void deactivated() override;
     // Closing the window ends a sale being entered, the item row keeping its pending sale
-    // fields.
-    void windowClosing() override { leaveSale(); }
+    // fields, and forgets the sale entry values.
+    void windowClosing() override;
 
     bool saleInProgress() const { return m_session.active(); }
 
@@ -119,8 +122,9 @@ private:
     QTextEdit* m_memo = nullptr;
 };
 
-// Puts the sell tab into the main window in place of its stand-in. The sale report runs
-// through the services' report writer; `services` must outlive the window.
+// Puts the sell tab into the main window in place of its stand-in; the window starts with
+// the sale date unlocked and unset. The sale report runs through the services' report
+// writer; `services` must outlive the window.
 SellTab* installSellTab(ItemScreen& screen, ScreenServices& services);
 
 } // namespace hl

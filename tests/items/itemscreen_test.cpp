@@ -584,25 +584,6 @@ private slots:
         QCOMPARE(v().trimmed("location"), QString("Warehouse"));
     }
 
-    void theSellTabHidesTheBarAndTakesTheSoldTable() {
-        open();
-        auto* sell = new ItemPage(s);
-        s->installItemPage(ItemTab::Sell, sell);
-        c->st.sale.saledate = QDate();
-        s->activateItemTab(ItemTab::Sell);
-        QVERIFY(s->recordBar()->isHidden());
-        QCOMPARE(c->ws.selected(), QString("disposed"));
-        QCOMPARE(c->st.sale.saledate, QDate::currentDate());
-        // A locked date stays.
-        s->activateItemTab(ItemTab::Information);
-        QVERIFY(!s->recordBar()->isHidden());
-        QCOMPARE(c->ws.selected(), QString("vaultix"));
-        c->st.sale.lockdate = true;
-        c->st.sale.saledate = QDate(2024, 5, 1);
-        s->activateItemTab(ItemTab::Sell);
-        QCOMPARE(c->st.sale.saledate, QDate(2024, 5, 1));
-    }
-
     void searchAnswersWithASerialNumber() {
         open();
         bar("Command2")->click();

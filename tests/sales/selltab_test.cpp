@@ -127,6 +127,25 @@ private slots:
         QCOMPARE(find<QLineEdit>("DISPDATE1")->text(), dates::format(QDate::currentDate()));
     }
 
+    void theTabHidesTheBarAndTakesTheSoldTable() {
+        QVERIFY(screen->recordBar()->isHidden());
+        QCOMPARE(w->ws.selected(), QString("disposed"));
+        screen->activateItemTab(ItemTab::Information);
+        QVERIFY(!screen->recordBar()->isHidden());
+        QCOMPARE(w->ws.selected(), QString("vaultix"));
+        w->state.sale.saledate = QDate();
+        screen->activateItemTab(ItemTab::Sell);
+        QVERIFY(screen->recordBar()->isHidden());
+        QCOMPARE(w->ws.selected(), QString("disposed"));
+        QCOMPARE(w->state.sale.saledate, QDate::currentDate());
+        // A locked date stays.
+        screen->activateItemTab(ItemTab::Information);
+        w->state.sale.lockdate = true;
+        w->state.sale.saledate = QDate(2024, 5, 1);
+        screen->activateItemTab(ItemTab::Sell);
+        QCOMPARE(w->state.sale.saledate, QDate(2024, 5, 1));
+    }
+
     void startSaleSetsItsDefaultsAndLocksTheOtherPages() {
         pages->setTabEnabled(1, true);  // as if the reports page were there
         click("Command1");

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSaveFile>
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <cerrno>
 #include "platform/core/cp1252.h"
@@ -300,6 +301,7 @@ bool CdxFile::replacedOnDisk() {
     // A rebuild renames a new file over the old one; this handle would go on reading the
     // old one, whose change counter never moves again.
     struct stat open {}, named {};
+    countStatusCheck(2);
     if (::fstat(m_file.handle(), &open) != 0) return false;
     if (::stat(QFile::encodeName(m_file.fileName()).constData(), &named) != 0) return true;
     return open.st_ino != named.st_ino || open.st_dev != named.st_dev;
@@ -398,6 +400,7 @@ bool CdxFile::refresh() {
     if (get32be(buf) == m_counter && !m_stale) return false;
     m_cache.clear();
     m_nodes.clear();
+    countStatusCheck(1);
     m_size = quint64(m_file.size());
     ++m_generation;
     m_stale = true;  // until the directory has been read whole
@@ -463,7 +466,36 @@ void CdxFile::verify(const std::vector<TagSpec>& expected, const std::vector<qui
 // ---------------------------------------------------------------------------------------
 // Pages
 
+namespace {
+// Every handle's calls, summed (handles may live on several threads).
+struct ProcessIo {
+    std::atomic<quint64> reads{0}, pagesRead{0}, writes{0}, pagesWritten{0}, statusChecks{0};
+    std::atomic<quint64> leavesEdited{0}, leavesEncoded{0};
+} g_io;
+} // namespace
+
+IoCounts CdxFile::processIoCounts() {
+    IoCounts c;
+    c.reads = g_io.reads.load(std::memory_order_relaxed);
+    c.pagesRead = g_io.pagesRead.load(std::memory_order_relaxed);
+    c.writes = g_io.writes.load(std::memory_order_relaxed);
+    c.pagesWritten = g_io.pagesWritten.load(std::memory_order_relaxed);
+    c.statusChecks = g_io.statusChecks.load(std::memory_order_relaxed);
+    c.leavesEdited = g_io.leavesEdited.load(std::memory_order_relaxed);
+    c.leavesEncoded = g_io.leavesEncoded.load(std::memory_order_relaxed);
+    return c;
+}
+
+void CdxFile::countStatusCheck(int n) {
+    m_io.statusChecks += quint64(n);
+    g_io.statusChecks.fetch_add(quint64(n), std::memory_order_relaxed);
+}
+
 qint64 CdxFile::readAt(quint64 offset, char* to, qint64 size) {
+    ++m_io.reads;
+    m_io.pagesRead += quint64(size / kPageSize);
+    g_io.reads.fetch_add(1, std::memory_order_relaxed);
+    g_io.pagesRead.fetch_add(quint64(size / kPageSize), std::memory_order_relaxed);
 #ifdef Q_OS_UNIX
     return posixio::readAt(m_file.handle(), to, size, qint64(offset));
 #else
@@ -472,6 +504,10 @@ qint64 CdxFile::readAt(quint64 offset, char* to, qint64 size) {
 }
 
 qint64 CdxFile::writeAt(quint64 offset, const char* from, qint64 size) {
+    ++m_io.writes;
+    m_io.pagesWritten += quint64(size / kPageSize);
+    g_io.writes.fetch_add(1, std::memory_order_relaxed);
+    g_io.pagesWritten.fetch_add(quint64(size / kPageSize), std::memory_order_relaxed);
 #ifdef Q_OS_UNIX
     return posixio::writeAt(m_file.handle(), from, size, qint64(offset));
 #else
@@ -881,17 +917,27 @@ std::vector<CdxFile::Step> CdxFile::descend(const Tag& t, const Target& target) 
     }
 }
 
-void CdxFile::store(Tag& t, std::vector<Step>& path, int level) {
+void CdxFile::store(Tag& t, std::vector<Step>& path, int level, const char* edited) {
     Step& s = path[size_t(level)];
     Node& n = s.node;
     const bool leaf = n.isLeaf();
     const size_t size = n.entries.size();
     // A leaf fits when it encodes into one page (encoded once, then written).
     char encoded[kPageSize];
-    const bool fits = leaf ? encodeLeaf(n, t.spec.keyLength, t.fill(), encoded)
-                           : size <= size_t(interiorCapacity(t.spec.keyLength));
+    bool fits = true;
+    if (leaf && edited) {
+        ++m_io.leavesEdited;
+        g_io.leavesEdited.fetch_add(1, std::memory_order_relaxed);
+    } else if (leaf) {
+        ++m_io.leavesEncoded;
+        g_io.leavesEncoded.fetch_add(1, std::memory_order_relaxed);
+        fits = encodeLeaf(n, t.spec.keyLength, t.fill(), encoded);
+        edited = encoded;
+    } else {
+        fits = size <= size_t(interiorCapacity(t.spec.keyLength));
+    }
     if (fits) {
-        if (leaf) writePage(s.offset, encoded);  // the node itself goes back with its path
+        if (leaf) writePage(s.offset, edited);  // the node itself goes back with its path
         else writeNode(t, s.offset, n);
         if (level > 0 && size > 0) {
             Step& up = path[size_t(level - 1)];
@@ -1046,12 +1092,17 @@ bool CdxFile::insert(const QString& tag, const QByteArray& key, quint32 recno) {
                   std::all_of(path.begin(), path.end() - 1,
                               [](const Step& st) { return st.index + 1 == int(st.node.entries.size()); });
     es.insert(es.begin() + leaf.index, Entry{key, recno});
+    // The usual insert (a key added to a leaf with room, above all at its end) changes the
+    // leaf's bytes in place; a page that cannot take it so is encoded whole, or split.
+    char edited[kPageSize];
+    std::memcpy(edited, page(leaf.offset), kPageSize);
+    const bool inPlace = insertIntoLeaf(leaf.node, leaf.index, t.spec.keyLength, t.fill(), edited);
     m_split = false;
     change([&] {
         // Every page a split up to a new root could need is taken before the tree changes,
         // so a full disk refuses the key and leaves the tree as it was.
         reserve(path.size() + 1);
-        store(t, path, int(path.size()) - 1);
+        store(t, path, int(path.size()) - 1, inPlace ? edited : nullptr);
     });
     if (!m_split) keepPath(ti, path);  // after a split the way down is not the tree's any more
     return true;

@@ -54,6 +54,19 @@ struct TagBuild {
 
 class CdxFile;
 
+// What a handle asked of the file system: calls and the pages they moved, and the checks
+// of the file's status (stat, fstat). Summed over every handle as well.
+struct IoCounts {
+    quint64 reads = 0;
+    quint64 pagesRead = 0;
+    quint64 writes = 0;
+    quint64 pagesWritten = 0;
+    quint64 statusChecks = 0;
+    // The leaves a change edited in place, and those it encoded whole.
+    quint64 leavesEdited = 0;
+    quint64 leavesEncoded = 0;
+};
+
 // A position in one tag's tree. It stays usable across inserts and deletes made through
 // its file: the next move finds its place again from the entry it stood on.
 class TagCursor {
@@ -168,6 +181,10 @@ public:
     // Makes what was written reach the disk (fsync); throws CdxError when it cannot.
     void sync();
 
+    // The calls this handle made so far, and those of every handle of the process.
+    const IoCounts& ioCounts() const { return m_io; }
+    static IoCounts processIoCounts();
+
     // The change counter at offset 8; every write through any handle changes it.
     quint32 changeCounter() const { return m_counter; }
     // Rereads the counter; when another handle changed the file, drops the cached pages
@@ -198,6 +215,7 @@ private:
     // Positioned reads and writes (no shared file position, no user-space buffer).
     qint64 readAt(quint64 offset, char* to, qint64 size);
     qint64 writeAt(quint64 offset, const char* from, qint64 size);
+    void countStatusCheck(int n);
     const char* page(quint32 offset);
     // A page's node, decoded and checked (kept decoded for the next look).
     Node node(const Tag& t, quint32 offset);
@@ -232,7 +250,9 @@ private:
     // Whether the last insert's way down (m_lastPath) leads to the target too; it then
     // holds the target's place in the leaf.
     bool reusablePath(int tag, const Target& target);
-    void store(Tag& t, std::vector<Step>& path, int level);
+    // Writes the page of path[level] and, where its greatest entry changed, the level above;
+    // `edited`: the leaf's bytes, already changed in place (no encoding needed).
+    void store(Tag& t, std::vector<Step>& path, int level, const char* edited = nullptr);
     void unlinkEmpty(Tag& t, std::vector<Step>& path, int level);
     // Joins a thin leaf with a neighbour under the same parent when both fit one page.
     bool joinLeaf(Tag& t, std::vector<Step>& path, int level);
@@ -246,6 +266,7 @@ private:
     void interiorLeaves(const Tag& t, quint32 off, int depth, std::vector<std::pair<quint32, Entry>>& leaves, int& leafDepth);
 
     mutable QFile m_file;
+    IoCounts m_io;
     Mode m_mode = Mode::ReadOnly;
     quint64 m_size = 0;
     quint32 m_counter = 0;

@@ -42,15 +42,34 @@ LeafLayout leafLayout(quint32 maxRecno, int keyLength) {
 int interiorCapacity(int keyLength) { return (kPageSize - kNodeHeader) / (keyLength + 8); }
 
 int trailingFill(const QByteArray& key, char fill) {
-    int n = 0;
-    for (int i = key.size() - 1; i >= 0 && key[i] == fill; --i) ++n;
-    return n;
+    // Eight bytes at a time while they are all fill, then byte by byte.
+    const char* p = key.constData();
+    int end = int(key.size());
+    quint64 fills;
+    std::memset(&fills, fill, sizeof fills);
+    while (end >= 8) {
+        quint64 w;
+        std::memcpy(&w, p + end - 8, sizeof w);
+        if (w != fills) break;
+        end -= 8;
+    }
+    while (end > 0 && p[end - 1] == fill) --end;
+    return int(key.size()) - end;
 }
 
 int sharedPrefix(const QByteArray& prev, int prevTrail, const QByteArray& key, int trail) {
     const int cap = int(key.size()) - std::max(prevTrail, trail);
+    const char* a = prev.constData();
+    const char* b = key.constData();
     int n = 0;
-    while (n < cap && prev[n] == key[n]) ++n;
+    while (n + 8 <= cap) {
+        quint64 x, y;
+        std::memcpy(&x, a + n, sizeof x);
+        std::memcpy(&y, b + n, sizeof y);
+        if (x != y) break;
+        n += 8;
+    }
+    while (n < cap && a[n] == b[n]) ++n;
     return n;
 }
 
@@ -103,6 +122,77 @@ bool encodeLeaf(const Node& node, int keyLength, char fill, char* page) {
         prevTrail = trail;
     }
     put16(page + 12, quint16(keyEnd - entryPos));
+    return true;
+}
+
+bool insertIntoLeaf(const Node& node, int at, int keyLength, char fill, char* page) {
+    const int n = get16(page + 2);
+    if (n == 0 || n + 1 != int(node.entries.size()) || at < 0 || at > n) return false;
+    const int recBits = uchar(page[20]), dupBits = uchar(page[21]), trailBits = uchar(page[22]);
+    const int entryBytes = uchar(page[23]);
+    if (entryBytes < 1 || entryBytes > 8 || recBits < 1 || recBits + dupBits + trailBits > 8 * entryBytes) return false;
+    const int entriesEnd = kLeafHeader + n * entryBytes;
+    const int keyEnd = entriesEnd + get16(page + 12);
+    if (keyEnd > kPageSize) return false;
+    const auto entryAt = [&](int i) {
+        quint64 v = 0;
+        const char* ep = page + kLeafHeader + i * entryBytes;
+        for (int b = 0; b < entryBytes; ++b) v |= quint64(uchar(ep[b])) << (8 * b);
+        return v;
+    };
+    const auto dupOf = [&](quint64 v) { return int((v >> recBits) & mask(dupBits)); };
+    const auto trailOf = [&](quint64 v) { return int((v >> (recBits + dupBits)) & mask(trailBits)); };
+    const auto putEntry = [&](int i, quint32 rec, int dup, int trail) {
+        const quint64 v = quint64(rec) | (quint64(dup) << recBits) | (quint64(trail) << (recBits + dupBits));
+        char* ep = page + kLeafHeader + i * entryBytes;
+        for (int b = 0; b < entryBytes; ++b) ep[b] = char((v >> (8 * b)) & 0xFF);
+    };
+    const Entry& e = node.entries[size_t(at)];
+    if (e.key.size() != keyLength || (recBits < 32 && quint64(e.recno) > mask(recBits))) return false;
+    const int trail = trailingFill(e.key, fill);
+    const int dup = at == 0 ? 0 : sharedPrefix(node.entries[size_t(at - 1)].key, trailOf(entryAt(at - 1)), e.key, trail);
+    if (quint64(dup) > mask(dupBits) || quint64(trail) > mask(trailBits)) return false;
+    const int stored = keyLength - dup - trail;
+    // `top`: where the new key's bytes end (keys are packed downward from the page's end).
+    int top = keyEnd;
+    int delta = stored;  // how far the key bytes below the new key move down
+    int nextDup = 0, nextTrail = 0, nextStored = 0, oldNextStored = 0;
+    if (at < n) {
+        top = kPageSize;
+        for (int i = 0; i < at; ++i) {
+            const quint64 v = entryAt(i);
+            top -= keyLength - dupOf(v) - trailOf(v);
+        }
+        const quint64 next = entryAt(at);
+        nextTrail = trailOf(next);
+        oldNextStored = keyLength - dupOf(next) - nextTrail;
+        const QByteArray& nextKey = node.entries[size_t(at + 1)].key;
+        nextDup = sharedPrefix(e.key, trail, nextKey, nextTrail);
+        if (quint64(nextDup) > mask(dupBits)) return false;
+        nextStored = keyLength - nextDup - nextTrail;
+        delta += nextStored - oldNextStored;
+        if (top - oldNextStored < keyEnd) return false;
+    }
+    const int newKeyEnd = keyEnd - delta;
+    const int newEntriesEnd = entriesEnd + entryBytes;
+    if (newKeyEnd < newEntriesEnd || newKeyEnd > kPageSize) return false;
+
+    if (at < n) {
+        // The keys after the next one keep their bytes, lower by `delta`; the next key is
+        // stored again against the new one.
+        const int below = top - oldNextStored;
+        std::memmove(page + newKeyEnd, page + keyEnd, size_t(below - keyEnd));
+        const QByteArray& nextKey = node.entries[size_t(at + 1)].key;
+        std::memcpy(page + top - stored - nextStored, nextKey.constData() + nextDup, size_t(nextStored));
+        if (newKeyEnd > keyEnd) std::memset(page + keyEnd, 0, size_t(newKeyEnd - keyEnd));
+    }
+    std::memcpy(page + top - stored, e.key.constData() + dup, size_t(stored));
+    char* entries = page + kLeafHeader;
+    std::memmove(entries + (at + 1) * entryBytes, entries + at * entryBytes, size_t((n - at) * entryBytes));
+    putEntry(at, e.recno, dup, trail);
+    if (at < n) putEntry(at + 1, node.entries[size_t(at + 1)].recno, nextDup, nextTrail);
+    putHeader(node, page, n + 1);
+    put16(page + 12, quint16(newKeyEnd - newEntriesEnd));
     return true;
 }
 

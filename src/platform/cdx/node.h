@@ -106,6 +106,13 @@ int leafBytes(const Entry* begin, const Entry* end, char fill);
 // names the page for the message.
 bool encodeLeaf(const Node& node, int keyLength, char fill, char* page);
 void encodeInterior(const Node& node, int keyLength, char* page);
+// One entry added to a leaf's page bytes without encoding the page again: `node` holds the
+// leaf's entries with the new one at `at`, `page` the bytes of the leaf without it. Only the
+// new entry, the one after it (whose shared prefix is now counted against the new key) and
+// the key bytes below them move. False, the page untouched, where that cannot be done
+// soundly: an empty page, a record number wider than the page's layout, counts its masks
+// cannot hold, or too few free bytes; the caller then encodes the whole page.
+bool insertIntoLeaf(const Node& node, int at, int keyLength, char fill, char* page);
 Node decodeNode(const char* page, int keyLength, char fill, const QString& where);
 // A leaf's entries one by one, checked as decodeNode checks them: `sink` gets the key bytes
 // (valid during the call) and the record number.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include "platform/core/cp1252.h"
+#include "platform/table/fieldvalues.h"
 #include "platform/table/workarea.h"
 
 namespace hl::table {
@@ -453,64 +454,84 @@ QByteArray formatNumber(const Value& v, int width, int dec) {
     return QByteArray(width - t.size(), ' ') + t;
 }
 
+QString refusalMessage(const FieldDef& def, const FieldRefusal& refusal, const Value& v, const QString& where) {
+    using R = FieldRefusal::Reason;
+    switch (refusal.reason) {
+    case R::None: return {};
+    case R::WrongType: {
+        const char* wanted = "a number";
+        switch (def.isMemo() ? ftype::Char : def.type) {
+        case ftype::Char: case ftype::Varchar: wanted = "text"; break;
+        case ftype::Logical: wanted = "true or false"; break;
+        case ftype::Date: wanted = "a date"; break;
+        case ftype::DateTime: wanted = "a date and time"; break;
+        case ftype::Integer: wanted = "a whole number"; break;
+        case ftype::Currency: wanted = "an amount"; break;
+        default: break;
+        }
+        return QStringLiteral("The %1 takes %2, not this value (%3).").arg(where, QLatin1String(wanted), v.toText());
+    }
+    case R::TooLong:
+        return QStringLiteral("The text for the %1 is too long: %2 characters, at most %3.").arg(where).arg(refusal.length).arg(def.width);
+    case R::ControlCharacter:
+        return QStringLiteral("The text for the %1 holds the control character %2, which a text field cannot hold.")
+            .arg(where, QStringLiteral("0x%1").arg(v.toText()[refusal.position].unicode(), 2, 16, QLatin1Char('0')));
+    case R::Uncodable:
+        return QStringLiteral("The character \"%1\" in the %2 cannot be stored; the table's code page has no place for it.")
+            .arg(v.toText().mid(refusal.position, v.toText()[refusal.position].isHighSurrogate() ? 2 : 1), where);
+    case R::TooManyDecimals:
+        return QStringLiteral("The number %1 has more decimals than the %2 holds (%3).").arg(shortestText(v), where).arg(def.dec);
+    case R::OutOfRange:
+        switch (def.type) {
+        case ftype::Date: return QStringLiteral("The date for the %1 is out of range.").arg(where);
+        case ftype::Integer: return QStringLiteral("The number %1 is too large for the %2.").arg(v.toText(), where);
+        case ftype::Currency: return QStringLiteral("The amount %1 is too large for the %2.").arg(v.toText(), where);
+        default:
+            return QStringLiteral("The number %1 is too wide for the %2 (%3 characters with %4 decimals).")
+                .arg(v.toText(), where)
+                .arg(def.width)
+                .arg(def.dec);
+        }
+    }
+    return {};
+}
+
 void encodeField(const DbfField& f, const Value& v, char* record, const QString& where) {
     char* p = record + f.offset;
     const int w = f.def.width;
-    const auto wrongType = [&](const char* wanted) {
-        throw TableError(QStringLiteral("The %1 takes %2, not this value (%3).").arg(where, QLatin1String(wanted), v.toText()));
+    // The value's refusal, if any, as the field words it; a character outside the code page
+    // is refused by the encoding itself (cp1252::Unrepresentable).
+    const auto refuseUnfit = [&] {
+        if (const FieldRefusal r = fieldRefusal(f.def, v); r && r.reason != FieldRefusal::Reason::Uncodable)
+            throw TableError(refusalMessage(f.def, r, v, where));
     };
-    using K = Value::Kind;
     switch (f.def.type) {
     case ftype::Char: {
-        if (v.kind() != K::Text && !v.isNull()) wrongType("text");
-        const QString s = v.toText();
-        if (s.size() > w) {
-            // Trailing blanks past the width are padding, not content.
-            int end = int(s.size());
-            while (end > w && s[end - 1] == ' ') --end;
-            if (end > w)
-                throw TableError(QStringLiteral("The text for the %1 is too long: %2 characters, at most %3.").arg(where).arg(end).arg(w));
-        }
-        // A control character other than TAB is no text (0x1A is the file's end mark, at
-        // which other readers stop).
-        if (!(f.def.flags & FieldDef::Binary))
-            for (QChar c : s)
-                if (c.unicode() < 0x20 && c != u'\t')
-                    throw TableError(QStringLiteral("The text for the %1 holds the control character %2, which a text field cannot hold.")
-                                         .arg(where, QStringLiteral("0x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))));
-        const QByteArray b = cp1252::encode(s.left(w), QStringLiteral("the %1").arg(where));
+        refuseUnfit();
+        const QByteArray b = cp1252::encode(v.toText().left(w), QStringLiteral("the %1").arg(where));
         std::memcpy(p, b.constData(), size_t(b.size()));
         std::memset(p + b.size(), ' ', size_t(w - b.size()));
         return;
     }
     case ftype::Numeric: case ftype::Float: {
-        if (v.kind() != K::Number && v.kind() != K::Integer && v.kind() != K::Currency && !v.isNull()) wrongType("a number");
-        // A number is stored as given or refused: never rounded to fit.
-        if (decimalsOf(v) > f.def.dec)
-            throw TableError(QStringLiteral("The number %1 has more decimals than the %2 holds (%3).")
-                                 .arg(shortestText(v), where).arg(f.def.dec));
-        const QByteArray t = formatNumber(v, w, f.def.dec);
-        if (t.isEmpty())
-            throw TableError(QStringLiteral("The number %1 is too wide for the %2 (%3 characters with %4 decimals).")
-                                 .arg(v.toText(), where).arg(w).arg(f.def.dec));
-        std::memcpy(p, t.constData(), size_t(w));
+        refuseUnfit();
+        std::memcpy(p, formatNumber(v, w, f.def.dec).constData(), size_t(w));
         return;
     }
     case ftype::Logical:
-        if (v.kind() != K::Logical && !v.isNull()) wrongType("true or false");
+        refuseUnfit();
         *p = v.isNull() ? ' ' : (v.toBool() ? 'T' : 'F');
         return;
     case ftype::Date: {
-        if (v.kind() != K::Date && v.kind() != K::DateTime && !v.isNull()) wrongType("a date");
+        refuseUnfit();
         const QDate d = v.toDate();
         if (!d.isValid()) { std::memset(p, ' ', 8); return; }
-        if (d.year() < 1 || d.year() > 9999) throw TableError(QStringLiteral("The date for the %1 is out of range.").arg(where));
         const QByteArray t = d.toString(QStringLiteral("yyyyMMdd")).toLatin1();
         std::memcpy(p, t.constData(), 8);
         return;
     }
     case ftype::DateTime: {
-        if (v.kind() != K::DateTime && v.kind() != K::Date && !v.isNull()) wrongType("a date and time");
+        refuseUnfit();
         const QDateTime dt = v.toDateTime();
         if (!dt.isValid()) { std::memset(p, 0, 8); return; }
         put32(p, quint32(qint32(dt.date().toJulianDay())));
@@ -518,33 +539,19 @@ void encodeField(const DbfField& f, const Value& v, char* record, const QString&
         return;
     }
     case ftype::Integer: {
-        qint64 i = 0;
-        if (v.kind() == K::Integer) i = v.toInt();
-        else if (v.kind() == K::Number) {
-            const double d = v.toDouble();
-            if (d != std::floor(d) || !std::isfinite(d)) wrongType("a whole number");
-            if (std::fabs(d) > 3e9) i = qint64(1) << 40;
-            else i = qint64(d);
-        } else if (!v.isNull()) wrongType("a whole number");
-        if (i < INT32_MIN || i > INT32_MAX)
-            throw TableError(QStringLiteral("The number %1 is too large for the %2.").arg(v.toText(), where));
+        refuseUnfit();
+        const qint64 i = v.kind() == Value::Kind::Number ? qint64(v.toDouble()) : v.isNull() ? 0 : v.toInt();
         put32(p, quint32(qint32(i)));
         return;
     }
     case ftype::Currency: {
-        if (v.kind() != K::Currency && v.kind() != K::Number && v.kind() != K::Integer && !v.isNull()) wrongType("an amount");
-        Money m;
-        try {
-            m = v.toMoney();
-        } catch (const Error&) {
-            throw TableError(QStringLiteral("The amount %1 is too large for the %2.").arg(v.toText(), where));
-        }
-        const qint64 raw = m.raw();
+        refuseUnfit();
+        const qint64 raw = v.toMoney().raw();
         std::memcpy(p, &raw, 8);
         return;
     }
     case ftype::Double: {
-        if (v.kind() != K::Number && v.kind() != K::Integer && v.kind() != K::Currency && !v.isNull()) wrongType("a number");
+        refuseUnfit();
         const double d = v.toDouble();
         std::memcpy(p, &d, 8);
         return;

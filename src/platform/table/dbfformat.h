@@ -6,6 +6,10 @@
 #include "platform/table/layout.h"
 #include "platform/table/value.h"
 
+namespace hl {
+struct FieldRefusal;
+}
+
 namespace hl::table {
 
 // One field as it lies in the record, with the parts of its descriptor that the
@@ -67,10 +71,12 @@ QDate decodeDate(const char* p);
 // Block number of a memo field (0 when empty).
 quint32 memoBlock(const DbfField& f, const char* record);
 void setMemoBlock(const DbfField& f, char* record, quint32 block);
-// Writes a non-memo field into a record, refusing a value of the wrong type, a text too
-// long, a number too wide or a character outside the code page (TableError naming
-// `where`, e.g. "field name of vaultix").
+// Writes a non-memo field into a record, refusing what fieldRefusal finds (a value of the
+// wrong type, a text too long, a number too wide, a character outside the code page...)
+// with a TableError naming `where`, e.g. "field name of vaultix".
 void encodeField(const DbfField& f, const Value& v, char* record, const QString& where);
+// The table's message for a refusal of `v` by a field of `def` named `where`.
+QString refusalMessage(const FieldDef& def, const FieldRefusal& refusal, const Value& v, const QString& where);
 // The blank record: the deletion flag live, text blank, binary fields zero.
 QByteArray blankRecord(const DbfHeader& h);
 

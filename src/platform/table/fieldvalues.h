@@ -15,6 +15,26 @@ bool isNumberField(const FieldDef& def);
 // counts as whole numbers, amounts as exact currency.
 Value asFieldValue(const FieldDef& def, const Value& v);
 
+// Why a field would refuse a value as the table writes it, in the field's own terms; the
+// table's writes refuse with these, and a caller that checks values first words its own
+// message from them. Reason None: the field takes the value.
+struct FieldRefusal {
+    enum class Reason {
+        None,
+        WrongType,         // not the kind of value the field holds
+        TooLong,           // a text longer than the field (trailing blanks past it are padding)
+        ControlCharacter,  // a control character other than TAB in a text field
+        Uncodable,         // a character outside the tables' code page
+        TooManyDecimals,   // a number with more decimals than the field holds
+        OutOfRange,        // a number, an amount or a date the field cannot hold
+    };
+    Reason reason = Reason::None;
+    int position = -1;  // ControlCharacter, Uncodable: where in the text
+    int length = 0;     // TooLong: the characters that count
+    explicit operator bool() const { return reason != Reason::None; }
+};
+FieldRefusal fieldRefusal(const FieldDef& def, const Value& v);
+
 // The blank of a field: empty text, the empty date, 0.
 Value blankValue(const FieldDef& def);
 

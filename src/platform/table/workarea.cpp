@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include "platform/core/cp1252.h"
+#include "platform/table/fieldvalues.h"
 
 namespace hl {
 
@@ -424,8 +425,8 @@ void WorkArea::Impl::encodeInto(int i, const Value& v, char* record, bool reuseM
     const DbfField& f = h.fields[i];
     if (f.def.isMemo()) {
         if (f.def.type != ftype::Memo) throw TableError(QStringLiteral("The %1 cannot be written by this program.").arg(where(f)));
-        if (v.kind() != Value::Kind::Text && !v.isNull())
-            throw TableError(QStringLiteral("The %1 takes text, not this value (%2).").arg(where(f), v.toText()));
+        if (const FieldRefusal r = fieldRefusal(f.def, v); r.reason == FieldRefusal::Reason::WrongType)
+            throw TableError(refusalMessage(f.def, r, v, where(f)));
         const QByteArray data = (f.def.flags & FieldDef::Binary) ? v.toText().toLatin1()
                                                                  : cp1252::encode(v.toText(), QStringLiteral("the %1").arg(where(f)));
         if (!memo) throw TableError(QStringLiteral("The memo file of %1 is missing.").arg(alias));

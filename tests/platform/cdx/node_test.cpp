@@ -1,5 +1,6 @@
 // Compact leaf pages: duplicate and trailing compression and the per-page record-number width.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include "platform/cdx/node.h"
 
 using namespace hl::cdx;
@@ -133,5 +134,73 @@ TEST(LeafPage, DamagedPagesAreRefused) {
         std::memcpy(page, good, kPageSize);
         page[c.at] = c.value;
         EXPECT_THROW(decodeNode(page, 3, ' ', "test"), CdxDamaged) << c.what;
+    }
+}
+
+TEST(LeafPage, AnEntryAddedInPlaceGivesTheBytesOfAWholeEncode) {
+    // Each case: a leaf's entries, and one entry added at its place; the page edited in place
+    // must be the page the whole leaf encodes to, and read back the same.
+    struct Case {
+        const char* what;
+        int keyLength;
+        char fill;
+        std::vector<Entry> entries;
+        Entry added;
+    };
+    const auto padded = [](const QByteArray& text) { return text.leftJustified(240, ' '); };
+    const std::vector<Case> cases = {
+        {"ascending, at the end", 10, ' ', {{"LAMP      ", 1}, {"LAMP OAK  ", 2}}, {"LAMP OAKEN", 3}},
+        {"at the end, no shared bytes", 10, ' ', {{"CHEST     ", 1}}, {"VASE      ", 2}},
+        {"at the front: the next key now shares bytes", 10, ' ', {{"ABCD      ", 5}, {"ABCE      ", 6}}, {"ABC       ", 7}},
+        {"in the middle: the next key shares more", 10, ' ', {{"A         ", 1}, {"ABCDEFGH  ", 2}}, {"ABCDEF    ", 3}},
+        {"in the middle: the next key shares less", 10, ' ', {{"ABCDEFGH  ", 1}, {"ABCDEFGZ  ", 2}}, {"ABD       ", 0}},
+        {"same key, record numbers in order", 10, ' ', {{"SAME      ", 1}, {"SAME      ", 9}}, {"SAME      ", 4}},
+        {"blank keys", 10, ' ', {{"          ", 1}, {"          ", 3}}, {"          ", 2}},
+        {"numeric keys trail zero bytes", 8, '\0',
+         {{QByteArray::fromHex("8000000000000000"), 1}, {QByteArray::fromHex("bff8000000000000"), 2}},
+         {QByteArray::fromHex("bff0000000000000"), 3}},
+        {"240-byte keys", 240, ' ', {{padded(QByteArray(120, 'A')), 1}, {padded(QByteArray(120, 'W')), 2}},
+         {padded(QByteArray(119, 'A') + 'B'), 3}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Entry> after = c.entries;
+        const auto at = std::lower_bound(after.begin(), after.end(), c.added, [](const Entry& a, const Entry& b) {
+            return compareEntries(a.key, a.recno, b.key, b.recno) < 0;
+        });
+        const int index = int(at - after.begin());
+        after.insert(at, c.added);
+        // The record numbers stay within the entry width the page had before.
+        char page[kPageSize], whole[kPageSize];
+        ASSERT_TRUE(encodeLeaf(leafOf(c.entries), c.keyLength, c.fill, page)) << c.what;
+        const Node node = leafOf(after);
+        ASSERT_TRUE(insertIntoLeaf(node, index, c.keyLength, c.fill, page)) << c.what;
+        ASSERT_TRUE(encodeLeaf(node, c.keyLength, c.fill, whole)) << c.what;
+        EXPECT_EQ(QByteArray(page, kPageSize).toHex(), QByteArray(whole, kPageSize).toHex()) << c.what;
+        EXPECT_EQ(decodeNode(page, c.keyLength, c.fill, "test").entries, after) << c.what;
+    }
+}
+
+TEST(LeafPage, WhatCannotBeAddedInPlaceLeavesThePage) {
+    struct Case {
+        const char* what;
+        std::vector<Entry> entries;
+        Entry added;
+    };
+    std::vector<Entry> full;
+    for (quint32 i = 0; i < 200 && leafBytes(full.data(), full.data() + full.size(), ' ') < kLeafSpace - 8; ++i)
+        full.push_back({QByteArray::number(1000 + i).leftJustified(10, ' '), i + 1});
+    const std::vector<Case> cases = {
+        {"the record number is wider than the page's entries", {{"A         ", 1}, {"B         ", 2}}, {"C         ", 300}},
+        {"no room left", full, {"ZZZZZZZZZZ", 1}},
+        {"an empty page", {}, {"A         ", 1}},
+    };
+    for (const Case& c : cases) {
+        char page[kPageSize];
+        ASSERT_TRUE(encodeLeaf(leafOf(c.entries), 10, ' ', page)) << c.what;
+        const QByteArray was(page, kPageSize);
+        std::vector<Entry> after = c.entries;
+        after.push_back(c.added);
+        EXPECT_FALSE(insertIntoLeaf(leafOf(after), int(after.size()) - 1, 10, ' ', page)) << c.what;
+        EXPECT_EQ(QByteArray(page, kPageSize), was) << c.what;
     }
 }
