@@ -3,11 +3,12 @@
 #include "customers/install.h"
 #include "editing/install.h"
 #include "expenses/install.h"
+#include "finding/install.h"
 #include "items/feature.h"
 #include "itemtabs/install.h"
-#include "itemtools/install.h"
-#include "itemtools/mediaplayer.h"
-#include "itemtools/webviewer.h"
+#include "pictures/install.h"
+#include "pictures/mediaplayer.h"
+#include "pictures/webviewer.h"
 #include "sales/install.h"
 #include "sales/receiptscreen.h"
 #include "shell/commandwindow.h"
@@ -18,7 +19,6 @@
 #include "tables/state.h"
 #include "upkeep/install.h"
 #include "upkeep/upgrade.h"
-#include "itemtools/finders.h"
 #include "reports/customerlabel.h"
 #include "reports/install.h"
 
@@ -28,8 +28,8 @@ void installFeatures(FeatureHost& host) {
     // Each feature folder adds one line here: its install(host).
     installItemTabs(host);
     installEditing(host);
-    installItemTools(host);
-    // A sold row's media plays in the item tools' player, read only.
+    installPictures(host);
+    // A sold row's media plays in the pictures' media player, read only.
     installSales(host, {[&host](const QString& path, const QString& itemName, QWidget* parent) {
                      MediaPlayerDialog player(host.services, itemName, path, parent);
                      player.exec();
@@ -47,7 +47,7 @@ void installFeatures(FeatureHost& host) {
                           printCustomerLabel(shown, host.services, parent);
                       }});
     installExpenses(host);
-    installItemFinders(host);
+    installFinding(host);
     installWebViewer(host);
     installReports(host);
     sales::installReceipts(host);

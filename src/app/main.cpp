@@ -2,7 +2,7 @@
 #include <QApplication>
 #include "app/screens.h"
 #include "hl_version.h"
-#include "itemtools/webviewer.h"
+#include "pictures/webviewer.h"
 #include "platform/desktop/desktop.h"
 #include "platform/forms/accessibility.h"
 #include "platform/table/workspace.h"

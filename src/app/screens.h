@@ -22,7 +22,7 @@ class ReportWriter;
 
 // The screens of the program joined to the shell: the `heirloft` command (the File menu's
 // "Open Collection Screen" and the toolbar's "Collection Screen") opens the main window
-// inside the application window with the item tools and the sell tab, their help, date
+// inside the application window with the item tabs and tools and the sell tab, their help, date
 // picker, mail and sale report wired; the error log viewer prints its `errorlog` layout;
 // the focused control's help topic becomes the current one, so F1 opens at it.
 class AppScreens : public ScreenServices {

@@ -1,5 +1,5 @@
 #include "items/imagelinks.h"
-#include "platform/forms/controls.h"
+#include "items/screenparts.h"
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -76,11 +76,8 @@ ImageLinksDialog::ImageLinksDialog(ScreenServices& services, QWidget* parent, co
     close->setObjectName(QStringLiteral("cmdClose"));
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    auto* help = linkLabel(QStringLiteral("lblHelp"), QStringLiteral("Help me with this screen"),
-                           [this] {
-                               m_services.setHelpTopic(kHelpTopic);
-                               m_services.openHelp(kHelpTopic);
-                           }, this);
+    auto* help = helpLink(m_services, kHelpTopic, this);
+    connect(help, &QLabel::linkActivated, this, [this] { m_services.setHelpTopic(kHelpTopic); });
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(help);
     bottom->addStretch();

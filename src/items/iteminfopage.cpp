@@ -529,7 +529,7 @@ void ItemInfoPage::connectCommands() {
             if (s->records().proposeBarcode()) s->redisplay();
         });
     });
-    // The right-click edit menu belongs to the item tools; until they connect it the boxes
+    // The right-click edit menu belongs to the editing feature; until it connects it the boxes
     // offer no menu of their own.
     for (const char* n : {"txtName", "txtId", "txtDesc", "txtColor", "txtDimension", "txtMaterial", "txtWeight", "txtCondition"})
         box(n)->setContextMenuPolicy(Qt::NoContextMenu);

@@ -139,7 +139,7 @@ public:
     QDate pickDate(const QDate& start);
     void setUrlOpener(pictures::UrlOpener opener) { m_urlOpener = std::move(opener); }
     void setViewerOpener(std::function<void(const QString&)> opener) { m_viewer = std::move(opener); }
-    // The right-click edit menu of the text boxes (the item tools provide it).
+    // The right-click edit menu of the text boxes (the editing feature provides it).
     void setEditMenu(std::function<void(QWidget* box, const QPoint& globalPos)> menu);
 
     // Enables and disables the commands for the state and the current item.

@@ -15,7 +15,7 @@ namespace hl {
 
 class Workspace;
 
-// A tab of the item screen built by the item tools: its entry controls by object name and
+// A tab of the item screen built by a feature (the item tabs): its entry controls by object name and
 // the screen services.
 class ToolPage : public ItemPage {
     Q_OBJECT

@@ -14,9 +14,14 @@
 #include "platform/table/workarea.h"
 #include "shell/appwindow.h"
 #include "items/screenservices.h"
-#include "platform/forms/controls.h"
+#include "platform/forms/dialogparts.h"
 
 namespace hl {
+
+QWidget* commandParent(FeatureHost& host) {
+    if (ItemScreen* s = host.mainWindow ? host.mainWindow() : nullptr) return s;
+    return host.shell.window();
+}
 
 void showInClientArea(FeatureHost& host, QWidget* screen) {
     AppWindow* app = host.shell.window();
@@ -109,7 +114,7 @@ void fillCodeList(QComboBox* list, WorkArea* table, const QString& codeField, co
 }
 
 QLabel* helpLink(ScreenServices& services, int topic, QWidget* parent, const QString& objectName, const QString& text) {
-    return linkLabel(objectName, text, [&services, topic] { services.openHelp(topic); }, parent);
+    return helpLink([&services](int at) { services.openHelp(at); }, topic, parent, objectName, text);
 }
 
 } // namespace hl

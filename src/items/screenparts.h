@@ -16,6 +16,9 @@ class WorkArea;
 // window controls (it closes through its own buttons); without a client area (tests, the
 // gallery) it becomes a window of its own. The window is deleted when it closes.
 void showInClientArea(FeatureHost& host, QWidget* screen);
+// The window a screen that a command opens stands over: the open main window, or the
+// application window when none is open.
+QWidget* commandParent(FeatureHost& host);
 // Brings an open screen's window to the front.
 void bringToFront(QWidget* screen);
 
@@ -24,8 +27,8 @@ void addHeading(QBoxLayout* layout, const QString& text, QWidget* screen);
 // Closes a screen through its window (the client area's window around it, or itself).
 void closeScreen(QWidget* screen);
 
-// The link that opens the help at `topic`: "Help me with this screen" as `lblHelp` unless
-// named otherwise.
+// The kit's help link (platform/forms/dialogparts.h) opening the help at `topic` through
+// the services: "Help me with this screen" as `lblHelp` unless named otherwise.
 QLabel* helpLink(ScreenServices& services, int topic, QWidget* parent,
                  const QString& objectName = QStringLiteral("lblHelp"),
                  const QString& text = QStringLiteral("Help me with this screen"));

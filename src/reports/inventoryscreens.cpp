@@ -218,7 +218,7 @@ InventorySetsDialog::InventorySetsDialog(ScreenServices& services, QWidget* pare
     auto* del = dialogButton(this, QStringLiteral("cmdDeleteSet"), QStringLiteral("Delete Existing Set"));
     auto* print = dialogButton(this, QStringLiteral("cmdPrintSet"), QStringLiteral("Print Set Report"));
     auto* process = dialogButton(this, QStringLiteral("cmdProcess"), QStringLiteral("Process Existing Set"));
-    auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+    auto* close = closeButton(this);
     m_commands = {m_grid, start, view, del, print, process, close};
     auto* entry = new QGridLayout;
     entry->addWidget(descCaption, 0, 0);
@@ -284,7 +284,6 @@ InventorySetsDialog::InventorySetsDialog(ScreenServices& services, QWidget* pare
             m_store.sets().goTop();
         showSets();
     });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     showSets();
 }
 

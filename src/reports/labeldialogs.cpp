@@ -61,8 +61,7 @@ StartPicker::StartPicker(Kind kind, QWidget* parent) : QDialog(parent, kNoWindow
             accept();
         });
     }
-    auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    auto* close = closeButton(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text);
     layout->addWidget(sheet);
@@ -89,7 +88,7 @@ SelectLabelDialog::SelectLabelDialog(ScreenServices& services, PositionPicker pi
     dealerCaption->setBuddy(m_dealer);
     auto* b5160 = dialogButton(this, QStringLiteral("cmdAvery5160"), QStringLiteral("Avery 5160"));
     auto* b5524 = dialogButton(this, QStringLiteral("cmdAvery5524"), QStringLiteral("Avery 5524"));
-    auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+    auto* close = closeButton(this);
     auto* layout = new QVBoxLayout(this);
     auto* dealer = new QHBoxLayout;
     dealer->addWidget(dealerCaption);
@@ -102,7 +101,6 @@ SelectLabelDialog::SelectLabelDialog(ScreenServices& services, PositionPicker pi
     layout->addWidget(helpLink(services, 4400, this));
     connect(b5160, &QPushButton::clicked, this, [this] { sheet(Sheet::Avery5160); });
     connect(b5524, &QPushButton::clicked, this, [this] { sheet(Sheet::Avery5524); });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_dealer, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (m_sharedDealerId) *m_sharedDealerId = t;
     });
@@ -151,9 +149,8 @@ PrintOneDialog::PrintOneDialog(ScreenServices& services, QWidget* parent) : QDia
             accept();
         });
     }
-    auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"), QStringLiteral("Close this window"));
+    auto* close = closeButton(this, QStringLiteral("Close this window"));
     layout->addWidget(close);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // ---- the printer switch ----
@@ -224,7 +221,7 @@ DymoSelectDialog::DymoSelectDialog(ScreenServices& services, DefaultPrinter& pri
     m_preview = new QCheckBox(QStringLiteral("Preview Labels Before Printing"), this);
     m_preview->setObjectName(QStringLiteral("chkPreview"));
     auto* print = dialogButton(this, QStringLiteral("cmdPrint"), QStringLiteral("Print"));
-    auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+    auto* close = closeButton(this);
     grid->addWidget(labelCaption, 0, 0);
     grid->addWidget(m_label, 0, 1);
     grid->addWidget(quantityCaption, 1, 0);
@@ -242,7 +239,6 @@ DymoSelectDialog::DymoSelectDialog(ScreenServices& services, DefaultPrinter& pri
         guarded(QStringLiteral("dymoselect"), [this] { this->print(); });
         accept();
     });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void DymoSelectDialog::print() {
@@ -260,8 +256,7 @@ LabelSelectDialog::LabelSelectDialog(ScreenServices& services, DefaultPrinter& p
     auto* printerCaption = new QLabel(QStringLiteral("Current Printer:"), this);
     auto* printerSwitch = new PrinterSwitch(this, printer, services);
     printerCaption->setBuddy(printerSwitch->box());
-    auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    auto* close = closeButton(this);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(printerCaption);
     bottom->addWidget(printerSwitch->box(), 1);

@@ -54,8 +54,8 @@ public:
 
     bool saleInProgress() const { return m_session.active(); }
 
-    // The right-click edit menu of the tab's text boxes and its sale memo (the item tools
-    // provide it): `menu` is shown for the box at a screen position.
+    // The right-click edit menu of the tab's text boxes and its sale memo (the editing feature
+    // provides it): `menu` is shown for the box at a screen position.
     void setEditMenu(std::function<void(QWidget* box, const QPoint& globalPos)> menu);
 
     static constexpr int kHelpTopic = 1006;

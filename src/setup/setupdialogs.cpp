@@ -175,10 +175,9 @@ ChangeLabelsDialog::ChangeLabelsDialog(ScreenServices& services, std::function<v
                                               "reports.  If the change affects a menu, you should Exit Heirloft and "
                                               "restart it for the change to take effect."),
                                this));
-    auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+    auto* close = closeButton(this);
     close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     close->setAutoDefault(true);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(helpLink(services, 1000, this));
     bottom->addStretch();

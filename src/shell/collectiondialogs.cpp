@@ -12,7 +12,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include "platform/core/error.h"
-#include "platform/forms/controls.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "platform/desktop/help.h"
@@ -30,14 +29,6 @@ namespace hl {
 namespace {
 
 constexpr int kHelpTopic = 4700;
-
-QLabel* helpLink(QWidget* parent, std::function<void(int)> openHelp) {
-    return linkLabel(QStringLiteral("lblHelp"), QStringLiteral("Help me with this screen"),
-                     [openHelp = std::move(openHelp)] {
-                         if (openHelp) openHelp(kHelpTopic);
-                     },
-                     parent);
-}
 
 // A drop-down list of collections: the name alone, or the name and the description in two
 // columns of equal width; up to 20 rows shown at a time.
@@ -78,14 +69,13 @@ OpenCollectionDialog::OpenCollectionDialog(Collections& collections, Ui& ui, std
     text->setBuddy(m_list);
     auto* open = dialogButton(this, QStringLiteral("cmdOpen"), QStringLiteral("Open Collection"));
     open->setDefault(true);
-    auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+    auto* close = closeButton(this);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(text);
     lay->addWidget(m_list);
     lay->addLayout(buttonRow({open, close}));
-    lay->addWidget(helpLink(this, std::move(openHelp)));
+    lay->addWidget(helpLink(std::move(openHelp), kHelpTopic, this));
     connect(open, &QPushButton::clicked, this, &OpenCollectionDialog::openChosen);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void OpenCollectionDialog::openChosen() {
@@ -124,7 +114,7 @@ CreateCollectionDialog::CreateCollectionDialog(Collections& collections, Ui& ui,
     auto* note = new QLabel(QStringLiteral("Collection name can be 30 characters long-no spaces or numbers allowed"), this);
     auto* create = dialogButton(this, QStringLiteral("cmdCreate"), QStringLiteral("Create Collection"));
     create->setDefault(true);
-    auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+    auto* close = closeButton(this);
     auto* grid = new QGridLayout;
     grid->addWidget(nameLabel, 0, 0);
     grid->addWidget(m_name, 0, 1);
@@ -135,9 +125,8 @@ CreateCollectionDialog::CreateCollectionDialog(Collections& collections, Ui& ui,
     lay->addLayout(grid);
     lay->addWidget(note);
     lay->addLayout(buttonRow({create, close}));
-    lay->addWidget(helpLink(this, std::move(openHelp)));
+    lay->addWidget(helpLink(std::move(openHelp), kHelpTopic, this));
     connect(create, &QPushButton::clicked, this, &CreateCollectionDialog::createCollection);
-    connect(close, &QPushButton::clicked, this, &CreateCollectionDialog::reject);
 }
 
 void CreateCollectionDialog::createCollection() {
@@ -187,7 +176,7 @@ DeleteWarningDialog::DeleteWarningDialog(QWidget* parent) : QDialog(parent) {
                                 this);
     backups->setObjectName(QStringLiteral("lblBackups"));
     auto* go = dialogButton(this, QStringLiteral("cmdContinue"), QStringLiteral("Continue"));
-    auto* close = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+    auto* close = closeButton(this);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(warning);
     lay->addWidget(text);
@@ -195,7 +184,6 @@ DeleteWarningDialog::DeleteWarningDialog(QWidget* parent) : QDialog(parent) {
     lay->addLayout(buttonRow({go, close}));
     setMinimumWidth(420);
     connect(go, &QPushButton::clicked, this, &QDialog::accept);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 DeleteCollectionDialog::DeleteCollectionDialog(Collections& collections, Ui& ui, QWidget* parent)

@@ -76,15 +76,14 @@ ImportOlderDialog::ImportOlderDialog(Ui& ui, std::function<QStringList(const QSt
     lay->addLayout(buttonRow({locate}));
     lay->addWidget(new QLabel(QStringLiteral("Step 3: Continue or Close:"), this));
     auto* go = dialogButton(this, QStringLiteral("cmdContinue"), QStringLiteral("Continue"));
-    auto* closeButton = dialogButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
-    lay->addLayout(buttonRow({go, closeButton}));
+    auto* closeCommand = closeButton(this);
+    lay->addLayout(buttonRow({go, closeCommand}));
     lay->addWidget(wrappedText(QStringLiteral("Special Note: If you have a version of Heirloft prior to version 8.0, this program "
                                           "will not upgrade your data.  Please call the Heirloft support line for assistance."),
                            this));
     setMinimumWidth(560);
     connect(locate, &QPushButton::clicked, this, &ImportOlderDialog::locateFolder);
     connect(go, &QPushButton::clicked, this, &ImportOlderDialog::continueClicked);
-    connect(closeButton, &QPushButton::clicked, this, &ImportOlderDialog::reject);
 }
 
 void ImportOlderDialog::locateFolder() {

@@ -30,7 +30,7 @@ CopyFoldersDialog::CopyFoldersDialog(ScreenServices& services, QWidget* parent) 
         lay->addLayout(r);
     }
     m_copy = dialogButton(this, QStringLiteral("cmdCopy"), QStringLiteral("Copy Folder"));
-    m_close = closeButton(*this);
+    m_close = closeButton(this);
     lay->addLayout(formRow({m_copy}, {m_close}));
     onClick(m_pickSource, QStringLiteral("copyfiles.cmdSource"), [this] {
                 m_source = pick(QStringLiteral("Select Source Folder"));

@@ -42,7 +42,7 @@ CreateTransferSetDialog::CreateTransferSetDialog(ScreenServices& services, QWidg
     m_images->setToolTip(QStringLiteral("Check this box to include the object images in the transfer set"));
     lay->addWidget(m_images);
     m_create = dialogButton(this, QStringLiteral("cmdCreate"), QStringLiteral("Create Set"), QStringLiteral("Click here to create the transfer set files"));
-    m_close = closeButton(*this, QStringLiteral("Click here to close this screen"));
+    m_close = closeButton(this, QStringLiteral("Click here to close this screen"));
     lay->addLayout(formRow({m_create}, {m_close}));
     m_creating = new QLabel(QStringLiteral("Creating the transfer set....."), this);
     m_creating->setObjectName(QStringLiteral("lblCreating"));

@@ -34,12 +34,6 @@ QHBoxLayout* formRow(std::initializer_list<QWidget*> left, std::initializer_list
     return row;
 }
 
-QPushButton* closeButton(QDialog& dialog, const QString& tooltip) {
-    QPushButton* close = dialogButton(&dialog, QStringLiteral("cmdClose"), QStringLiteral("Close"), tooltip);
-    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
-    return close;
-}
-
 CommandForm::CommandForm(ScreenServices& services, int helpTopic, QWidget* parent)
     : QDialog(parent), m_services(services), m_helpTopic(helpTopic) {}
 

@@ -22,8 +22,6 @@ void setUpForm(QDialog& dialog, const QString& name, const QString& caption, boo
 QLineEdit* readOnlyBox(const QString& name, const QString& accessibleName, QWidget* parent);
 // A row of a form: the `left` widgets, the room between, then the `right` ones.
 QHBoxLayout* formRow(std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> right = {});
-// The form's "Close" (`cmdClose`), which closes it without doing anything, as Esc does.
-QPushButton* closeButton(QDialog& dialog, const QString& tooltip = {});
 // Runs `action` under the error trap (named `program`) when the button is clicked.
 void onClick(QPushButton* button, const QString& program, std::function<void()> action);
 

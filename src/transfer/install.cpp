@@ -1,5 +1,6 @@
 #include "transfer/install.h"
 #include "items/feature.h"
+#include "items/screenparts.h"
 #include "items/screenservices.h"
 #include "shell/appwindow.h"
 #include "shell/commands.h"
@@ -9,6 +10,7 @@
 #include "tables/names.h"
 #include "tables/state.h"
 #include "transfer/copyfolders.h"
+#include "transfer/copytocollection.h"
 #include "transfer/relink.h"
 #include "transfer/relinkimages.h"
 #include "transfer/transfersets.h"
@@ -50,6 +52,16 @@ void installTransfer(FeatureHost& host) {
         transfer::CopyFoldersDialog dialog(host.services, host.shell.window());
         dialog.exec();
     });
+    // Reached by name from the command window; the main window follows the item table.
+    host.commands().setHandler(QStringLiteral("trans"), [&host] {
+        CopyItemDialog::run(host.services, commandParent(host), CopyItemDialog::Kind::Trans);
+    });
+    host.addMainWindowExtension([&host](ItemScreen& screen) { installTransferOn(screen, host.services); });
+}
+
+void installTransferOn(ItemScreen& screen, ScreenServices& services) {
+    ItemScreen* s = &screen;
+    screen.setTool(ItemTool::CopyItem, [&services, s] { CopyItemDialog::run(services, s); });
 }
 
 } // namespace hl

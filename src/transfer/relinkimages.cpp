@@ -36,7 +36,7 @@ RelinkImagesDialog::RelinkImagesDialog(ScreenServices& services, QWidget* parent
     lay->addLayout(boxRow);
     m_go = dialogButton(this, QStringLiteral("cmdGo"), QStringLiteral("Go"));
     m_go->setEnabled(false);
-    m_close = closeButton(*this);
+    m_close = closeButton(this);
     lay->addLayout(formRow({m_go}, {m_close}));
     onClick(m_select, QStringLiteral("changeimagespath.cmdSelect"), [this] {
                 selectFolder();

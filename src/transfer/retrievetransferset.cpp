@@ -33,7 +33,7 @@ RetrieveTransferSetDialog::RetrieveTransferSetDialog(ScreenServices& services, Q
     lay->addWidget(m_fileBox);
     m_retrieve = dialogButton(this, QStringLiteral("cmdRetrieve"), QStringLiteral("Retrieve Set"));
     m_retrieve->setEnabled(false);
-    m_close = closeButton(*this);
+    m_close = closeButton(this);
     lay->addLayout(formRow({m_retrieve}, {m_close}));
     onClick(m_locate, QStringLiteral("retreivetransferset.cmdLocate"), [this] {
                 locate();

@@ -20,7 +20,7 @@ TransferSetsDialog::TransferSetsDialog(ScreenServices& services, QWidget* parent
     lay->addWidget(text);
     m_create = dialogButton(this, QStringLiteral("cmdCreate"), QStringLiteral("Create a Transfer Set"));
     m_retrieve = dialogButton(this, QStringLiteral("cmdRetrieve"), QStringLiteral("Retrieve a Transfer Set"));
-    lay->addLayout(formRow({m_create, m_retrieve}, {closeButton(*this)}));
+    lay->addLayout(formRow({m_create, m_retrieve}, {closeButton(this)}));
     onClick(m_create, QStringLiteral("transferset.cmdCreate"), [this] {
                 CreateTransferSetDialog create(m_services, this);
                 create.exec();

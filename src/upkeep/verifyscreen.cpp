@@ -42,10 +42,8 @@ VerifyScreen::VerifyScreen(ScreenServices& services, QWidget* parent) : QDialog(
                                     "your computer disk"));
     auto* go = dialogButton(this, "cmdContinue", QStringLiteral("Continue"));
     go->setToolTip(QStringLiteral("Click here to verify this appraisal"));
-    auto* close = dialogButton(this, "cmdClose", QStringLiteral("Close"));
-    close->setToolTip(QStringLiteral("Click here to close this screen"));
+    auto* close = closeButton(this, QStringLiteral("Click here to close this screen"));
     connect(go, &QPushButton::clicked, this, [this] { ErrorTrap::guard(QStringLiteral("verify.cmdContinue"), [this] { runCheck(); }); });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(m_category);

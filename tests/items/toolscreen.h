@@ -1,5 +1,7 @@
 #pragma once
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include "platform/forms/controls.h"
 
 namespace hl {
 
@@ -42,6 +43,21 @@ QLabel* wrappedText(const QString& text, QWidget* parent, const QString& objectN
     l->setWordWrap(true);
     if (!objectName.isEmpty()) l->setObjectName(objectName);
     return l;
+}
+
+QPushButton* closeButton(QDialog* dialog, const QString& tooltip) {
+    QPushButton* close = dialogButton(dialog, QStringLiteral("cmdClose"), QStringLiteral("Close"), tooltip);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    return close;
+}
+
+QLabel* helpLink(std::function<void(int)> openHelp, int topic, QWidget* parent, const QString& objectName,
+                 const QString& text) {
+    return linkLabel(objectName, text,
+                     [openHelp = std::move(openHelp), topic] {
+                         if (openHelp) openHelp(topic);
+                     },
+                     parent);
 }
 
 } // namespace hl

@@ -3,6 +3,7 @@
 #pragma once
 #include <QString>
 #include <QStyle>
+#include <functional>
 #include <initializer_list>
 
 class QDialog;
@@ -32,5 +33,13 @@ QPushButton* dialogButton(QWidget* parent, const QString& objectName, const QStr
                           const QString& tooltip = QString());
 // A text that wraps to the dialog's width, under its object name when it has one.
 QLabel* wrappedText(const QString& text, QWidget* parent, const QString& objectName = QString());
+// The dialog's "Close" (`cmdClose`), which closes it without doing anything, as Esc does
+// (through the dialog's own reject).
+QPushButton* closeButton(QDialog* dialog, const QString& tooltip = QString());
+// The link that opens the help at `topic` through `openHelp` (nothing happens without one):
+// "Help me with this screen" as `lblHelp` unless named otherwise.
+QLabel* helpLink(std::function<void(int)> openHelp, int topic, QWidget* parent,
+                 const QString& objectName = QStringLiteral("lblHelp"),
+                 const QString& text = QStringLiteral("Help me with this screen"));
 
 } // namespace hl

@@ -1,4 +1,4 @@
-#include "itemtools/webviewer.h"
+#include "pictures/webviewer.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include <QtTest>
 #include <cmath>
 #include "items/itemtables.h"
-#include "itemtools/mediaplayer.h"
+#include "pictures/mediaplayer.h"
 #include "platform/desktop/media.h"
 #include "platform/ui/scriptedui.h"
 #include "support/fakeservices.h"

@@ -1,4 +1,4 @@
-#include "itemtools/mediaplayer.h"
+#include "pictures/mediaplayer.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "itemtools/imagebrowser.h"
+#include "pictures/imagebrowser.h"
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include "items/itemrecords.h"
 #include "items/screenservices.h"
-#include "itemtools/imageframe.h"
+#include "pictures/imageframe.h"
 #include "items/itemstepping.h"
 #include "platform/core/guard.h"
 #include "platform/forms/browsegrid.h"

@@ -8,7 +8,7 @@
 #include <QSignalSpy>
 #include <QWebEngineView>
 #include <QtTest>
-#include "itemtools/webviewer.h"
+#include "pictures/webviewer.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/scriptedui.h"
 #include "support/fakeservices.h"

@@ -1,4 +1,4 @@
-#include "itemtools/copytocollection.h"
+#include "transfer/copytocollection.h"
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "itemtools/imageframe.h"
+#include "pictures/imageframe.h"
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>

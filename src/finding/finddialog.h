@@ -1,6 +1,6 @@
 #pragma once
 #include <QDialog>
-#include "itemtools/itemfind.h"
+#include "finding/itemfind.h"
 
 class QLineEdit;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "itemtools/slideshow.h"
+#include "pictures/slideshow.h"
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include "items/itemrecords.h"
 #include "items/screenservices.h"
-#include "itemtools/imageframe.h"
+#include "pictures/imageframe.h"
 #include "items/itemstepping.h"
 #include "platform/core/guard.h"
 #include "platform/forms/binding.h"

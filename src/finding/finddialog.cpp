@@ -1,4 +1,4 @@
-#include "itemtools/finddialog.h"
+#include "finding/finddialog.h"
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "itemtools/itemfind.h"
+#include "finding/itemfind.h"
 #include "platform/table/workspace.h"
 #include "tables/names.h"
 
