@@ -150,6 +150,9 @@ int run(const QStringList& a) {
         const auto perRow = [&](quint64 a, quint64 b) { return double(a - b) / n; };
         // The index file's share of the work, per row: pages written and the writes that
         // carried them, pages read and the reads, and the checks of the file's status.
+        std::fprintf(stderr, "leaves edited %.2f encoded %.2f, pages decoded %.2f per row\n",
+                     perRow(after.leavesEdited, before.leavesEdited), perRow(after.leavesEncoded, before.leavesEncoded),
+                     perRow(after.pagesDecoded, before.pagesDecoded));
         std::printf("%.6f %.1f %.2f %.2f %.2f %.2f %.2f\n", seconds, peakMiB(),
                     perRow(after.pagesWritten, before.pagesWritten), perRow(after.writes, before.writes),
                     perRow(after.pagesRead, before.pagesRead), perRow(after.reads, before.reads),

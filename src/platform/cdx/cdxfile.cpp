@@ -344,7 +344,6 @@ void CdxFile::readAhead() {
 void CdxFile::endGroup() {
     if (m_groupDepth == 0 || --m_groupDepth > 0) return;
     m_groupFresh = false;
-    parkLastPath();
     if (m_counterPending) {
         m_counterPending = false;
         char buf[kPageSize];
@@ -400,6 +399,8 @@ bool CdxFile::refresh() {
     if (get32be(buf) == m_counter && !m_stale) return false;
     m_cache.clear();
     m_nodes.clear();
+    m_paths.clear();
+    ++m_cacheEpoch;
     countStatusCheck(1);
     m_size = quint64(m_file.size());
     ++m_generation;
@@ -470,7 +471,7 @@ namespace {
 // Every handle's calls, summed (handles may live on several threads).
 struct ProcessIo {
     std::atomic<quint64> reads{0}, pagesRead{0}, writes{0}, pagesWritten{0}, statusChecks{0};
-    std::atomic<quint64> leavesEdited{0}, leavesEncoded{0};
+    std::atomic<quint64> leavesEdited{0}, leavesEncoded{0}, pagesDecoded{0};
 } g_io;
 } // namespace
 
@@ -483,6 +484,7 @@ IoCounts CdxFile::processIoCounts() {
     c.statusChecks = g_io.statusChecks.load(std::memory_order_relaxed);
     c.leavesEdited = g_io.leavesEdited.load(std::memory_order_relaxed);
     c.leavesEncoded = g_io.leavesEncoded.load(std::memory_order_relaxed);
+    c.pagesDecoded = g_io.pagesDecoded.load(std::memory_order_relaxed);
     return c;
 }
 
@@ -532,7 +534,9 @@ const char* CdxFile::page(quint32 offset) {
 
 Node CdxFile::decodeChecked(const Tag& t, quint32 offset) {
     if (offset < kHeaderSize) throw damaged(m_file.fileName(), QString("a page pointer (%1) leads into the header").arg(offset));
-    Node n = decodeNode(page(offset), t.spec.keyLength, t.fill(), QString("page %1").arg(offset));
+    ++m_io.pagesDecoded;
+    g_io.pagesDecoded.fetch_add(1, std::memory_order_relaxed);
+    Node n = decodeNode(page(offset), t.spec.keyLength, t.fill(), offset);
     for (size_t i = 1; i < n.entries.size(); ++i)
         if (compareEntries(n.entries[i - 1].key, n.entries[i - 1].recno, n.entries[i].key, n.entries[i].recno) >= 0)
             throw damaged(m_file.fileName(), QString("the keys of page %1 are out of order").arg(offset));
@@ -571,21 +575,30 @@ void CdxFile::returnPath(std::vector<Step>& path) {
     path.clear();
 }
 
-void CdxFile::parkLastPath() {
-    if (m_lastPath.tag >= 0 && m_lastPath.generation == m_generation) returnPath(m_lastPath.steps);
-    m_lastPath.tag = -1;
-    m_lastPath.steps.clear();
+std::vector<CdxFile::Step> CdxFile::takePath(int tag) {
+    if (size_t(tag) >= m_paths.size()) return {};
+    KeptPath& kept = m_paths[size_t(tag)];
+    std::vector<Step> steps = std::move(kept.steps);
+    kept.steps.clear();
+    if (kept.epoch != m_cacheEpoch) steps.clear();  // pages of a file that changed since
+    return steps;
+}
+
+void CdxFile::parkPath(int tag) {
+    std::vector<Step> steps = takePath(tag);
+    returnPath(steps);
 }
 
 void CdxFile::keepPath(int tag, std::vector<Step>& path) {
-    if (m_groupDepth > 0) {
-        // The way down, as the pages now hold it, serves the group's next key of this tag
-        // when it falls in the same leaf (the keys of a settle come in order).
-        m_lastPath = {tag, m_generation, std::move(path)};
-        path.clear();
-    } else {
-        returnPath(path);
-    }
+    // The way down, as the pages now hold it, serves the tag's next change: all of it when
+    // the key falls in the same leaf (a settle's keys come in order, appended rows mostly
+    // grow at the end), its upper part otherwise. Kept until the file changes under it.
+    if (m_paths.size() < m_tags.size()) m_paths.resize(m_tags.size());
+    KeptPath& kept = m_paths[size_t(tag)];
+    returnPath(kept.steps);
+    kept.epoch = m_cacheEpoch;
+    kept.steps = std::move(path);
+    path.clear();
 }
 
 void CdxFile::writePage(quint32 offset, const char* bytes, bool now, const Node* decoded) {
@@ -880,12 +893,18 @@ TagCursor CdxFile::cursor(const QString& tag) {
     return TagCursor(this, tag, tagIndex(tag));
 }
 
-std::vector<CdxFile::Step> CdxFile::descend(const Tag& t, const Target& target) {
-    std::vector<Step> path;
+std::vector<CdxFile::Step> CdxFile::descend(const Tag& t, const Target& target, std::vector<Step> path) {
     quint32 off = t.root;
     Entry want;
     bool wantChecked = false;
-    for (int depth = 0;; ++depth) {
+    if (!path.empty()) {
+        // Below the kept upper part: its last step names the child to go on with.
+        const Step& up = path.back();
+        off = up.node.children[size_t(up.index)];
+        want = up.node.entries[size_t(up.index)];
+        wantChecked = true;
+    }
+    for (int depth = int(path.size());; ++depth) {
         if (depth >= kMaxDepth) throw damaged(m_file.fileName(), "a tree is deeper than any index (a loop)");
         // Taken out of the decoded pages while the change uses it; given back when done.
         Node n = takeNode(t, off);
@@ -1074,18 +1093,11 @@ bool CdxFile::insert(const QString& tag, const QByteArray& key, quint32 recno) {
         if (c.seek(key) && c.key() == key) return false;
     }
     const Target target{key, recno, false};
-    std::vector<Step> path;
-    if (reusablePath(ti, target)) {
-        path = std::move(m_lastPath.steps);
-        m_lastPath.tag = -1;
-    } else {
-        parkLastPath();
-        path = descend(t, target);
-    }
+    std::vector<Step> path = pathTo(ti, target);
     Step& leaf = path.back();
     auto& es = leaf.node.entries;
     if (leaf.index < int(es.size()) && es[size_t(leaf.index)] == Entry{key, recno}) {
-        returnPath(path);
+        keepPath(ti, path);
         return false;
     }
     m_appending = leaf.index == int(es.size()) && !isLink(leaf.node.right) &&
@@ -1108,24 +1120,37 @@ bool CdxFile::insert(const QString& tag, const QByteArray& key, quint32 recno) {
     return true;
 }
 
-bool CdxFile::reusablePath(int tag, const Target& target) {
-    if (m_groupDepth == 0 || m_lastPath.tag != tag || m_lastPath.generation != m_generation) return false;
-    for (Step& st : m_lastPath.steps) {
-        const auto& es = st.node.entries;
-        const int size = int(es.size());
-        if (st.node.isLeaf()) {
-            st.index = int(std::partition_point(es.begin(), es.end(),
-                                                [&](const Entry& e) { return before(e.key, e.recno, target); }) -
-                           es.begin());
-            return true;
-        }
-        // The child descend would take: the first whose greatest entry is not before the
-        // target, else the last.
-        const size_t i = size_t(st.index);
-        if (i > 0 && !before(es[i - 1].key, es[i - 1].recno, target)) return false;
-        if (st.index + 1 < size && before(es[i].key, es[i].recno, target)) return false;
+std::vector<CdxFile::Step> CdxFile::pathTo(int tag, const Target& target) {
+    const Tag& t = m_tags[size_t(tag)];
+    std::vector<Step> steps = takePath(tag);
+    if (steps.empty() || steps.front().offset != t.root) {
+        returnPath(steps);
+        return descend(t, target);
     }
-    return false;
+    // The kept levels that still lead to the target: each takes the child descend would
+    // take (the first whose greatest entry is not before the target, else the last).
+    for (size_t level = 0; level < steps.size(); ++level) {
+        Step& st = steps[level];
+        const auto& es = st.node.entries;
+        const int i = int(std::partition_point(es.begin(), es.end(),
+                                               [&](const Entry& e) { return before(e.key, e.recno, target); }) -
+                          es.begin());
+        if (st.node.isLeaf()) {
+            st.index = i;
+            return steps;
+        }
+        if (es.empty()) break;
+        st.index = std::min(i, int(es.size()) - 1);
+        if (level + 1 < steps.size() && steps[level + 1].offset == st.node.children[size_t(st.index)]) continue;
+        // The way parts here: the levels below go back among the decoded pages.
+        std::vector<Step> below(std::make_move_iterator(steps.begin() + qsizetype(level) + 1),
+                                std::make_move_iterator(steps.end()));
+        steps.resize(level + 1);
+        returnPath(below);
+        return descend(t, target, std::move(steps));
+    }
+    returnPath(steps);
+    return descend(t, target);
 }
 
 template <typename F> void CdxFile::change(F&& f) {
@@ -1148,12 +1173,11 @@ bool CdxFile::remove(const QString& tag, const QByteArray& key, quint32 recno) {
     const int ti = tagIndex(tag);
     Tag& t = m_tags[size_t(ti)];
     if (key.size() != t.spec.keyLength) throw wrongLength(t.spec);
-    parkLastPath();
-    std::vector<Step> path = descend(t, {key, recno, false});
+    std::vector<Step> path = pathTo(ti, {key, recno, false});
     Step& leaf = path.back();
     auto& es = leaf.node.entries;
     if (leaf.index >= int(es.size()) || !(es[size_t(leaf.index)] == Entry{key, recno})) {
-        returnPath(path);
+        keepPath(ti, path);
         return false;
     }
     es.erase(es.begin() + leaf.index);
@@ -1194,6 +1218,7 @@ bool TagCursor::loadLeaf(quint32 offset, int pos) {
 bool TagCursor::locate(const Target& target) {
     m_file->refresh();
     m_tag = m_file->tagIndex(m_name);
+    m_file->parkPath(m_tag);  // its pages decoded, not decoded again from their bytes
     auto path = m_file->descend(m_file->m_tags[size_t(m_tag)], target);
     const quint32 leaf = path.back().offset;
     const int index = path.back().index;

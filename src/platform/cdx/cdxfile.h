@@ -65,6 +65,8 @@ struct IoCounts {
     // The leaves a change edited in place, and those it encoded whole.
     quint64 leavesEdited = 0;
     quint64 leavesEncoded = 0;
+    // The pages decoded from their bytes (those kept decoded are not decoded again).
+    quint64 pagesDecoded = 0;
 };
 
 // A position in one tag's tree. It stays usable across inserts and deletes made through
@@ -225,8 +227,10 @@ private:
     Node takeNode(const Tag& t, quint32 offset);
     void cacheNode(quint32 offset, Node&& n);
     void returnPath(std::vector<Step>& path);
-    // The path of the last change back among the decoded pages when nothing changed since.
-    void parkLastPath();
+    // Each tag's way down of its last change, kept between changes (and groups) while the
+    // file is unchanged under it; every change of a tag goes through it or gives it back.
+    std::vector<Step> takePath(int tag);
+    void parkPath(int tag);
     void keepPath(int tag, std::vector<Step>& path);
     // `now`: written at once even within a group (the file's growth). `decoded`: the node
     // the bytes encode, kept so that the next change of the page need not decode it.
@@ -246,10 +250,11 @@ private:
     void bumpCounter();
     void writeCounter();
     void requireWritable();
-    std::vector<Step> descend(const Tag& t, const Target& target);
-    // Whether the last insert's way down (m_lastPath) leads to the target too; it then
-    // holds the target's place in the leaf.
-    bool reusablePath(int tag, const Target& target);
+    // The way down to the target's place in its leaf; `path`: upper levels already taken,
+    // the last with the index of the child to go on with.
+    std::vector<Step> descend(const Tag& t, const Target& target, std::vector<Step> path = {});
+    // The same starting from the tag's kept way down, as far as it still leads there.
+    std::vector<Step> pathTo(int tag, const Target& target);
     // Writes the page of path[level] and, where its greatest entry changed, the level above;
     // `edited`: the leaf's bytes, already changed in place (no encoding needed).
     void store(Tag& t, std::vector<Step>& path, int level, const char* edited = nullptr);
@@ -284,13 +289,12 @@ private:
     std::unordered_map<quint32, Node> m_nodes;  // pages decoded, as the cache holds them
     static constexpr size_t kCachedNodes = 4096;
     std::vector<quint32> m_reserve;  // free pages taken for the change under way
-    // Within a group: the way down of the last insert that split no page, valid while no
-    // other change came between (the generation is the one after it).
-    struct LastPath {
-        int tag = -1;
-        quint64 generation = 0;
+    struct KeptPath {
+        quint64 epoch = 0;  // the decoded pages' epoch it belongs to
         std::vector<Step> steps;
-    } m_lastPath;
+    };
+    std::vector<KeptPath> m_paths;  // by tag
+    quint64 m_cacheEpoch = 1;       // changes whenever the cached pages are dropped
     bool m_split = false;  // the store under way split a page
 };
 

@@ -208,10 +208,23 @@ void encodeInterior(const Node& node, int keyLength, char* page) {
     }
 }
 
-Node decodeNode(const char* page, int keyLength, char fill, const QString& where) {
-    auto damaged = [&](const char* what) {
-        return CdxDamaged(QString("The index file is damaged: %1 (%2).").arg(QString::fromLatin1(what), where));
-    };
+namespace {
+
+// The page a message names: a text given, or "page N" made only when a message needs it.
+struct PageName {
+    const QString* text;
+    quint32 offset;
+    CdxDamaged damaged(const char* what) const {
+        return CdxDamaged(QString("The index file is damaged: %1 (%2).")
+                              .arg(QString::fromLatin1(what), text ? *text : QString("page %1").arg(offset)));
+    }
+};
+
+void leafEntries(const char* page, int keyLength, char fill, const PageName& where,
+                 const std::function<void(const char* key, quint32 recno)>& sink);
+
+Node decodeNamed(const char* page, int keyLength, char fill, const PageName& where) {
+    auto damaged = [&](const char* what) { return where.damaged(what); };
     Node n;
     n.attributes = get16(page);
     if (n.attributes > 3) throw damaged("unknown node type");
@@ -233,16 +246,14 @@ Node decodeNode(const char* page, int keyLength, char fill, const QString& where
         return n;
     }
     n.entries.reserve(size_t(count));
-    decodeLeafEntries(page, keyLength, fill, where,
-                      [&](const char* key, quint32 recno) { n.entries.push_back({QByteArray(key, keyLength), recno}); });
+    leafEntries(page, keyLength, fill, where,
+                [&](const char* key, quint32 recno) { n.entries.push_back({QByteArray(key, keyLength), recno}); });
     return n;
 }
 
-void decodeLeafEntries(const char* page, int keyLength, char fill, const QString& where,
-                       const std::function<void(const char* key, quint32 recno)>& sink) {
-    auto damaged = [&](const char* what) {
-        return CdxDamaged(QString("The index file is damaged: %1 (%2).").arg(QString::fromLatin1(what), where));
-    };
+void leafEntries(const char* page, int keyLength, char fill, const PageName& where,
+                 const std::function<void(const char* key, quint32 recno)>& sink) {
+    auto damaged = [&](const char* what) { return where.damaged(what); };
     const int count = get16(page + 2);
     const int recBits = uchar(page[20]);
     const int dupBits = uchar(page[21]);
@@ -282,6 +293,21 @@ void decodeLeafEntries(const char* page, int keyLength, char fill, const QString
         std::memset(key + dup + stored, fill, size_t(trail));
         sink(key, rec);
     }
+}
+
+} // namespace
+
+Node decodeNode(const char* page, int keyLength, char fill, const QString& where) {
+    return decodeNamed(page, keyLength, fill, {&where, 0});
+}
+
+Node decodeNode(const char* page, int keyLength, char fill, quint32 offset) {
+    return decodeNamed(page, keyLength, fill, {nullptr, offset});
+}
+
+void decodeLeafEntries(const char* page, int keyLength, char fill, const QString& where,
+                       const std::function<void(const char* key, quint32 recno)>& sink) {
+    leafEntries(page, keyLength, fill, {&where, 0}, sink);
 }
 
 } // namespace hl::cdx

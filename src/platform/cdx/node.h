@@ -114,6 +114,8 @@ void encodeInterior(const Node& node, int keyLength, char* page);
 // cannot hold, or too few free bytes; the caller then encodes the whole page.
 bool insertIntoLeaf(const Node& node, int at, int keyLength, char fill, char* page);
 Node decodeNode(const char* page, int keyLength, char fill, const QString& where);
+// The same for the page at `offset` ("page N" in a message).
+Node decodeNode(const char* page, int keyLength, char fill, quint32 offset);
 // A leaf's entries one by one, checked as decodeNode checks them: `sink` gets the key bytes
 // (valid during the call) and the record number.
 void decodeLeafEntries(const char* page, int keyLength, char fill, const QString& where,

@@ -1,5 +1,7 @@
 #include "platform/table/dbfformat.h"
+#include <QDateTime>
 #include <QSet>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -216,6 +218,23 @@ DbfHeader headerFor(const QList<FieldDef>& fields, const QString& table) {
     return h;
 }
 
+QDate stampDay() {
+    struct Day {
+        QDate date;
+        qint64 takenAt = 0, validUntil = 0;  // milliseconds since the epoch (UTC)
+    };
+    static thread_local Day day;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (!day.date.isValid() || now < day.takenAt || now >= day.validUntil) {
+        const QDateTime local = QDateTime::currentDateTime();
+        day.date = local.date();
+        day.takenAt = local.toMSecsSinceEpoch();
+        const qint64 dayEnd = QDateTime(day.date.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+        day.validUntil = std::min(dayEnd, day.takenAt + 60000);
+    }
+    return day.date;
+}
+
 QByteArray updateStamp(const QDate& d) {
     QByteArray b(3, '\0');
     b[0] = char(d.year() % 100);
@@ -228,7 +247,7 @@ QByteArray encodeHeader(const DbfHeader& h) {
     QByteArray b(h.headerLen, '\0');
     char* p = b.data();
     p[0] = char(h.version);
-    const QByteArray stamp = updateStamp(QDate::currentDate());
+    const QByteArray stamp = updateStamp(stampDay());
     std::memcpy(p + 1, stamp.constData(), 3);
     put32(p + 4, h.count);
     put16(p + 8, quint16(h.headerLen));

@@ -60,6 +60,9 @@ DbfHeader headerFor(const QList<FieldDef>& fields, const QString& table);
 QByteArray encodeHeader(const DbfHeader& h);
 // The 3 bytes of the last-update date.
 QByteArray updateStamp(const QDate& d);
+// Today as the header's last-update date: the local date, asked of the time zone once for
+// each local day (and at least once a minute, or when the clock went back), not at every row.
+QDate stampDay();
 
 // Reads a non-memo field of a record. Memo fields give their block number as Integer.
 Value decodeField(const DbfHeader& h, const DbfField& f, const char* record);

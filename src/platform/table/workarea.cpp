@@ -527,7 +527,7 @@ qint64 WorkArea::Impl::appendRow(QByteArray record) {
         out.append('\x1A');
         index.beginIndexChange();
         dbf->write(h.recordOffset(r), out);
-        QByteArray hdr = updateStamp(QDate::currentDate());
+        QByteArray hdr = updateStamp(stampDay());
         hdr.append(le32Bytes(quint32(r)));
         dbf->write(1, hdr);
         dateStamped = true;

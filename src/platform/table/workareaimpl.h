@@ -221,7 +221,7 @@ struct WorkArea::Impl : table::IndexHost {
 
     void stampDate() {
         if (dateStamped) return;
-        dbf->write(1, updateStamp(QDate::currentDate()));
+        dbf->write(1, updateStamp(stampDay()));
         dateStamped = true;
     }
 

@@ -132,3 +132,98 @@ TEST(CdxIndexDump, FindsEachOfManyTags) {
         EXPECT_EQ(indexDump(path, t.spec.name, "char"), expected(t.entries, KeyType::Character)) << i;
     }
 }
+
+namespace {
+
+// One row's keys the way a table in shared use gives them: one group under the header lock.
+void appendRow(CdxFile& f, const std::vector<std::pair<QString, QByteArray>>& keys, quint32 recno) {
+    f.beginGroup();
+    for (const auto& [tag, key] : keys) ASSERT_TRUE(f.insert(tag, key, recno));
+    f.endGroup();
+}
+
+} // namespace
+
+TEST(CdxIndexDump, TwoWritersTakingTurnsAgreeWithEachOther) {
+    // Two handles of one file append rows in turns, as two desktops do: most keys in
+    // ascending order (grown at the tree's right end), some out of order, some blank.
+    hl::test::TempFolders tmp;
+    const QString path = tmp.path("items.cdx");
+    std::vector<TagBuild> tags(3);
+    tags[0].spec = charTag("ID", 10);
+    tags[1].spec = charTag("NAME", 20);
+    tags[2].spec = binaryTag("SERIAL");
+    QRandomGenerator rng(41);
+    for (quint32 r = 1; r <= 2000; ++r) {
+        tags[0].entries.push_back({hl::indexkey::character(QString("ID%1").arg(r, 6, 10, QChar('0')), 10), r});
+        tags[1].entries.push_back({nameKey(rng, 20), r});
+        tags[2].entries.push_back({hl::indexkey::numeric(r), r});
+    }
+    for (TagBuild& t : tags) t.entries = sorted(t.entries);
+    CdxFile::build(path, tags);
+    std::unique_ptr<CdxFile> handles[2] = {CdxFile::open(path, CdxFile::Mode::ReadWrite),
+                                           CdxFile::open(path, CdxFile::Mode::ReadWrite)};
+    for (auto& h : handles) h->setKeyType("SERIAL", KeyType::Binary);
+    for (quint32 r = 2001; r <= 4000; ++r) {
+        // Every seventh row out of order: an id and a serial among the old ones.
+        const bool outOfOrder = r % 7 == 0;
+        const quint32 idNumber = outOfOrder ? rng.bounded(2000u) : r;
+        const QByteArray id = hl::indexkey::character(QString("ID%1").arg(idNumber, 6, 10, QChar('0')), 10);
+        const QByteArray name = r % 5 == 0 ? hl::indexkey::character(QString(), 20) : nameKey(rng, 20);
+        const QByteArray serial = hl::indexkey::numeric(outOfOrder ? double(rng.bounded(2000u)) + 0.5 : double(r));
+        // Runs of rows from one handle, then the other: each sees the other's pages change.
+        CdxFile& f = *handles[(r / 3) % 2];
+        appendRow(f, {{"ID", id}, {"NAME", name}, {"SERIAL", serial}}, r);
+        tags[0].entries.push_back({id, r});
+        tags[1].entries.push_back({name, r});
+        tags[2].entries.push_back({serial, r});
+    }
+    for (TagBuild& t : tags) {
+        t.entries = sorted(t.entries);
+        const bool character = t.spec.keyType == KeyType::Character;
+        for (auto& h : handles) EXPECT_EQ(h->entries(t.spec.name), t.entries) << t.spec.name.toStdString();
+        EXPECT_EQ(indexDump(path, t.spec.name, character ? "char" : "num"), expected(t.entries, t.spec.keyType))
+            << t.spec.name.toStdString();
+    }
+    auto fresh = CdxFile::open(path, CdxFile::Mode::ReadOnly);
+    fresh->verify({tags[0].spec, tags[1].spec, tags[2].spec}, {4000, 4000, 4000});
+}
+
+TEST(CdxIndexDump, AChangeOfTheOtherWriterIsSeenBeforeTheNextAppend) {
+    hl::test::TempFolders tmp;
+    const QString path = tmp.path("items.cdx");
+    TagBuild t{charTag("ID", 10), {}};
+    for (quint32 r = 1; r <= 300; ++r) t.entries.push_back({hl::indexkey::character(QString("ID%1").arg(r, 4, 10, QChar('0')), 10), r});
+    CdxFile::build(path, {t});
+    auto first = CdxFile::open(path, CdxFile::Mode::ReadWrite);
+    auto second = CdxFile::open(path, CdxFile::Mode::ReadWrite);
+    const auto key = [](quint32 r) { return hl::indexkey::character(QString("ID%1").arg(r, 4, 10, QChar('0')), 10); };
+    appendRow(*first, {{"ID", key(301)}}, 301);
+    appendRow(*first, {{"ID", key(302)}}, 302);
+
+    // Nothing changed under the first handle: its next append reads no page and decodes
+    // none; it writes its leaf, the levels above whose greatest key grew, and the header.
+    IoCounts before = first->ioCounts();
+    appendRow(*first, {{"ID", key(303)}}, 303);
+    IoCounts after = first->ioCounts();
+    EXPECT_EQ(after.pagesRead - before.pagesRead, 0u);
+    EXPECT_EQ(after.pagesDecoded - before.pagesDecoded, 0u);
+    EXPECT_EQ(after.leavesEdited - before.leavesEdited, 1u);
+    EXPECT_EQ(after.leavesEncoded - before.leavesEncoded, 0u);
+    EXPECT_EQ(after.statusChecks - before.statusChecks, 2u);  // the look for a file built anew
+    EXPECT_GE(after.pagesWritten - before.pagesWritten, 2u);
+    EXPECT_LE(after.pagesWritten - before.pagesWritten, 4u);
+
+    // The second handle adds a key into the very leaf the first keeps decoded...
+    appendRow(*second, {{"ID", key(304)}}, 304);
+    // ...and the first, appending next, takes its pages from the file again and keeps both.
+    before = first->ioCounts();
+    appendRow(*first, {{"ID", key(305)}}, 305);
+    after = first->ioCounts();
+    EXPECT_GT(after.pagesRead - before.pagesRead, 0u);
+    std::vector<Entry> want = t.entries;
+    for (quint32 r = 301; r <= 305; ++r) want.push_back({key(r), r});
+    EXPECT_EQ(first->entries("ID"), want);
+    EXPECT_EQ(second->entries("ID"), want);
+    EXPECT_EQ(indexDump(path, "ID", "char"), expected(want, KeyType::Character));
+}
