@@ -11,6 +11,8 @@
 //                                             pages read, reads, status checks
 //   bench_peers read-bytes DIR                reads every byte of the three files into memory
 //   bench_peers report-pdf DIR PDF            the item detail report of every item to a PDF file
+//   bench_peers excel-export DIR FOLDER       every item exported to a workbook in FOLDER, as the
+//                                             export screen runs it (its progress told each row)
 //   bench_peers reindex DIR                   builds every tag from the rows, exclusive
 // Each prints "seconds peak-MiB [result]" for the work after the process started.
 //   bench_peers last-first DIR                the item list over the name order: Last Item,
@@ -24,11 +26,15 @@
 #include <sys/resource.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include "exports/excelexport.h"
 #include "platform/cdx/cdxfile.h"
+#include "platform/desktop/desktop.h"
 #include "platform/forms/browsegrid.h"
 #include "platform/report/reportwriter.h"
 #include "platform/table/memtable.h"
 #include "platform/table/workarea.h"
+#include "platform/table/workspace.h"
+#include "platform/ui/scriptedui.h"
 #include "reports/itemrows.h"
 #include "tables/layouts.h"
 
@@ -97,6 +103,11 @@ void fill(MemTable& row, int serial, std::mt19937& rng) {
     row.set("image2", QString("/home/dealer/Pictures/items/%1-back.jpg").arg(serial));
 }
 
+// The export opens the workbook it wrote in the desktop's spreadsheet program: not here.
+struct OpensNothing : Desktop {
+    bool openUrl(const QUrl&) override { return true; }
+};
+
 int run(const QStringList& a) {
     const QString dir = a.value(2), path = dir + "/vaultix.dbf";
     const TableLayout& layout = hl::layout("vaultix");
@@ -160,6 +171,25 @@ int run(const QStringList& a) {
         std::printf("%.3f %.1f\n", t.elapsed() / 1000.0, peakMiB());
         return 0;
     }
+    if (a[1] == "excel-export") {
+        // The open collection's item table as the program holds it, exported by the export
+        // screen's job with its progress told after each row.
+        Workspace ws;
+        ws.open(path, OpenMode::Shared, QStringLiteral("vaultix"), layout.tags);
+        ScriptedUi ui;
+        OpensNothing desktop;
+        exports::ExcelExport job(ws, ui, desktop);
+        job.setFolder(a.value(3));
+        qint64 told = 0;
+        job.setProgress([&](qint64 done, qint64) { told = done; });
+        const QString book = job.run(QStringLiteral("Sample"));
+        if (book.isEmpty()) {
+            std::fprintf(stderr, "%s\n", ui.texts().join(' ').toUtf8().constData());
+            return 1;
+        }
+        std::printf("%.3f %.1f %lld %lld\n", t.elapsed() / 1000.0, peakMiB(), told, QFile(book).size());
+        return 0;
+    }
     auto w = WorkArea::open(path, OpenMode::Shared, {}, layout.tags);
     if (a[1] == "report-pdf") {
         report::ReportWriter writer;
@@ -211,12 +241,49 @@ int run(const QStringList& a) {
     }
     qint64 result = 0;
     if (a[1] == "scan") {
-        // Every field of every row through its view: numbers, dates and memos read, texts
-        // looked at where they are stored.
-        const int n = int(w->fields().size());
+        // Every field of every row through its view, each value reached as an export would
+        // take it: a text's stored bytes up to its last non-blank, a number, an amount, a date
+        // or a logical parsed, a memo's bytes read from the memo file. The sum of what was
+        // reached is printed, so that none of it can be left out.
+        double reached = 0;
         for (w->goTop(); !w->eof(); w->skip()) {
-            for (int i = 0; i < n; ++i) result += w->view(i).isNull() ? 0 : 1;
+            const RowView row = w->currentRow();
+            for (int i = 0; i < row.size(); ++i) {
+                const FieldView v = row.field(i);
+                switch (v.type()) {
+                case ftype::Char: case ftype::Varchar:
+                    if (v.isNull()) break;
+                    ++result;
+                    reached += double(v.trimmedBytes().size());
+                    break;
+                case ftype::Memo: case ftype::General: case ftype::Blob:
+                    ++result;
+                    reached += double(v.bytes().size()) + (v.bytes().isEmpty() ? 0 : quint8(v.bytes().back()));
+                    break;
+                case ftype::Currency:
+                    if (v.isNull()) break;
+                    ++result;
+                    reached += double(v.money().raw());
+                    break;
+                case ftype::Date: case ftype::DateTime:
+                    if (v.isNull()) break;
+                    ++result;
+                    reached += double(v.date().toJulianDay());
+                    break;
+                case ftype::Logical:
+                    if (v.isNull()) break;
+                    ++result;
+                    reached += v.logical();
+                    break;
+                default:
+                    if (v.isNull()) break;
+                    ++result;
+                    reached += v.number();
+                }
+            }
         }
+        std::printf("%.4f %.1f %lld %.0f\n", t.nsecsElapsed() / 1e9, peakMiB(), result, reached);
+        return 0;
     } else if (a[1] == "scan-decoded") {
         // The same with every field decoded into a value (each text a string).
         const int n = int(w->fields().size());
@@ -242,7 +309,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList a = app.arguments();
     if (a.size() < 3) {
-        std::fputs("usage: bench_peers generate|open|first-screen|scan|scan-decoded|search|append|read-bytes|report-pdf|reindex|last-first DIR ...\n", stderr);
+        std::fputs("usage: bench_peers generate|open|first-screen|scan|scan-decoded|search|append|read-bytes|report-pdf|excel-export|reindex|last-first DIR ...\n", stderr);
         return 2;
     }
     try {

@@ -300,6 +300,48 @@ quint32 memoBlock(const DbfField& f, const char* record) {
 
 void setMemoBlock(const DbfField& f, char* record, quint32 block) { put32(record + f.offset, block); }
 
+bool parseNumber(const char* p, int width, double* out) {
+    // Blanks, tabs and line ends around the digits are no part of the number.
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    const char* begin = p;
+    const char* end = p + width;
+    while (begin < end && space(*begin)) ++begin;
+    while (end > begin && space(end[-1])) --end;
+    if (begin == end) return false;
+    // A plus sign may lead, as other programs write it; nothing else may follow it but digits.
+    if (*begin == '+' && end - begin > 1 && begin[1] != '-' && begin[1] != '+') ++begin;
+    // Most stored numbers are a few digits with a point: their digits as a whole number are
+    // exact in a double, and one division by an exact power of ten rounds them as a full
+    // parse would.
+    static constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
+                                       1e11, 1e12, 1e13, 1e14, 1e15};
+    {
+        const char* c = begin;
+        const bool minus = *c == '-';
+        if (minus) ++c;
+        quint64 digits = 0;
+        int count = 0, decimals = -1;
+        for (; c < end && count <= 15; ++c) {
+            if (*c >= '0' && *c <= '9') {
+                digits = digits * 10 + quint64(*c - '0');
+                ++count;
+                if (decimals >= 0) ++decimals;
+            } else if (*c == '.' && decimals < 0) {
+                decimals = 0;
+            } else {
+                break;
+            }
+        }
+        if (c == end && count > 0 && count <= 15) {
+            const double whole = double(digits) / kTens[qMax(0, decimals)];
+            *out = minus ? -whole : whole;
+            return true;
+        }
+    }
+    const auto r = std::from_chars(begin, end, *out, std::chars_format::general);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
 QDate decodeDate(const char* p) {
     for (int i = 0; i < 8; ++i)
         if (p[i] < '0' || p[i] > '9') return {};
@@ -329,11 +371,8 @@ Value decodeField(const DbfHeader& h, const DbfField& f, const char* record) {
         return f.def.type == ftype::Varchar ? Value(cp1252::decode(p, len)) : Value(QString::fromLatin1(p, len));
     }
     case ftype::Numeric: case ftype::Float: {
-        const QByteArray t = QByteArray::fromRawData(p, w).trimmed();
-        if (t.isEmpty()) return {};
-        bool ok = false;
-        const double v = t.toDouble(&ok);
-        return ok ? Value(v) : Value();
+        double v = 0;
+        return parseNumber(p, w, &v) ? Value(v) : Value();
     }
     case ftype::Logical:
         switch (*p) {

@@ -66,6 +66,9 @@ QDate stampDay();
 
 // Reads a non-memo field of a record. Memo fields give their block number as Integer.
 Value decodeField(const DbfHeader& h, const DbfField& f, const char* record);
+// The number a numeric or float field's stored text holds (blanks around it allowed);
+// false when it is blank or holds no number. Nothing is allocated.
+bool parseNumber(const char* p, int width, double* out);
 // The eight digits of a date field; the empty date when they are blank or no valid date.
 QDate decodeDate(const char* p);
 // Block number of a memo field (0 when empty).

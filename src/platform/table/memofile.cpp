@@ -83,23 +83,37 @@ bool MemoFile::blockValid(quint32 block, qint64 fileSize) {
 }
 
 const char* MemoFile::cachedSpan(qint64 pos, qint64 len) {
-    const qint64 chunk = pos / kChunk;
-    if ((pos + len - 1) / kChunk != chunk) return nullptr;  // it crosses into the next piece
+    const qint64 chunk = pos / kChunk, at = pos - chunk * kChunk;
+    if (at + len > kChunk) return nullptr;  // it crosses into the next piece
+    // A walk reads memo after memo from the same piece.
+    if (m_lastHit < m_chunks.size() && m_chunks[m_lastHit].index == chunk && at + len <= m_chunks[m_lastHit].bytes.size())
+        return m_chunks[m_lastHit].bytes.constData() + at;
     auto it = std::find_if(m_chunks.begin(), m_chunks.end(), [&](const Chunk& c) { return c.index == chunk; });
-    if (it == m_chunks.end()) {
-        QByteArray bytes = m_file->read(chunk * kChunk, kChunk);
-        // The last piece of the file may still grow: only whole pieces are kept.
-        if (bytes.size() != kChunk) return nullptr;
-        if (m_chunks.size() >= kChunksKept) m_chunks.erase(m_chunks.begin());
-        m_chunks.push_back({chunk, std::move(bytes)});
-        it = m_chunks.end() - 1;
+    if (it == m_chunks.end() || at + len > it->bytes.size()) {
+        // Not read yet, or read when the file ended before the span (it may have grown since).
+        m_spare.resize(kChunk);
+        if (!m_file->readInto(chunk * kChunk, m_spare.data(), kChunk)) {
+            m_spare = m_file->read(chunk * kChunk, kChunk);  // the file's last piece
+            if (at + len > m_spare.size()) return nullptr;
+        }
+        if (it != m_chunks.end()) {
+            std::swap(it->bytes, m_spare);
+        } else {
+            // The piece read longest ago lends its memory to the next one.
+            QByteArray freed;
+            if (m_chunks.size() >= kChunksKept) {
+                freed = std::move(m_chunks.front().bytes);
+                m_chunks.erase(m_chunks.begin());
+            }
+            m_chunks.push_back({chunk, std::exchange(m_spare, std::move(freed))});
+            it = m_chunks.end() - 1;
+        }
     }
-    return it->bytes.constData() + (pos - chunk * kChunk);
+    m_lastHit = size_t(it - m_chunks.begin());
+    return it->bytes.constData() + at;
 }
 
-QByteArray MemoFile::read(quint32 block, bool* ok) { return readMemo(block, ok, false); }
-
-QByteArray MemoFile::peek(quint32 block, bool* ok) { return readMemo(block, ok, true); }
+QByteArray MemoFile::read(quint32 block, bool* ok) { return span(block, ok).toByteArray(); }
 
 MemoFile::Lead MemoFile::lead(quint32 block, qint64 fileSize) {
     if (block == 0) return Lead::Memo;
@@ -118,13 +132,13 @@ MemoFile::Lead MemoFile::lead(quint32 block, qint64 fileSize) {
     return Lead::Memo;
 }
 
-QByteArray MemoFile::readMemo(quint32 block, bool* ok, bool view) {
+QByteArrayView MemoFile::span(quint32 block, bool* ok) {
     if (ok) *ok = true;
     if (block == 0) return {};
     const auto fault = [&](Lead why) {
         m_lastFault = why;
         if (ok) *ok = false;
-        return QByteArray();
+        return QByteArrayView();
     };
     const auto outside = [&] { return fault(Lead::Outside); };
     const auto bad = [&] { return fault(Lead::Damaged); };
@@ -135,11 +149,12 @@ QByteArray MemoFile::readMemo(quint32 block, bool* ok, bool view) {
         const quint32 len = be32(head + 4);
         if (be32(head) > kMaxBlockType) return bad();
         if (const char* data = cachedSpan(pos, 8 + qint64(len)))
-            return view ? QByteArray::fromRawData(data + 8, qsizetype(len)) : QByteArray(data + 8, qsizetype(len));
+            return QByteArrayView(data + 8, qsizetype(len));
     }
     // Else one read takes the block header and, for most memos, the whole memo; a read
-    // that comes back short is the end of the file.
-    QByteArray data = m_file->read(pos, kFirstRead);
+    // that comes back short is the end of the file. The bytes stay until the next such read.
+    QByteArray& data = m_spill;
+    data = m_file->read(pos, kFirstRead);
     if (data.size() < 8) return outside();
     const quint32 len = be32(data.constData() + 4);
     // A block that is no memo's start (its type word is none of picture, text, object) is
@@ -152,9 +167,7 @@ QByteArray MemoFile::readMemo(quint32 block, bool* ok, bool view) {
         if (rest.size() != qint64(len) - have) return bad();
         data.append(rest);
     }
-    data.remove(0, 8);
-    data.truncate(qsizetype(len));
-    return data;
+    return QByteArrayView(data.constData() + 8, qsizetype(len));
 }
 
 QByteArray MemoFile::encodeBlocks(const QByteArray& data, int blockSize) {

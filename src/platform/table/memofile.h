@@ -40,9 +40,9 @@ public:
     // The data of the memo at `block`; `ok` false (and empty data) when the block lies
     // outside the file, is no memo's start or its length runs past the end.
     QByteArray read(quint32 block, bool* ok = nullptr);
-    // The same without a copy where the memo lies in a piece already read: the bytes are
-    // then valid only until the next read or write of this memo file.
-    QByteArray peek(quint32 block, bool* ok = nullptr);
+    // The same without a copy: a view of the bytes where this file keeps them, valid only
+    // until the next read or write of this memo file.
+    QByteArrayView span(quint32 block, bool* ok = nullptr);
     // `fileSize`: the memo file's size when the caller knows it.
     bool blockValid(quint32 block, qint64 fileSize = -1);
     // What a memo pointer leads to: a memo, a place outside the file (or before its first
@@ -51,7 +51,7 @@ public:
     // is there but cannot be told: it must never be written over.
     enum class Lead { Memo, Outside, Damaged };
     Lead lead(quint32 block, qint64 fileSize = -1);
-    // What the last read() or peek() that failed found.
+    // What the last read() or span() that failed found.
     Lead lastFault() const { return m_lastFault; }
     // Stores `data` and gives its block number (0 for empty data). When `reuse` is a block
     // whose space still holds the data, it is rewritten in place.
@@ -74,13 +74,13 @@ public:
 
 private:
     quint32 nextFree();
-    QByteArray readMemo(quint32 block, bool* ok, bool view);
     friend class MemoBuilder;
     std::unique_ptr<TableFile> m_file;
     int m_blockSize = kDefaultBlockSize;
     // Pieces of the file already read, oldest first. Memo space is only ever appended while
     // other copies may write (a memo is rewritten in place in exclusive use alone, and then
-    // the pieces are dropped), so a whole piece once read stays true.
+    // the pieces are dropped), so the bytes of a piece once read stay true; the file's last
+    // piece holds what the file held then, and is read again for a memo past its end.
     struct Chunk {
         qint64 index;
         QByteArray bytes;
@@ -89,6 +89,9 @@ private:
     static constexpr size_t kChunksKept = 32;
     const char* cachedSpan(qint64 pos, qint64 len);
     std::vector<Chunk> m_chunks;
+    size_t m_lastHit = 0;  // the piece the last memo came from
+    QByteArray m_spill;    // a memo that lies across two pieces, as last read
+    QByteArray m_spare;    // memory for the next piece
     QString m_fault;
     Lead m_lastFault = Lead::Memo;
     quint32 m_knownNext = 0;  // 0: read it from the header

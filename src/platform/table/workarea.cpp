@@ -20,9 +20,9 @@ qint64 steadyNs() {
 }
 
 // A memo's bytes as its text: a binary memo (or a general field) byte for byte.
-Value decodeMemo(const DbfField& f, const QByteArray& data) {
+Value decodeMemo(const DbfField& f, QByteArrayView data) {
     if (f.def.type != ftype::Memo || (f.def.flags & FieldDef::Binary)) return Value(QString::fromLatin1(data));
-    return Value(cp1252::decode(data));
+    return Value(cp1252::decode(data.data(), int(data.size())));
 }
 
 } // namespace
@@ -386,15 +386,14 @@ bool WorkArea::Impl::tryLockRecord(qint64 r, int attempts) {
 
 Value WorkArea::Impl::memoValue(const DbfField& f, qint64 r) const {
     if (!memo) return Value(QString());
-    return decodeMemo(f, memoBytes(f, r));
+    // Decoded at once, before any other read of the memo file: a view of its bytes will do.
+    return decodeMemo(f, memoBytes(f, r, row(r)));
 }
 
-QByteArray WorkArea::Impl::memoBytes(const DbfField& f, qint64 r) const {
-    const char* record = row(r);
+QByteArrayView WorkArea::Impl::memoBytes(const DbfField& f, qint64 r, const char* record) const {
     if (!memo) return {};
     bool ok = true;
-    // Decoded at once, before any other read of the memo file: a view of its piece will do.
-    const QByteArray data = memo->peek(memoBlock(f, record), &ok);
+    const QByteArrayView data = memo->span(memoBlock(f, record), &ok);
     if (!ok && memo->lastFault() == MemoFile::Lead::Damaged && !memoDamageTold) {
         // Found as the memo is first read (a big table): from now on the table is only read.
         memoDamageTold = true;
@@ -893,38 +892,67 @@ qint64 WorkArea::count() {
 
 Value WorkArea::value(int field) const { return d->fieldValue(d->rec, field); }
 
-FieldView WorkArea::view(int field) const {
-    FieldView v;
-    if (d->rec < 1 || d->rec > d->count || field < 0 || field >= d->h.fields.size()) return v;
-    const DbfField& f = d->h.fields[field];
+RowView WorkArea::currentRow() const {
+    RowView v;
+    if (d->rec < 1 || d->rec > d->count) return v;
+    v.m_area = this;
     v.m_header = &d->h;
-    v.m_field = &f;
     v.m_record = d->row(d->rec);
-    if (f.def.isMemo()) {
-        v.m_memo = d->memoBytes(f, d->rec);
-        v.m_bytes = v.m_memo;
-    } else {
-        v.m_bytes = QByteArrayView(v.m_record + f.offset, f.def.width);
-    }
+    v.m_recno = d->rec;
     return v;
 }
 
-bool FieldView::isNull() const {
-    if (!m_field) return true;
+void RowView::memoInto(const table::DbfField& f, FieldView& v) const {
+    const QByteArrayView bytes = m_area->d->memoBytes(f, m_recno, m_record);
+    v.m_data = bytes.data();
+    v.m_size = bytes.size();
+}
+
+double FieldView::number() const {
+    if (!m_field || nullFlagSet()) return 0;
     switch (m_field->def.type) {
-    case ftype::Char: case ftype::Varchar: case ftype::Varbinary:
-        // A text is never null, unless the row's null flags say so.
-        if (m_field->nullBit >= 0 && m_header->nullFlagsOffset > 0) return decodeField(*m_header, *m_field, m_record).isNull();
-        return false;
-    default:
-        if (m_field->def.isMemo()) return false;
-        return decodeField(*m_header, *m_field, m_record).isNull();
+    case ftype::Numeric: case ftype::Float: {
+        double d = 0;
+        return table::parseNumber(m_data, int(m_size), &d) ? d : 0;
+    }
+    case ftype::Integer: return double(qint32(le32(m_data)));
+    case ftype::Currency: return money().toDouble();
+    case ftype::Double: {
+        double d = 0;
+        std::memcpy(&d, m_data, 8);
+        return d;
+    }
+    default: return 0;
+    }
+}
+
+Money FieldView::money() const {
+    if (!m_field || nullFlagSet()) return {};
+    if (m_field->def.type == ftype::Integer) return Money::fromUnits(qint32(le32(m_data)));
+    if (m_field->def.type != ftype::Currency) return Money::fromDouble(number());
+    qint64 raw = 0;
+    std::memcpy(&raw, m_data, 8);  // little-endian hosts only, like the format
+    return Money::fromRaw(raw);
+}
+
+QDate FieldView::date() const {
+    if (!m_field || nullFlagSet()) return {};
+    if (m_field->def.type == ftype::Date) return decodeDate(m_data);
+    if (m_field->def.type == ftype::DateTime) return value().toDate();
+    return {};
+}
+
+bool FieldView::logical() const {
+    if (!m_field || nullFlagSet() || m_field->def.type != ftype::Logical) return false;
+    switch (*m_data) {
+    case 'T': case 't': case 'Y': case 'y': return true;
+    default: return false;
     }
 }
 
 Value FieldView::value() const {
     if (!m_field) return {};
-    if (m_field->def.isMemo()) return decodeMemo(*m_field, m_memo);
+    if (m_field->def.isMemo()) return decodeMemo(*m_field, bytes());
     return decodeField(*m_header, *m_field, m_record);
 }
 

@@ -6,39 +6,12 @@
 #include <memory>
 #include "platform/core/error.h"
 #include "platform/table/cursor.h"
+#include "platform/table/fieldview.h"
 #include "platform/table/layout.h"
 
 namespace hl {
 
 enum class OpenMode { Exclusive, Shared };
-
-namespace table {
-struct DbfField;
-struct DbfHeader;
-} // namespace table
-
-// One field of a row as the table stores it, decoded only when asked: a walk can look at
-// every field of every row without making a string of each text. It reads the row's bytes
-// where they are (a memo field: its memo's bytes), so it is good until the work area moves
-// or reads another row or memo.
-class FieldView {
-public:
-    // The stored bytes: text as stored (code page 1252, blank padded), a number as its
-    // digits, a memo field its memo's bytes. Empty for no field.
-    QByteArrayView bytes() const { return m_bytes; }
-    // What value().isNull() says, found without decoding a text.
-    bool isNull() const;
-    // The value as WorkArea::value gives it.
-    Value value() const;
-
-private:
-    friend class WorkArea;
-    const table::DbfHeader* m_header = nullptr;
-    const table::DbfField* m_field = nullptr;
-    const char* m_record = nullptr;
-    QByteArray m_memo;  // a memo field's bytes (a view of the memo file's piece)
-    QByteArrayView m_bytes;
-};
 
 // One open table with its current record: movement with end-of-file and
 // beginning-of-file states, fields by name, an index order, a record filter, locks.
@@ -129,7 +102,9 @@ public:
     void put(int field, const Value& v);
 
     // A field of the current row as stored, decoded only when asked (see FieldView).
-    FieldView view(int field) const;
+    FieldView view(int field) const { return currentRow().field(field); }
+    // The current row as stored, its fields' views taken from it (see RowView).
+    RowView currentRow() const;
     // A field of any row by record number, without moving the work area.
     Value valueAt(qint64 recno, int field) const;
     // Writes a field of a row by record number, without moving the work area.
@@ -220,6 +195,7 @@ signals:
     void repaired(const QString& note);
 
 private:
+    friend class RowView;
     WorkArea();
     static std::unique_ptr<WorkArea> openWith(const QString& dbfPath, OpenMode mode, const QString& alias,
                                               const QList<TagDef>* tags, bool readOnly = false, bool besideOwn = false);

@@ -298,9 +298,9 @@ struct WorkArea::Impl : table::IndexHost {
     // ---- fields ---------------------------------------------------------------------
 
     Value memoValue(const DbfField& f, qint64 r) const;
-    // A memo's bytes as the memo file holds them (a view of its piece, good until the next
-    // read of the memo file), its pointer checked.
-    QByteArray memoBytes(const DbfField& f, qint64 r) const;
+    // The bytes of the memo that row r (whose bytes are `record`) points to, as the memo
+    // file keeps them (good until its next read), its pointer checked.
+    QByteArrayView memoBytes(const DbfField& f, qint64 r, const char* record) const;
 
     Value fieldValue(qint64 r, int i) const;
 
