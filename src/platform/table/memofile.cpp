@@ -113,7 +113,11 @@ const char* MemoFile::cachedSpan(qint64 pos, qint64 len) {
     return it->bytes.constData() + at;
 }
 
-QByteArray MemoFile::read(quint32 block, bool* ok) { return span(block, ok).toByteArray(); }
+QByteArray MemoFile::read(quint32 block, bool* ok) {
+    QByteArray data = span(block, ok).toByteArray();
+    m_spill = QByteArray();  // a copy was asked for: a big memo read across pieces is not kept
+    return data;
+}
 
 MemoFile::Lead MemoFile::lead(quint32 block, qint64 fileSize) {
     if (block == 0) return Lead::Memo;
