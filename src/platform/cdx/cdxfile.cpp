@@ -335,7 +335,7 @@ void CdxFile::readAhead() {
         if (got <= 0) return;  // what could not be read is read page by page when needed
         for (qint64 p = 0; p + kPageSize <= got; p += kPageSize) {
             const quint32 offset = quint32(at + quint64(p));
-            if (!m_dirty.count(offset)) m_cache.try_emplace(offset, chunk.constData() + p, kPageSize);
+            m_cache.try_emplace(offset, CachedPage{QByteArray(chunk.constData() + p, kPageSize), false});
         }
         if (got < want) return;
     }
@@ -349,37 +349,53 @@ void CdxFile::endGroup() {
         char buf[kPageSize];
         std::memcpy(buf, page(0), kPageSize);
         put32be(buf + kOffCounter, m_counter);
-        m_dirty[0] = QByteArray(buf, kPageSize);
+        keepDirty(0, buf);
     }
     flushDirty();
 }
 
+void CdxFile::keepDirty(quint32 offset, const char* bytes) {
+    CachedPage& c = m_cache[offset];
+    if (c.bytes.size() == kPageSize) std::memcpy(c.bytes.data(), bytes, kPageSize);
+    else c.bytes = QByteArray(bytes, kPageSize);
+    if (!c.dirty) {
+        c.dirty = true;
+        m_dirty.push_back(offset);
+    }
+}
+
 void CdxFile::flushDirty() {
     if (m_dirty.empty()) return;
-    std::map<quint32, QByteArray> pages;
-    pages.swap(m_dirty);
+    std::sort(m_dirty.begin(), m_dirty.end());
     const auto failed = [&] {
-        m_stale = true;  // part of the group may be on the disk: reread it on the next call
-        return CdxError(QString("The index file %1 could not be written: %2").arg(m_file.fileName(), qt_error_string(errno)));
+        const QString why = qt_error_string(errno);
+        // Part of the group may be on the disk: its pages are read again from there, and
+        // the whole cache on the next call.
+        m_stale = true;
+        for (quint32 offset : m_dirty) m_cache.erase(offset);
+        m_dirty.clear();
+        return CdxError(QString("The index file %1 could not be written: %2").arg(m_file.fileName(), why));
     };
     // Runs of neighbouring pages go out in one write each; the header page (the change
     // counter) goes last.
-    QByteArray run;
-    quint32 runStart = 0;
-    const auto writeRun = [&] {
-        if (!run.isEmpty() && writeAt(runStart, run.constData(), run.size()) != run.size()) throw failed();
-        run.clear();
-    };
-    for (const auto& [offset, bytes] : pages) {
-        if (offset == 0) continue;
-        if (!run.isEmpty() && offset != runStart + quint32(run.size())) writeRun();
-        if (run.isEmpty()) runStart = offset;
-        run.append(bytes);
+    const auto bytesOf = [&](quint32 offset) { return m_cache[offset].bytes.constData(); };
+    const bool header = m_dirty.front() == 0;
+    for (size_t i = header ? 1 : 0; i < m_dirty.size();) {
+        const quint32 start = m_dirty[i];
+        size_t j = i + 1;
+        while (j < m_dirty.size() && m_dirty[j] == m_dirty[j - 1] + kPageSize) ++j;
+        if (j == i + 1) {
+            if (writeAt(start, bytesOf(start), kPageSize) != kPageSize) throw failed();
+        } else {
+            m_run.resize(qsizetype(j - i) * kPageSize);
+            for (size_t k = i; k < j; ++k) std::memcpy(m_run.data() + (k - i) * kPageSize, bytesOf(m_dirty[k]), kPageSize);
+            if (writeAt(start, m_run.constData(), m_run.size()) != m_run.size()) throw failed();
+        }
+        i = j;
     }
-    writeRun();
-    if (auto head = pages.find(0); head != pages.end() && writeAt(0, head->second.constData(), kPageSize) != kPageSize)
-        throw failed();
-    for (auto& [offset, bytes] : pages) m_cache[offset] = std::move(bytes);
+    if (header && writeAt(0, bytesOf(0), kPageSize) != kPageSize) throw failed();
+    for (quint32 offset : m_dirty) m_cache[offset].dirty = false;
+    m_dirty.clear();
 }
 
 bool CdxFile::refresh() {
@@ -398,6 +414,7 @@ bool CdxFile::refresh() {
     // the cached pages are current.
     if (get32be(buf) == m_counter && !m_stale) return false;
     m_cache.clear();
+    m_dirty.clear();
     m_nodes.clear();
     m_paths.clear();
     ++m_cacheEpoch;
@@ -518,18 +535,20 @@ qint64 CdxFile::writeAt(quint64 offset, const char* from, qint64 size) {
 }
 
 const char* CdxFile::page(quint32 offset) {
-    if (!m_dirty.empty())
-        if (auto d = m_dirty.find(offset); d != m_dirty.end()) return d->second.constData();
     auto it = m_cache.find(offset);
-    if (it != m_cache.end()) return it->second.constData();
+    if (it != m_cache.end()) return it->second.bytes.constData();
     const QString path = m_file.fileName();
     if (offset % kPageSize != 0 || quint64(offset) + kPageSize > m_size)
         throw damaged(path, QString("a page pointer (%1) leads outside the file").arg(offset));
     QByteArray b(kPageSize, '\0');
     if (readAt(offset, b.data(), kPageSize) != kPageSize)
         throw damaged(path, QString("the page at %1 cannot be read").arg(offset));
-    if (m_cache.size() > kCachedPages) m_cache.clear();
-    return m_cache.emplace(offset, std::move(b)).first->second.constData();
+    if (m_cache.size() > kCachedPages) {
+        // Full: what the file holds goes; the pages a group changed stay until written.
+        if (m_dirty.empty()) m_cache.clear();
+        else std::erase_if(m_cache, [](const auto& kv) { return !kv.second.dirty; });
+    }
+    return m_cache.emplace(offset, CachedPage{std::move(b), false}).first->second.bytes.constData();
 }
 
 Node CdxFile::decodeChecked(const Tag& t, quint32 offset) {
@@ -544,7 +563,7 @@ Node CdxFile::decodeChecked(const Tag& t, quint32 offset) {
 }
 
 Node CdxFile::node(const Tag& t, quint32 offset) {
-    if (auto it = m_nodes.find(offset); it != m_nodes.end()) return it->second;
+    if (auto it = m_nodes.find(offset); it != m_nodes.end() && it->second.present) return it->second.node;
     Node n = decodeChecked(t, offset);
     // Pages on the way down (the interior ones above all) are decoded once, not per change.
     cacheNode(offset, Node(n));
@@ -552,9 +571,9 @@ Node CdxFile::node(const Tag& t, quint32 offset) {
 }
 
 Node CdxFile::takeNode(const Tag& t, quint32 offset) {
-    if (auto it = m_nodes.find(offset); it != m_nodes.end()) {
-        Node n = std::move(it->second);
-        m_nodes.erase(it);
+    if (auto it = m_nodes.find(offset); it != m_nodes.end() && it->second.present) {
+        Node n = std::move(it->second.node);
+        it->second.present = false;  // the slot stays for the node's return
         return n;
     }
     return decodeChecked(t, offset);
@@ -564,10 +583,12 @@ void CdxFile::cacheNode(quint32 offset, Node&& n) {
     if (m_nodes.size() >= kCachedNodes) {
         // Full: the leaves go, the interior nodes every change passes through stay (when
         // they are a few).
-        std::erase_if(m_nodes, [](const auto& kv) { return kv.second.isLeaf(); });
+        std::erase_if(m_nodes, [](const auto& kv) { return !kv.second.present || kv.second.node.isLeaf(); });
         if (m_nodes.size() >= kCachedNodes / 2) m_nodes.clear();
     }
-    m_nodes.insert_or_assign(offset, std::move(n));
+    DecodedPage& slot = m_nodes[offset];
+    slot.node = std::move(n);
+    slot.present = true;
 }
 
 void CdxFile::returnPath(std::vector<Step>& path) {
@@ -601,21 +622,24 @@ void CdxFile::keepPath(int tag, std::vector<Step>& path) {
     path.clear();
 }
 
+void CdxFile::forgetNode(quint32 offset) {
+    if (auto it = m_nodes.find(offset); it != m_nodes.end()) it->second.present = false;
+}
+
 void CdxFile::writePage(quint32 offset, const char* bytes, bool now, const Node* decoded) {
-    m_nodes.erase(offset);
+    forgetNode(offset);
     if (decoded) cacheNode(offset, Node(*decoded));
     if (m_groupDepth > 0 && !now) {
         // Within a group the page waits for its end, written once however often it changed.
-        QByteArray& d = m_dirty[offset];
-        if (d.size() == kPageSize) std::memcpy(d.data(), bytes, kPageSize);
-        else d = QByteArray(bytes, kPageSize);
-        m_cache.erase(offset);
+        keepDirty(offset, bytes);
         m_size = std::max(m_size, quint64(offset) + kPageSize);
         return;
     }
     if (writeAt(offset, bytes, kPageSize) != kPageSize)
         throw CdxError(QString("The index file %1 could not be written: %2").arg(m_file.fileName(), qt_error_string(errno)));
-    m_cache[offset] = QByteArray(bytes, kPageSize);
+    CachedPage& c = m_cache[offset];
+    if (c.bytes.size() == kPageSize) std::memcpy(c.bytes.data(), bytes, kPageSize);
+    else c.bytes = QByteArray(bytes, kPageSize);
     m_size = std::max(m_size, quint64(offset) + kPageSize);
 }
 
@@ -669,8 +693,8 @@ void CdxFile::reserve(size_t pages) {
                 throw CdxError(QString("The index file %1 could not be written: %2").arg(m_file.fileName(), qt_error_string(errno)));
             for (size_t i = 0; i < more; ++i) {
                 const quint32 offset = at + quint32(i * kPageSize);
-                m_nodes.erase(offset);
-                m_cache[offset] = QByteArray(kPageSize, '\0');
+                forgetNode(offset);
+                m_cache[offset] = CachedPage{QByteArray(kPageSize, '\0'), false};
                 m_reserve.push_back(offset);
             }
             m_size = std::max(m_size, quint64(at) + more * kPageSize);
@@ -956,8 +980,13 @@ void CdxFile::store(Tag& t, std::vector<Step>& path, int level, const char* edit
         fits = size <= size_t(interiorCapacity(t.spec.keyLength));
     }
     if (fits) {
-        if (leaf) writePage(s.offset, edited);  // the node itself goes back with its path
-        else writeNode(t, s.offset, n);
+        if (leaf) {
+            writePage(s.offset, edited);  // the node itself goes back with its path
+        } else {
+            char bytes[kPageSize];
+            encodeInterior(n, t.spec.keyLength, bytes);
+            writePage(s.offset, bytes);  // so does this one
+        }
         if (level > 0 && size > 0) {
             Step& up = path[size_t(level - 1)];
             Entry& slot = up.node.entries[size_t(up.index)];
@@ -1116,7 +1145,10 @@ bool CdxFile::insert(const QString& tag, const QByteArray& key, quint32 recno) {
         reserve(path.size() + 1);
         store(t, path, int(path.size()) - 1, inPlace ? edited : nullptr);
     });
-    if (!m_split) keepPath(ti, path);  // after a split the way down is not the tree's any more
+    // After a split the way down may not lead to the new key any more; its pages, each as
+    // written, go back among the decoded ones.
+    if (m_split) returnPath(path);
+    else keepPath(ti, path);
     return true;
 }
 

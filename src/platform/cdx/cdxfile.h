@@ -226,6 +226,8 @@ private:
     // with its path when the change is done and the path is the tree's.
     Node takeNode(const Tag& t, quint32 offset);
     void cacheNode(quint32 offset, Node&& n);
+    // The page's decoded node is no longer what its bytes hold.
+    void forgetNode(quint32 offset);
     void returnPath(std::vector<Step>& path);
     // Each tag's way down of its last change, kept between changes (and groups) while the
     // file is unchanged under it; every change of a tag goes through it or gives it back.
@@ -237,6 +239,8 @@ private:
     void writePage(quint32 offset, const char* bytes, bool now = false, const Node* decoded = nullptr);
     // Writes the pages a group changed.
     void flushDirty();
+    // The page's new bytes, written when the group ends.
+    void keepDirty(quint32 offset, const char* bytes);
     void writeNode(const Tag& t, quint32 offset, const Node& n);
     void patchLink(quint32 offset, int at, quint32 value);
     quint32 allocate();
@@ -283,10 +287,23 @@ private:
     bool m_counterPending = false;  // a change of the group waits for its counter
     bool m_pathKnown = false;       // the refresh under way need not look for a rebuild
     std::vector<Tag> m_tags;
-    std::unordered_map<quint32, QByteArray> m_cache;
+    // The file's pages as last read or written; within a group the pages it changed (dirty),
+    // written when it ends.
+    struct CachedPage {
+        QByteArray bytes;
+        bool dirty = false;
+    };
+    std::unordered_map<quint32, CachedPage> m_cache;
     static constexpr size_t kCachedPages = 65536;  // 32 MiB of pages at most
-    std::map<quint32, QByteArray> m_dirty;  // pages a group changed, written when it ends
-    std::unordered_map<quint32, Node> m_nodes;  // pages decoded, as the cache holds them
+    std::vector<quint32> m_dirty;  // the offsets of the dirty pages
+    QByteArray m_run;              // neighbouring dirty pages gathered for one write
+    // Pages decoded, as the cache holds them. A node a change has taken out leaves its slot
+    // (not present) for its return, so that taking and giving back allocate nothing.
+    struct DecodedPage {
+        Node node;
+        bool present = false;
+    };
+    std::unordered_map<quint32, DecodedPage> m_nodes;
     static constexpr size_t kCachedNodes = 4096;
     std::vector<quint32> m_reserve;  // free pages taken for the change under way
     struct KeptPath {
