@@ -592,7 +592,8 @@ void CdxFile::cacheNode(quint32 offset, Node&& n) {
 }
 
 void CdxFile::returnPath(std::vector<Step>& path) {
-    for (Step& st : path) cacheNode(st.offset, std::move(st.node));
+    for (Step& st : path)
+        if (!st.scanned) cacheNode(st.offset, std::move(st.node));
     path.clear();
 }
 
@@ -917,7 +918,7 @@ TagCursor CdxFile::cursor(const QString& tag) {
     return TagCursor(this, tag, tagIndex(tag));
 }
 
-std::vector<CdxFile::Step> CdxFile::descend(const Tag& t, const Target& target, std::vector<Step> path) {
+std::vector<CdxFile::Step> CdxFile::descend(const Tag& t, const Target& target, std::vector<Step> path, bool scanLeaf) {
     quint32 off = t.root;
     Entry want;
     bool wantChecked = false;
@@ -930,6 +931,38 @@ std::vector<CdxFile::Step> CdxFile::descend(const Tag& t, const Target& target, 
     }
     for (int depth = int(path.size());; ++depth) {
         if (depth >= kMaxDepth) throw damaged(m_file.fileName(), "a tree is deeper than any index (a loop)");
+        if (scanLeaf && off >= kHeaderSize) {
+            const auto kept = m_nodes.find(off);
+            const char* p = page(off);
+            if ((kept == m_nodes.end() || !kept->second.present) && (get16(p) & kLeafBit)) {
+                // A leaf not kept decoded: its place found in its bytes, checked as a decode
+                // checks it, and the change made there (the caller decodes it only when
+                // that cannot be done).
+                Node header;
+                header.attributes = get16(p);
+                if (header.attributes > 3) {
+                    returnPath(path);
+                    throw damaged(m_file.fileName(), QString("unknown node type at page %1").arg(off));
+                }
+                LeafSpot spot;
+                try {
+                    spot = findInLeaf(p, t.spec.keyLength, t.fill(), target.key, target.recno, off);
+                } catch (...) {
+                    returnPath(path);
+                    throw;
+                }
+                if (wantChecked && (spot.count == 0 || !(spot.last == want))) {
+                    returnPath(path);
+                    throw damaged(m_file.fileName(), QString("page %1 does not hold the keys its parent says").arg(off));
+                }
+                header.attributes = quint16(depth == 0 ? header.attributes | kRootBit : header.attributes & ~kRootBit);
+                header.left = get32(p + kOffLeft);
+                header.right = get32(p + kOffRight);
+                m_spot = std::move(spot);
+                path.push_back({off, std::move(header), m_spot.index, true});
+                return path;
+            }
+        }
         // Taken out of the decoded pages while the change uses it; given back when done.
         Node n = takeNode(t, off);
         // A child ends with the entry its parent holds for it: a change never goes down
@@ -1122,8 +1155,47 @@ bool CdxFile::insert(const QString& tag, const QByteArray& key, quint32 recno) {
         if (c.seek(key) && c.key() == key) return false;
     }
     const Target target{key, recno, false};
-    std::vector<Step> path = pathTo(ti, target);
+    std::vector<Step> path = pathTo(ti, target, true);
     Step& leaf = path.back();
+    if (leaf.scanned) {
+        // The leaf was not kept decoded: the key goes into its bytes in place, and the level
+        // above takes it when it is the leaf's greatest now.
+        if (m_spot.equal) {
+            path.pop_back();
+            keepPath(ti, path);
+            return false;
+        }
+        char edited[kPageSize];
+        std::memcpy(edited, page(leaf.offset), kPageSize);
+        const Entry added{key, recno};
+        const int at = m_spot.index;
+        if (insertIntoLeafBytes(leaf.node, at, at > 0 ? &m_spot.prev : nullptr, added,
+                                at < m_spot.count ? &m_spot.next : nullptr, t.spec.keyLength, t.fill(), edited)) {
+            const bool greatest = at == m_spot.count;
+            m_split = false;
+            change([&] {
+                ++m_io.leavesEdited;
+                g_io.leavesEdited.fetch_add(1, std::memory_order_relaxed);
+                writePage(leaf.offset, edited);
+                if (greatest && path.size() > 1) {
+                    Step& up = path[path.size() - 2];
+                    up.node.entries[size_t(up.index)] = added;
+                    store(t, path, int(path.size()) - 2);
+                }
+            });
+            path.pop_back();  // the upper levels are kept; the leaf is decoded when needed
+            keepPath(ti, path);
+            return true;
+        }
+        // It cannot be done in place: the leaf decoded after all, and changed as a node.
+        Node n = takeNode(t, leaf.offset);
+        n.attributes = leaf.node.attributes;  // the tag header says which node is the root
+        leaf.node = std::move(n);
+        leaf.scanned = false;
+        leaf.index = int(std::partition_point(leaf.node.entries.begin(), leaf.node.entries.end(),
+                                              [&](const Entry& e) { return before(e.key, e.recno, target); }) -
+                         leaf.node.entries.begin());
+    }
     auto& es = leaf.node.entries;
     if (leaf.index < int(es.size()) && es[size_t(leaf.index)] == Entry{key, recno}) {
         keepPath(ti, path);
@@ -1152,12 +1224,12 @@ bool CdxFile::insert(const QString& tag, const QByteArray& key, quint32 recno) {
     return true;
 }
 
-std::vector<CdxFile::Step> CdxFile::pathTo(int tag, const Target& target) {
+std::vector<CdxFile::Step> CdxFile::pathTo(int tag, const Target& target, bool scanLeaf) {
     const Tag& t = m_tags[size_t(tag)];
     std::vector<Step> steps = takePath(tag);
     if (steps.empty() || steps.front().offset != t.root) {
         returnPath(steps);
-        return descend(t, target);
+        return descend(t, target, {}, scanLeaf);
     }
     // The kept levels that still lead to the target: each takes the child descend would
     // take (the first whose greatest entry is not before the target, else the last).
@@ -1179,10 +1251,10 @@ std::vector<CdxFile::Step> CdxFile::pathTo(int tag, const Target& target) {
                                 std::make_move_iterator(steps.end()));
         steps.resize(level + 1);
         returnPath(below);
-        return descend(t, target, std::move(steps));
+        return descend(t, target, std::move(steps), scanLeaf);
     }
     returnPath(steps);
-    return descend(t, target);
+    return descend(t, target, {}, scanLeaf);
 }
 
 template <typename F> void CdxFile::change(F&& f) {

@@ -207,6 +207,8 @@ private:
         quint32 offset;
         Node node;
         int index;
+        // A leaf found from its bytes (m_spot), its node only its header: it was not decoded.
+        bool scanned = false;
     };
 
     CdxFile() = default;
@@ -256,9 +258,11 @@ private:
     void requireWritable();
     // The way down to the target's place in its leaf; `path`: upper levels already taken,
     // the last with the index of the child to go on with.
-    std::vector<Step> descend(const Tag& t, const Target& target, std::vector<Step> path = {});
+    // `scanLeaf`: a leaf not kept decoded is looked at in its bytes (m_spot), not decoded.
+    std::vector<Step> descend(const Tag& t, const Target& target, std::vector<Step> path = {}, bool scanLeaf = false);
     // The same starting from the tag's kept way down, as far as it still leads there.
-    std::vector<Step> pathTo(int tag, const Target& target);
+    std::vector<Step> pathTo(int tag, const Target& target, bool scanLeaf = false);
+    LeafSpot m_spot;  // the place of the last leaf descend scanned
     // Writes the page of path[level] and, where its greatest entry changed, the level above;
     // `edited`: the leaf's bytes, already changed in place (no encoding needed).
     void store(Tag& t, std::vector<Step>& path, int level, const char* edited = nullptr);

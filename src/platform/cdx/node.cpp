@@ -127,7 +127,15 @@ bool encodeLeaf(const Node& node, int keyLength, char fill, char* page) {
 
 bool insertIntoLeaf(const Node& node, int at, int keyLength, char fill, char* page) {
     const int n = get16(page + 2);
-    if (n == 0 || n + 1 != int(node.entries.size()) || at < 0 || at > n) return false;
+    if (n + 1 != int(node.entries.size()) || at < 0 || at > n) return false;
+    return insertIntoLeafBytes(node, at, at > 0 ? &node.entries[size_t(at - 1)].key : nullptr, node.entries[size_t(at)],
+                               at < n ? &node.entries[size_t(at + 1)] : nullptr, keyLength, fill, page);
+}
+
+bool insertIntoLeafBytes(const Node& header, int at, const QByteArray* prevKey, const Entry& e, const Entry* nextEntry,
+                         int keyLength, char fill, char* page) {
+    const int n = get16(page + 2);
+    if (n == 0 || at < 0 || at > n || (at > 0) != (prevKey != nullptr) || (at < n) != (nextEntry != nullptr)) return false;
     const int recBits = uchar(page[20]), dupBits = uchar(page[21]), trailBits = uchar(page[22]);
     const int entryBytes = uchar(page[23]);
     if (entryBytes < 1 || entryBytes > 8 || recBits < 1 || recBits + dupBits + trailBits > 8 * entryBytes) return false;
@@ -147,10 +155,9 @@ bool insertIntoLeaf(const Node& node, int at, int keyLength, char fill, char* pa
         char* ep = page + kLeafHeader + i * entryBytes;
         for (int b = 0; b < entryBytes; ++b) ep[b] = char((v >> (8 * b)) & 0xFF);
     };
-    const Entry& e = node.entries[size_t(at)];
     if (e.key.size() != keyLength || (recBits < 32 && quint64(e.recno) > mask(recBits))) return false;
     const int trail = trailingFill(e.key, fill);
-    const int dup = at == 0 ? 0 : sharedPrefix(node.entries[size_t(at - 1)].key, trailOf(entryAt(at - 1)), e.key, trail);
+    const int dup = at == 0 ? 0 : sharedPrefix(*prevKey, trailOf(entryAt(at - 1)), e.key, trail);
     if (quint64(dup) > mask(dupBits) || quint64(trail) > mask(trailBits)) return false;
     const int stored = keyLength - dup - trail;
     // `top`: where the new key's bytes end (keys are packed downward from the page's end).
@@ -166,7 +173,8 @@ bool insertIntoLeaf(const Node& node, int at, int keyLength, char fill, char* pa
         const quint64 next = entryAt(at);
         nextTrail = trailOf(next);
         oldNextStored = keyLength - dupOf(next) - nextTrail;
-        const QByteArray& nextKey = node.entries[size_t(at + 1)].key;
+        const QByteArray& nextKey = nextEntry->key;
+        if (nextKey.size() != keyLength) return false;
         nextDup = sharedPrefix(e.key, trail, nextKey, nextTrail);
         if (quint64(nextDup) > mask(dupBits)) return false;
         nextStored = keyLength - nextDup - nextTrail;
@@ -182,7 +190,7 @@ bool insertIntoLeaf(const Node& node, int at, int keyLength, char fill, char* pa
         // stored again against the new one.
         const int below = top - oldNextStored;
         std::memmove(page + newKeyEnd, page + keyEnd, size_t(below - keyEnd));
-        const QByteArray& nextKey = node.entries[size_t(at + 1)].key;
+        const QByteArray& nextKey = nextEntry->key;
         std::memcpy(page + top - stored - nextStored, nextKey.constData() + nextDup, size_t(nextStored));
         if (newKeyEnd > keyEnd) std::memset(page + keyEnd, 0, size_t(newKeyEnd - keyEnd));
     }
@@ -190,8 +198,8 @@ bool insertIntoLeaf(const Node& node, int at, int keyLength, char fill, char* pa
     char* entries = page + kLeafHeader;
     std::memmove(entries + (at + 1) * entryBytes, entries + at * entryBytes, size_t((n - at) * entryBytes));
     putEntry(at, e.recno, dup, trail);
-    if (at < n) putEntry(at + 1, node.entries[size_t(at + 1)].recno, nextDup, nextTrail);
-    putHeader(node, page, n + 1);
+    if (at < n) putEntry(at + 1, nextEntry->recno, nextDup, nextTrail);
+    putHeader(header, page, n + 1);
     put16(page + 12, quint16(newKeyEnd - newEntriesEnd));
     return true;
 }
@@ -308,6 +316,38 @@ Node decodeNode(const char* page, int keyLength, char fill, quint32 offset) {
 void decodeLeafEntries(const char* page, int keyLength, char fill, const QString& where,
                        const std::function<void(const char* key, quint32 recno)>& sink) {
     leafEntries(page, keyLength, fill, {&where, 0}, sink);
+}
+
+LeafSpot findInLeaf(const char* page, int keyLength, char fill, const QByteArray& key, quint32 recno, quint32 offset) {
+    const PageName where{nullptr, offset};
+    if (key.size() != keyLength) throw where.damaged("a key of the wrong length");
+    LeafSpot spot;
+    char prev[kMaxKeyLength];
+    quint32 prevRecno = 0;
+    bool placed = false;
+    leafEntries(page, keyLength, fill, where, [&](const char* k, quint32 r) {
+        if (spot.count > 0) {
+            const int c = std::memcmp(prev, k, size_t(keyLength));
+            if (c > 0 || (c == 0 && prevRecno >= r)) throw where.damaged("keys out of order");
+        }
+        const int c = std::memcmp(k, key.constData(), size_t(keyLength));
+        if (!placed && (c > 0 || (c == 0 && r >= recno))) {
+            placed = true;
+            spot.index = spot.count;
+            spot.equal = c == 0 && r == recno;
+            spot.next = {QByteArray(k, keyLength), r};
+            if (spot.count > 0) spot.prev = QByteArray(prev, keyLength);
+        }
+        std::memcpy(prev, k, size_t(keyLength));
+        prevRecno = r;
+        ++spot.count;
+    });
+    if (!placed) {
+        spot.index = spot.count;
+        if (spot.count > 0) spot.prev = QByteArray(prev, keyLength);
+    }
+    if (spot.count > 0) spot.last = {QByteArray(prev, keyLength), prevRecno};
+    return spot;
 }
 
 } // namespace hl::cdx

@@ -113,6 +113,24 @@ void encodeInterior(const Node& node, int keyLength, char* page);
 // soundly: an empty page, a record number wider than the page's layout, counts its masks
 // cannot hold, or too few free bytes; the caller then encodes the whole page.
 bool insertIntoLeaf(const Node& node, int at, int keyLength, char fill, char* page);
+// The same given only the keys around the place: the one before (`prevKey`, null at the
+// front) and the entry after (null at the end); `header` gives the node's attributes and
+// sibling links.
+bool insertIntoLeafBytes(const Node& header, int at, const QByteArray* prevKey, const Entry& e, const Entry* nextEntry,
+                         int keyLength, char fill, char* page);
+
+// Where (key, recno) belongs in a leaf, found from the page's bytes without making its
+// entries; the page checked as decodeNode checks it, and its keys' order. `offset` names
+// the page in a message.
+struct LeafSpot {
+    int count = 0;       // the leaf's entries
+    int index = 0;       // the first entry not before (key, recno)
+    bool equal = false;  // that entry is (key, recno)
+    QByteArray prev;     // the key before that place (none at the front)
+    Entry next;          // the entry at that place (none at the end)
+    Entry last;          // the leaf's greatest entry (none when it is empty)
+};
+LeafSpot findInLeaf(const char* page, int keyLength, char fill, const QByteArray& key, quint32 recno, quint32 offset);
 Node decodeNode(const char* page, int keyLength, char fill, const QString& where);
 // The same for the page at `offset` ("page N" in a message).
 Node decodeNode(const char* page, int keyLength, char fill, quint32 offset);

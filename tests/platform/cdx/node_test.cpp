@@ -204,3 +204,30 @@ TEST(LeafPage, WhatCannotBeAddedInPlaceLeavesThePage) {
         EXPECT_EQ(QByteArray(page, kPageSize), was) << c.what;
     }
 }
+
+TEST(LeafPage, APlaceIsFoundInTheBytes) {
+    const std::vector<Entry> entries = {{"ANT       ", 3}, {"BEE       ", 1}, {"BEE       ", 7}, {"COW       ", 2}};
+    char page[kPageSize];
+    ASSERT_TRUE(encodeLeaf(leafOf(entries), 10, ' ', page));
+    struct Case {
+        const char* what;
+        Entry target;
+        int index;
+        bool equal;
+    };
+    for (const Case& c : {Case{"before every key", {"AAA       ", 9}, 0, false}, Case{"between keys", {"BAT       ", 1}, 1, false},
+                          Case{"between record numbers of one key", {"BEE       ", 5}, 2, false},
+                          Case{"an entry that is there", {"BEE       ", 7}, 2, true}, Case{"after every key", {"DOG       ", 1}, 4, false}}) {
+        const LeafSpot spot = findInLeaf(page, 10, ' ', c.target.key, c.target.recno, 1024);
+        EXPECT_EQ(spot.count, 4) << c.what;
+        EXPECT_EQ(spot.index, c.index) << c.what;
+        EXPECT_EQ(spot.equal, c.equal) << c.what;
+        EXPECT_EQ(spot.prev, c.index > 0 ? entries[size_t(c.index - 1)].key : QByteArray()) << c.what;
+        if (c.index < 4) EXPECT_EQ(spot.next, entries[size_t(c.index)]) << c.what;
+        EXPECT_EQ(spot.last, entries.back()) << c.what;
+    }
+    // Keys out of order are damage, as a decode finds them.
+    char bad[kPageSize];
+    ASSERT_TRUE(encodeLeaf(leafOf({{"COW       ", 1}, {"ANT       ", 2}}), 10, ' ', bad));
+    EXPECT_THROW(findInLeaf(bad, 10, ' ', QByteArray("BEE       "), 1, 1024), CdxDamaged);
+}
