@@ -132,7 +132,7 @@ void WorkArea::Impl::readChunk(qint64 r) {
     if (r < 1 || r > count || window.holds(r)) return;
     const qint64 c = window.chunkOf(r);
     const qint64 first = window.firstOfChunk(c), last = qMin(count, first + chunkRows() - 1);
-    char* at = window.take(c, last - first + 1);
+    char* at = window.take(c, last - first + 1, count);
     if (!dbf->readInto(h.recordOffset(first), at, (last - first + 1) * h.recordLen)) {
         window.forget(c);
         throw TableError(QStringLiteral("The table %1 could not be read: rows %2 to %3 are no longer in the file.")
