@@ -228,8 +228,14 @@ struct PageName {
     }
 };
 
+// Walks a leaf's entries, checking the page; `sink(key, recno, dup)` sees each key in one
+// buffer that keeps the first `dup` bytes of the key before.
+template <typename Sink> void walkLeaf(const char* page, int keyLength, char fill, const PageName& where, Sink&& sink);
+
 void leafEntries(const char* page, int keyLength, char fill, const PageName& where,
-                 const std::function<void(const char* key, quint32 recno)>& sink);
+                 const std::function<void(const char* key, quint32 recno)>& sink) {
+    walkLeaf(page, keyLength, fill, where, [&](const char* key, quint32 recno, int) { sink(key, recno); });
+}
 
 Node decodeNamed(const char* page, int keyLength, char fill, const PageName& where) {
     auto damaged = [&](const char* what) { return where.damaged(what); };
@@ -254,13 +260,12 @@ Node decodeNamed(const char* page, int keyLength, char fill, const PageName& whe
         return n;
     }
     n.entries.reserve(size_t(count));
-    leafEntries(page, keyLength, fill, where,
-                [&](const char* key, quint32 recno) { n.entries.push_back({QByteArray(key, keyLength), recno}); });
+    walkLeaf(page, keyLength, fill, where,
+             [&](const char* key, quint32 recno, int) { n.entries.push_back({QByteArray(key, keyLength), recno}); });
     return n;
 }
 
-void leafEntries(const char* page, int keyLength, char fill, const PageName& where,
-                 const std::function<void(const char* key, quint32 recno)>& sink) {
+template <typename Sink> void walkLeaf(const char* page, int keyLength, char fill, const PageName& where, Sink&& sink) {
     auto damaged = [&](const char* what) { return where.damaged(what); };
     const int count = get16(page + 2);
     const int recBits = uchar(page[20]);
@@ -299,7 +304,7 @@ void leafEntries(const char* page, int keyLength, char fill, const PageName& whe
         keyEnd -= stored;
         std::memcpy(key + dup, page + keyEnd, size_t(stored));
         std::memset(key + dup + stored, fill, size_t(trail));
-        sink(key, rec);
+        sink(const_cast<const char*>(key), rec, dup);
     }
 }
 
@@ -325,20 +330,23 @@ LeafSpot findInLeaf(const char* page, int keyLength, char fill, const QByteArray
     char prev[kMaxKeyLength];
     quint32 prevRecno = 0;
     bool placed = false;
-    leafEntries(page, keyLength, fill, where, [&](const char* k, quint32 r) {
+    walkLeaf(page, keyLength, fill, where, [&](const char* k, quint32 r, int dup) {
+        // The first `dup` bytes are the key before's: the order shows in the rest.
         if (spot.count > 0) {
-            const int c = std::memcmp(prev, k, size_t(keyLength));
+            const int c = std::memcmp(prev + dup, k + dup, size_t(keyLength - dup));
             if (c > 0 || (c == 0 && prevRecno >= r)) throw where.damaged("keys out of order");
         }
-        const int c = std::memcmp(k, key.constData(), size_t(keyLength));
-        if (!placed && (c > 0 || (c == 0 && r >= recno))) {
-            placed = true;
-            spot.index = spot.count;
-            spot.equal = c == 0 && r == recno;
-            spot.next = {QByteArray(k, keyLength), r};
-            if (spot.count > 0) spot.prev = QByteArray(prev, keyLength);
+        if (!placed) {
+            const int c = std::memcmp(k, key.constData(), size_t(keyLength));
+            if (c > 0 || (c == 0 && r >= recno)) {
+                placed = true;
+                spot.index = spot.count;
+                spot.equal = c == 0 && r == recno;
+                spot.next = {QByteArray(k, keyLength), r};
+                if (spot.count > 0) spot.prev = QByteArray(prev, keyLength);
+            }
         }
-        std::memcpy(prev, k, size_t(keyLength));
+        std::memcpy(prev + dup, k + dup, size_t(keyLength - dup));
         prevRecno = r;
         ++spot.count;
     });
