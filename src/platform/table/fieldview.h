@@ -44,7 +44,7 @@ public:
 private:
     friend class RowView;
     friend class WorkArea;
-    bool nullFlagSet() const {
+    Q_ALWAYS_INLINE bool nullFlagSet() const {
         return m_field->nullBit >= 0 && m_header->nullFlagsOffset > 0 &&
                (quint8(m_record[m_header->nullFlagsOffset + m_field->nullBit / 8]) & (1 << (m_field->nullBit % 8)));
     }
