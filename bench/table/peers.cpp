@@ -153,7 +153,7 @@ int run(const QStringList& a) {
         std::fprintf(stderr, "leaves edited %.2f encoded %.2f, pages decoded %.2f per row\n",
                      perRow(after.leavesEdited, before.leavesEdited), perRow(after.leavesEncoded, before.leavesEncoded),
                      perRow(after.pagesDecoded, before.pagesDecoded));
-        std::printf("%.6f %.1f %.2f %.2f %.2f %.2f %.2f\n", seconds, peakMiB(),
+        std::printf("%.8f %.1f %.2f %.2f %.2f %.2f %.2f\n", seconds, peakMiB(),
                     perRow(after.pagesWritten, before.pagesWritten), perRow(after.writes, before.writes),
                     perRow(after.pagesRead, before.pagesRead), perRow(after.reads, before.reads),
                     perRow(after.statusChecks, before.statusChecks));

@@ -330,18 +330,32 @@ LeafSpot findInLeaf(const char* page, int keyLength, char fill, const QByteArray
     char prev[kMaxKeyLength];
     quint32 prevRecno = 0;
     bool placed = false;
+    const char* target = key.constData();
+    // The first byte from `from` on where a and b differ (keyLength when none).
+    const auto mismatch = [keyLength](const char* a, const char* b, int from) {
+        while (from < keyLength && a[from] == b[from]) ++from;
+        return from;
+    };
+    int match = 0;  // the bytes the key before shares with the target (it lies before it)
     walkLeaf(page, keyLength, fill, where, [&](const char* k, quint32 r, int dup) {
         // The first `dup` bytes are the key before's: the order shows in the rest.
         if (spot.count > 0) {
-            const int c = std::memcmp(prev + dup, k + dup, size_t(keyLength - dup));
-            if (c > 0 || (c == 0 && prevRecno >= r)) throw where.damaged("keys out of order");
+            const int i = mismatch(prev, k, dup);
+            if (i < keyLength ? uchar(prev[i]) > uchar(k[i]) : prevRecno >= r) throw where.damaged("keys out of order");
         }
         if (!placed) {
-            const int c = std::memcmp(k, key.constData(), size_t(keyLength));
-            if (c > 0 || (c == 0 && r >= recno)) {
+            int c = -1;  // this entry against the target
+            // A key that shares more with the key before than that one shared with the target
+            // lies before the target as well; otherwise its first `dup` bytes are the target's.
+            if (spot.count == 0 || dup <= match) {
+                const int i = mismatch(k, target, spot.count == 0 ? 0 : dup);
+                match = i;
+                c = i < keyLength ? (uchar(k[i]) < uchar(target[i]) ? -1 : 1) : (r < recno ? -1 : (r == recno ? 0 : 1));
+            }
+            if (c >= 0) {
                 placed = true;
                 spot.index = spot.count;
-                spot.equal = c == 0 && r == recno;
+                spot.equal = c == 0;
                 spot.next = {QByteArray(k, keyLength), r};
                 if (spot.count > 0) spot.prev = QByteArray(prev, keyLength);
             }

@@ -226,6 +226,27 @@ TEST(LeafPage, APlaceIsFoundInTheBytes) {
         if (c.index < 4) EXPECT_EQ(spot.next, entries[size_t(c.index)]) << c.what;
         EXPECT_EQ(spot.last, entries.back()) << c.what;
     }
+    // Keys of few letters share long prefixes: every place agrees with a search of the
+    // decoded entries.
+    std::vector<Entry> many;
+    for (quint32 i = 0; i < 60; ++i) {
+        QByteArray k;
+        for (quint32 v = i * 7919 % 81; k.size() < 4; v /= 3) k.append("ABC"[v % 3]);
+        many.push_back({k.leftJustified(i % 4 + 4, ' ').leftJustified(8, ' '), i % 5});
+    }
+    std::sort(many.begin(), many.end(), [](const Entry& a, const Entry& b) { return compareEntries(a.key, a.recno, b.key, b.recno) < 0; });
+    many.erase(std::unique(many.begin(), many.end()), many.end());
+    char full[kPageSize];
+    ASSERT_TRUE(encodeLeaf(leafOf(many), 8, ' ', full));
+    for (const Entry& probe : many)
+        for (quint32 r : {0u, probe.recno, probe.recno + 1}) {
+            const auto at = std::partition_point(many.begin(), many.end(), [&](const Entry& e) {
+                return compareEntries(e.key, e.recno, probe.key, r) < 0;
+            });
+            const LeafSpot spot = findInLeaf(full, 8, ' ', probe.key, r, 1024);
+            EXPECT_EQ(spot.index, int(at - many.begin())) << probe.key.constData() << " " << r;
+            EXPECT_EQ(spot.equal, at != many.end() && at->key == probe.key && at->recno == r) << probe.key.constData() << " " << r;
+        }
     // Keys out of order are damage, as a decode finds them.
     char bad[kPageSize];
     ASSERT_TRUE(encodeLeaf(leafOf({{"COW       ", 1}, {"ANT       ", 2}}), 10, ' ', bad));
