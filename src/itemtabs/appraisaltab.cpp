@@ -1,7 +1,6 @@
 #include "itemtabs/appraisaltab.h"
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +13,6 @@
 #include "items/pagehelpers.h"
 #include "platform/forms/binding.h"
 #include "platform/table/value.h"
-#include "platform/core/error.h"
 #include "platform/core/text.h"
 #include "platform/forms/focuscolors.h"
 #include "platform/table/workspace.h"
@@ -22,10 +20,6 @@
 #include "tables/names.h"
 
 namespace hl {
-
-namespace {
-
-} // namespace
 
 void editMemoWindow(ItemScreen* screen, const QString& field, const QString& title, QWidget* parent) {
     QDialog d(parent);
