@@ -1,7 +1,6 @@
 #include "itemtabs/appraisaltab.h"
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +12,7 @@
 #include "itemtabs/itemvalues.h"
 #include "items/pagehelpers.h"
 #include "platform/forms/binding.h"
-#include "platform/core/error.h"
+#include "platform/table/value.h"
 #include "platform/core/text.h"
 #include "platform/forms/focuscolors.h"
 #include "platform/table/workspace.h"
@@ -21,10 +20,6 @@
 #include "tables/names.h"
 
 namespace hl {
-
-namespace {
-
-} // namespace
 
 void editMemoWindow(ItemScreen* screen, const QString& field, const QString& title, QWidget* parent) {
     QDialog d(parent);
@@ -107,13 +102,21 @@ void AppraisalTab::build() {
          QStringLiteral("Enter the appraisers zip code"));
 
     // The phone shows the mask's brackets, blank and hyphen; only the ten typed characters
-    // are stored.
+    // are stored. It is bound like every other box, so a command run while it has the focus
+    // writes it into the item it was typed for first. (The box gives its text back with the
+    // mask's brackets, so leaving it always asks to write; the write compares the stored
+    // characters and leaves an unchanged phone alone.)
     m_phone = line(QStringLiteral("txtPhone1"), QStringLiteral("Phone"), QStringLiteral("Enter the appraisers phone number"));
     m_phone->setInputMask(QString::fromLatin1(kPhoneMask));
+    {
+        BindOptions o;
+        o.focusColors = false;
+        o.commitOnReturn = true;
+        b.bindValue(m_phone, FormBinder::Kind::Text, [this] { return Value(storedPhone()); },
+                    [this](const Value&) { writePhone(); }, o);
+    }
     FocusColors::install(m_phone, s->state().bcget, s->state().bclost);
     withEditMenu(m_phone, m_services);
-    onLeave(m_phone, [this] { writePhone(); });
-    connect(m_phone, &QLineEdit::returnPressed, this, [this] { writePhone(); });
 
     QLineEdit* amount = line(QStringLiteral("txtApprAmt"), QStringLiteral("Appraised Amount"),
                              QStringLiteral("Enter the appraised amount here"));
@@ -148,24 +151,18 @@ void AppraisalTab::build() {
     top->addLayout(grid, 1);
 }
 
-void AppraisalTab::refresh() {
-    showHeader(m_header);
+void AppraisalTab::refresh() { showHeader(m_header); }
+
+QString AppraisalTab::storedPhone() const {
     WorkArea* v = itemScreen()->workspace().find(tables::items);
-    if (!m_phone->hasFocus() || !m_phone->isModified())
-        m_phone->setText(v && !v->eof() ? v->trimmed(QStringLiteral("appphone")) : QString());
+    return v && !v->eof() ? v->trimmed(QStringLiteral("appphone")) : QString();
 }
 
 void AppraisalTab::writePhone() {
     WorkArea* v = itemScreen()->workspace().find(tables::items);
     if (!v || v->eof()) return;
     const QString digits = phoneFromMasked(m_phone->displayText());
-    if (text::rtrim(v->text(QStringLiteral("appphone"))) == digits) return;
-    try {
-        v->put(QStringLiteral("appphone"), digits);
-        m_phone->setModified(false);
-    } catch (const Error& e) {
-        itemScreen()->ui().message(e.message(), QStringLiteral("Entry not saved"), Icon::Warning);
-    }
+    if (text::rtrim(v->text(QStringLiteral("appphone"))) != digits) v->put(QStringLiteral("appphone"), digits);
 }
 
 

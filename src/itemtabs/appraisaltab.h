@@ -22,7 +22,8 @@ public:
 
 private:
     void build();
-    void writePhone();
+    QString storedPhone() const;
+    void writePhone();  // throws Error when the item refuses it
 
     ItemHeader* m_header = nullptr;
     QLineEdit* m_phone = nullptr;

@@ -30,9 +30,6 @@
 
 namespace hl {
 
-namespace {
-}
-
 MoreInfoTab::MoreInfoTab(ItemScreen* screen, ScreenServices& services, QWidget* parent)
     : ToolPage(screen, services, parent), m_mail(&services.mail()) {
     setObjectName(QStringLiteral("pgMore"));
@@ -165,9 +162,8 @@ void MoreInfoTab::build() {
     ++row;
 
     // Value and prices.
-    QLineEdit* value = money(QStringLiteral("txtValue"), QStringLiteral("value"), QStringLiteral("Value"), whole);
+    money(QStringLiteral("txtValue"), QStringLiteral("value"), QStringLiteral("Value"), whole);
     grid->addWidget(new QLabel(QStringLiteral("Enter the value of the object"), this), row, 2);
-    Q_UNUSED(value);
     ++row;
     auto sourced = [&](const QString& name, const QString& field, int max, const QString& key, const QString& caption,
                        const QString& hint, const QString& tip) {

@@ -13,7 +13,6 @@
 #include "items/icons.h"
 #include "items/searchdialog.h"
 #include "items/screenservices.h"
-#include "platform/core/dates.h"
 #include "platform/core/guard.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/datebox.h"
@@ -168,8 +167,8 @@ void DeleteRangeDialog::pick(DateBox* box) {
 void DeleteRangeDialog::proceed() {
     // A box that holds no date says so and keeps what was typed.
     if (!m_begin->check() || !m_end->check()) return;
-    const QDate begin = dates::parse(m_begin->text());
-    const QDate end = dates::parse(m_end->text());
+    const QDate begin = m_begin->date();
+    const QDate end = m_end->date();
     Ui& ui = m_services.ui();
     switch (deleteSoldBetween(m_services.workspace(), m_services.state().multi, begin, end)) {
     case RangeDeletion::EmptyDate:

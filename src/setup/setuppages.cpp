@@ -52,19 +52,6 @@ void formatPhone(QLineEdit* box) {
 }
 
 // The item delegate of a list grid: a cell takes at most its field's characters.
-class CellWidth : public QStyledItemDelegate {
-public:
-    CellWidth(setup::ListEditor& editor, QObject* parent) : QStyledItemDelegate(parent), m_editor(editor) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
-        QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
-        if (auto* le = qobject_cast<QLineEdit*>(w); le && m_editor.width(i.column()) > 0)
-            le->setMaxLength(m_editor.width(i.column()));
-        return w;
-    }
-
-private:
-    setup::ListEditor& m_editor;
-};
 
 struct CompanyBox {
     const char* field;
@@ -220,6 +207,36 @@ void addCaptionBoxes(QWidget* page, FormBinder& binder, const QString& originalH
 
 // ---- ListGrid
 
+// The cells take no more characters than their fields hold; a cell whose typing was
+// refused opens again with that typing, so nothing typed is lost.
+class ListCellDelegate : public QStyledItemDelegate {
+public:
+    ListCellDelegate(setup::ListEditor& editor, QObject* parent) : QStyledItemDelegate(parent), m_editor(editor) {}
+    void keepTyping(const QModelIndex& index, const QString& text) {
+        m_keptIndex = index;
+        m_kept = text;
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
+        if (auto* le = qobject_cast<QLineEdit*>(w); le && m_editor.width(i.column()) > 0)
+            le->setMaxLength(m_editor.width(i.column()));
+        return w;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (m_keptIndex.isValid() && m_keptIndex == index) {
+            editor->setProperty("text", m_kept);
+            m_keptIndex = QPersistentModelIndex();
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+private:
+    setup::ListEditor& m_editor;
+    mutable QPersistentModelIndex m_keptIndex;
+    QString m_kept;
+};
+
 ListGrid::ListGrid(Workspace& ws, Ui& ui, setup::ListEditor& editor, const QStringList& headers, QWidget* parent)
     : QTableWidget(parent), m_ws(ws), m_ui(ui), m_editor(editor) {
     setObjectName(QStringLiteral("Grid1"));
@@ -231,7 +248,8 @@ ListGrid::ListGrid(Workspace& ws, Ui& ui, setup::ListEditor& editor, const QStri
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     verticalHeader()->setDefaultSectionSize(22);
-    setItemDelegate(new CellWidth(m_editor, this));
+    m_cells = new ListCellDelegate(m_editor, this);
+    setItemDelegate(m_cells);
     setEditTriggers(QAbstractItemView::AllEditTriggers);
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (m_loading) return;
@@ -239,16 +257,25 @@ ListGrid::ListGrid(Workspace& ws, Ui& ui, setup::ListEditor& editor, const QStri
         if (recno <= 0) return;
         const int col = item->column();
         const QString typed = item->text();
+        bool refused = false;
         try {
             m_editor.setCell(recno, col, typed);
         } catch (const Error& e) {
             m_ui.message(e.message() + QStringLiteral("\n\nThe entry was not saved."), QStringLiteral("Entry not saved"),
                          Icon::Warning);
+            refused = true;
         }
         const QSignalBlocker block(this);
         item->setText(m_editor.cell(recno, col));
-        // A new name takes its place in the list's order.
-        QTimer::singleShot(0, this, [this] { reload(); });
+        // A new name takes its place in the list's order; a refused typing opens again.
+        QTimer::singleShot(0, this, [this, refused, recno, col, typed] {
+            reload();
+            if (!refused) return;
+            const int row = int(m_rows.indexOf(recno));
+            if (row < 0) return;
+            m_cells->keepTyping(model()->index(row, col), typed);
+            editCell(recno, col);
+        });
     });
     connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int, int oldRow, int) {
         if (m_loading || row == oldRow || row < 0) return;

@@ -24,9 +24,12 @@ class ScreenServices;
 // "Preferences" and a few captions and buttons.
 enum class SetupHost { MainWindow, Dialog };
 
+class ListCellDelegate;
+
 // An editable grid over the rows of one table in its order, one column per field: a typed
-// cell is written when it is left (a refused value is said and the cell shows the stored
-// one again); choosing a row makes it the table's current row.
+// cell is written when it is left (a refused value is said, the cell shows the stored one
+// again and opens once more holding the refused typing); choosing a row makes it the
+// table's current row.
 class ListGrid : public QTableWidget {
     Q_OBJECT
 public:
@@ -44,6 +47,7 @@ private:
     Workspace& m_ws;
     Ui& m_ui;
     setup::ListEditor& m_editor;
+    ListCellDelegate* m_cells;
     QList<qint64> m_rows;
     bool m_loading = false;
 };

@@ -13,6 +13,7 @@
 #include "platform/table/memtable.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
+#include "shell/collections.h"
 #include "tables/layouts.h"
 #include "tables/names.h"
 #include "tables/state.h"
@@ -23,19 +24,6 @@ namespace hl {
 namespace {
 const QString kTitle = QStringLiteral("Copy item to another collection");
 } // namespace
-
-QStringList collectionNames(Workspace& ws) {
-    QStringList out;
-    WorkArea* db = ws.find(tables::database);
-    if (!db) return out;
-    const int f = db->fieldIndex(QStringLiteral("database"));
-    const bool tagged = db->tagNames().contains(QStringLiteral("database"), Qt::CaseInsensitive);
-    for (qint64 r : db->query([](const WorkArea&) { return true; }, tagged ? QStringLiteral("database") : QString())) {
-        const QString name = db->valueAt(r, f).toText().trimmed();
-        if (!name.isEmpty()) out << name;
-    }
-    return out;
-}
 
 bool isOpenCollection(const State& state, const QString& name) {
     return text::rtrim(name).trimmed().compare(text::rtrim(state.global).trimmed(), Qt::CaseInsensitive) == 0;
@@ -119,7 +107,8 @@ CopyItemDialog::CopyItemDialog(ScreenServices& services, QWidget* parent, Kind k
     m_list = new QComboBox(this);
     m_list->setObjectName(QStringLiteral("cboCollection"));
     m_list->setAccessibleName(windowTitle());
-    m_list->addItems(collectionNames(services.workspace()));
+    for (const ListedCollection& c : Collections(services.workspace(), services.state(), services.ui()).inNameOrder())
+        if (!c.name.isEmpty()) m_list->addItem(c.name);
     m_list->setCurrentIndex(-1);
     m_list->setMinimumWidth(260);
     m_continue = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("&Continue"), this);

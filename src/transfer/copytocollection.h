@@ -13,9 +13,6 @@ class Ui;
 class Workspace;
 struct State;
 
-// The collection names of the shared collections list (`database`), in its name order.
-QStringList collectionNames(Workspace& ws);
-
 // "Continue" of `copyitem`: copies the current item of the open collection into the
 // collection `target`. The target's item table and preferences are opened beside the open
 // collection (shared, under names of their own) and closed again; the target's next

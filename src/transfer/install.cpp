@@ -3,11 +3,11 @@
 #include "items/screenparts.h"
 #include "items/screenservices.h"
 #include "shell/appwindow.h"
+#include "shell/collections.h"
 #include "shell/commands.h"
 #include "shell/startup.h"
 #include "platform/ui/ui.h"
 #include "platform/table/workspace.h"
-#include "tables/names.h"
 #include "tables/state.h"
 #include "transfer/copyfolders.h"
 #include "transfer/copytocollection.h"
@@ -41,9 +41,7 @@ void installTransfer(FeatureHost& host) {
         }
         // The collections list from its first row, in the order it opens in.
         QStringList names;
-        if (WorkArea* db = sv.workspace().find(tables::database))
-            for (qint64 r : db->query([](const WorkArea&) { return true; }))
-                names << db->valueAt(r, db->fieldIndex(QStringLiteral("database"))).toText().trimmed();
+        for (const ListedCollection& c : Collections(sv.workspace(), sv.state(), sv.ui()).inRecordOrder()) names << c.name;
         transfer::fixImagePathsForMultipleFolders(sv.state().datafolder, names, sv.state().pictloc);
         sv.ui().note(QStringLiteral("Image links changed"), 3000);
         if (ItemScreen* screen = host.mainWindow()) screen->showItem();

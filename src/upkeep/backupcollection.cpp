@@ -10,7 +10,6 @@
 #include "platform/core/guard.h"
 #include "platform/ui/ui.h"
 #include "platform/forms/dialogparts.h"
-#include "platform/forms/dialogparts.h"
 #include "upkeep/diskbackup.h"
 #include "upkeep/progress.h"
 #include "tables/names.h"

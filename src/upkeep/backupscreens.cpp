@@ -6,7 +6,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include "platform/forms/dialogparts.h"
-#include "platform/forms/dialogparts.h"
 
 namespace hl::upkeep {
 

@@ -41,10 +41,6 @@ void removeFolder(const QString& path) {
         throw Error(QStringLiteral("The folder %1 could not be removed.").arg(QDir::toNativeSeparators(path)));
 }
 
-void makeFolder(const QString& path) {
-    if (!QDir().mkpath(path)) throw Error(QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(path)));
-}
-
 // Puts a finished backup from `work` in place: the earlier picture folder goes, and
 // every file replaces its namesake.
 void putInPlace(const QDir& to, const QString& work) {

@@ -380,8 +380,7 @@ void upto809(UpgradeContext& c, const QString& programFolder) {
 
 void upto917(UpgradeContext& c, const QString& oldDataFolder, const QString& newDataFolder) {
     const QDir from(oldDataFolder), to(newDataFolder);
-    if (!QDir().mkpath(to.absolutePath()))
-        throw Error(QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(newDataFolder)));
+    makeFolder(newDataFolder);
     for (const QString& folder : listedCollectionFolders(withTrailingSeparator(from.absolutePath()))) {
         const QString name = QDir(folder).dirName();
         if (QFileInfo(to.filePath(name)).exists()) continue;

@@ -10,7 +10,6 @@
 #include "platform/report/reportwriter.h"
 #include "platform/ui/ui.h"
 #include "platform/forms/dialogparts.h"
-#include "platform/forms/dialogparts.h"
 #include "tables/state.h"
 #include "upkeep/progress.h"
 #include "upkeep/verify.h"

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include "itemtabs/appraisaltab.h"
+#include "items/itemscreen.h"
 #include "itemtabs/tabfixture.h"
 #include "platform/core/dates.h"
 
@@ -34,6 +35,32 @@ private slots:
         t->s->redisplay();
         QCOMPARE(phone->displayText(), QString("(555) 123-4567"));
         QCOMPARE(phone->toolTip(), QString("Enter the appraisers phone number"));
+    }
+
+    // A command run while the phone box still has the focus (a button that takes no
+    // focus, a menu, a key) writes the typed phone into the item it was typed for, and the
+    // next item keeps its own.
+    void phoneTypedBeforeAMoveStaysWithItsItem() {
+        WorkArea& v = t->v();
+        v.goTop();
+        const qint64 first = v.recno();
+        t->s->showItem();
+        QLineEdit* phone = tab->box("txtPhone1");
+        phone->setFocus();
+        phone->home(false);
+        QTest::keyClicks(phone, "5551234567");
+        auto* bar = t->s->findChild<RecordBar*>();
+        QVERIFY(bar);
+        QPushButton* next = bar->button("Command3");
+        QVERIFY(next);
+        next->click();
+        QVERIFY(v.recno() != first);
+        const QString nextOwn = v.trimmed("appphone");
+        QVERIFY(nextOwn != QString("5551234567"));
+        QTest::keyClick(phone, Qt::Key_Tab);
+        QCOMPARE(v.trimmed("appphone"), nextOwn);
+        v.go(first);
+        QCOMPARE(v.trimmed("appphone"), QString("5551234567"));
     }
 
     void restorationDateFromTheCalendar() {

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QPointer>
 #include <QtTest>
@@ -322,6 +323,39 @@ private slots:
         page->findChild<QPushButton*>("Command7")->click();
         QCOMPARE(c->ui.last().text, QString("Supplier Saved........."));
         QVERIFY(page->findChild<QPushButton*>("Command1")->isEnabled());
+    }
+
+    void listGridRefusedTypingOpensAgainHoldingIt() {
+        SetupPages p(*fake, SetupHost::MainWindow);
+        auto* page = p.findChild<QWidget*>("pgTaxCodes");
+        QVERIFY(page);
+        auto* grid = page->findChild<QTableWidget*>("Grid1");
+        p.show();
+        for (QWidget* w = page; w && w != &p; w = w->parentWidget())
+            if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget())) stack->setCurrentWidget(w);
+        QVERIFY(grid->isVisible());
+        page->findChild<QPushButton*>("Command2")->click();  // Add New
+        const int row = grid->currentRow();
+        QVERIFY(row >= 0);
+        const QString stored = grid->item(row, 1)->text();
+        // The box of the cell being edited; the Rate cell's once the cursor is there.
+        const auto openEditor = [grid]() -> QLineEdit* {
+            for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+                if (e->isVisible() && grid->visualItemRect(grid->item(grid->currentRow(), 1)).contains(e->geometry().center()))
+                    return e;
+            return nullptr;
+        };
+        grid->setCurrentCell(row, 1);
+        QTRY_VERIFY(openEditor());
+        openEditor()->setText("6.2x");
+        QTest::keyClick(openEditor(), Qt::Key_Return);
+        QTRY_VERIFY(!c->ui.shown().isEmpty());  // the box hands its text over once the key is done
+        QCOMPARE(c->ui.last().text, QString("Please enter a number for the rate.\n\nThe entry was not saved."));
+        QCOMPARE(grid->item(row, 1)->text(), stored);
+        // The cell opens again with what was typed, for the dealer to mend.
+        QTRY_VERIFY(openEditor() && openEditor()->text() == QLatin1String("6.2x"));
+        QCOMPARE(grid->currentRow(), row);
+        QCOMPARE(grid->currentColumn(), 1);
     }
 
     void sellerGridPastTheEndTakesAClickOnTheRowItLeft() {

@@ -1,10 +1,13 @@
 #include "platform/forms/fieldentry.h"
 #include <QLocale>
+#include <cmath>
+#include <cstdint>
 #include <utility>
 #include "platform/core/cp1252.h"
 #include "platform/core/dates.h"
 #include "platform/core/money.h"
 #include "platform/table/dbfformat.h"
+#include "platform/table/fieldvalues.h"
 
 namespace hl {
 
@@ -89,13 +92,23 @@ Entry readEntry(const FieldDef& field, const QString& text, const QString& capti
         if (n.isEmpty()) n = QStringLiteral("0");
         bool ok = false;
         const double d = n.toDouble(&ok);
-        if (!ok) return refuse(QStringLiteral("%1: please enter a number.").arg(caption));
+        // "inf" and "nan" read as numbers too, but no field stores them.
+        if (!ok || !std::isfinite(d)) return refuse(QStringLiteral("%1: please enter a number.").arg(caption));
         // Stored as typed or refused: a number with more decimals than its field holds is
         // never rounded or cut.
         if (field.type != ftype::Double && table::decimalsOf(Value(d)) > field.dec)
             return refuse(field.dec == 0 ? QStringLiteral("%1 takes a whole number; you typed %2.").arg(caption, n)
                                          : QStringLiteral("%1 takes at most %2 decimals; you typed %3.")
                                                .arg(caption).arg(field.dec).arg(n));
+        // A number wider than its field (or than the integer type) is refused here, while
+        // the box still holds it, rather than when the row is written.
+        if (fieldRefusal(field, Value(d)).reason == FieldRefusal::Reason::OutOfRange ||
+            (field.dec == 0 && field.type != ftype::Double && std::fabs(d) >= 9.2e18))
+            return refuse(field.type == ftype::Integer
+                              ? QStringLiteral("%1 takes a whole number from %2 to %3; you typed %4.")
+                                    .arg(caption).arg(INT32_MIN).arg(INT32_MAX).arg(n)
+                              : QStringLiteral("%1 takes a number of at most %2 characters; you typed %3.")
+                                    .arg(caption).arg(field.width).arg(n));
         return accept(field.dec > 0 || field.type == ftype::Double ? Value(d) : Value(qint64(d)));
     }
     case ftype::Logical: return accept(Value(text.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0));

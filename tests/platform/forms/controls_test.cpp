@@ -84,6 +84,11 @@ private slots:
         QTest::newRow("a fraction for a whole number") << 0 << "12.7" << "Qty takes a whole number; you typed 12.7.";
         QTest::newRow("within the decimals") << 2 << "1.25" << "";
         QTest::newRow("past the decimals") << 2 << "1.255" << "Qty takes at most 2 decimals; you typed 1.255.";
+        QTest::newRow("wider than the field") << 0 << "123456789" << "Qty takes a number of at most 8 characters; you typed 123456789.";
+        QTest::newRow("wider with its decimals") << 2 << "123456.5" << "Qty takes a number of at most 8 characters; you typed 123456.5.";
+        QTest::newRow("fills the field") << 2 << "-1234.50" << "";
+        QTest::newRow("no number at all") << 0 << "inf" << "Qty: please enter a number.";
+        QTest::newRow("beyond any whole number") << 0 << "1e30" << "Qty takes a number of at most 8 characters; you typed 1e30.";
     }
     void numbersAreTakenAsTyped() {
         QFETCH(int, decimals);
