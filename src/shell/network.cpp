@@ -48,15 +48,22 @@ void createNetworkTable(const State& state) {
     swap.commit();
 }
 
-QString networkLocation(const State& state) {
+bool readNetworkTable(const QString& programdir, QString* location) {
+    location->clear();
     // A switch to multi-user cut short is finished (or undone) before the table is read.
-    recoverSwapsIn(state.programdir);
-    const QString path = networkTablePath(state);
-    if (!QFileInfo(path).isFile()) return {};
+    recoverSwapsIn(programdir);
+    const QString path = QDir(programdir).filePath(tables::network + QStringLiteral(".dbf"));
+    if (!QFileInfo(path).isFile()) return false;
     auto t = WorkArea::open(path, OpenMode::Exclusive, tables::network);
     t->goTop();
-    if (t->eof() || !t->hasField(QStringLiteral("location"))) return {};
-    return t->trimmed(QStringLiteral("location"));
+    if (!t->eof() && t->hasField(QStringLiteral("location"))) *location = t->trimmed(QStringLiteral("location"));
+    return true;
+}
+
+QString networkLocation(const State& state) {
+    QString location;
+    readNetworkTable(state.programdir, &location);
+    return location;
 }
 
 void setNetworkLocation(const State& state, const QString& folder) {

@@ -17,6 +17,9 @@ QString networkTablePath(const State& state);
 // Replaces `network.dbf` with a new table holding one blank row (through a temporary file,
 // so a failure leaves the old one).
 void createNetworkTable(const State& state);
+// Whether the program folder holds the table; `location` gets the trimmed `location` of
+// its first row (empty when the table has no row or no such field).
+bool readNetworkTable(const QString& programdir, QString* location);
 // The trimmed `location` of the first row; empty when the table or the field is empty.
 QString networkLocation(const State& state);
 void setNetworkLocation(const State& state, const QString& folder);

@@ -2,9 +2,9 @@
 #include <QFileInfo>
 #include <QDir>
 #include <algorithm>
-#include "platform/core/files.h"
 #include "platform/table/workspace.h"
 #include "shell/errorlog.h"
+#include "shell/network.h"
 #include "shell/shelltables.h"
 #include "tables/collection.h"
 #include "tables/layouts.h"
@@ -30,14 +30,7 @@ public:
     explicit WorkspaceTables(Workspace& ws) : m_ws(ws) {}
 
     bool readNetwork(const QString& programdir, QString* location) override {
-        // A switch to multi-user cut short is finished (or undone) before the table is read.
-        recoverSwapsIn(programdir);
-        const QString path = QDir(programdir).filePath(tables::network + QStringLiteral(".dbf"));
-        if (!QFileInfo(path).isFile()) return false;
-        auto t = WorkArea::open(path, OpenMode::Exclusive, tables::network);
-        t->goTop();
-        *location = textOr(*t, "location");
-        return true;
+        return readNetworkTable(programdir, location);
     }
 
     bool companyExists(const State& s) override { return QFileInfo(s.sharedFolder() + tables::company + QStringLiteral(".dbf")).isFile(); }
