@@ -354,10 +354,15 @@ void CdxFile::endGroup() {
     flushDirty();
 }
 
-void CdxFile::keepDirty(quint32 offset, const char* bytes) {
+CdxFile::CachedPage& CdxFile::cachePage(quint32 offset, const char* bytes) {
     CachedPage& c = m_cache[offset];
     if (c.bytes.size() == kPageSize) std::memcpy(c.bytes.data(), bytes, kPageSize);
     else c.bytes = QByteArray(bytes, kPageSize);
+    return c;
+}
+
+void CdxFile::keepDirty(quint32 offset, const char* bytes) {
+    CachedPage& c = cachePage(offset, bytes);
     if (!c.dirty) {
         c.dirty = true;
         m_dirty.push_back(offset);
@@ -638,9 +643,7 @@ void CdxFile::writePage(quint32 offset, const char* bytes, bool now, const Node*
     }
     if (writeAt(offset, bytes, kPageSize) != kPageSize)
         throw CdxError(QString("The index file %1 could not be written: %2").arg(m_file.fileName(), qt_error_string(errno)));
-    CachedPage& c = m_cache[offset];
-    if (c.bytes.size() == kPageSize) std::memcpy(c.bytes.data(), bytes, kPageSize);
-    else c.bytes = QByteArray(bytes, kPageSize);
+    cachePage(offset, bytes);
     m_size = std::max(m_size, quint64(offset) + kPageSize);
 }
 

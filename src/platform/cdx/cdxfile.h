@@ -297,6 +297,8 @@ private:
         QByteArray bytes;
         bool dirty = false;
     };
+    // The cached copy of the page at `offset` set to `bytes` (its memory reused).
+    CachedPage& cachePage(quint32 offset, const char* bytes);
     std::unordered_map<quint32, CachedPage> m_cache;
     static constexpr size_t kCachedPages = 65536;  // 32 MiB of pages at most
     std::vector<quint32> m_dirty;  // the offsets of the dirty pages
