@@ -165,18 +165,7 @@ QString CustomerFile::idProblem() const {
     const auto key = [this](qint64 r) { return textAt(r, QStringLiteral("customerid")).trimmed().toUpper(); };
     // How many customers have each Customer Id, as saved or typed.
     QHash<QString, int> holders;
-    const bool atEnd = t->eof();
-    const qint64 here = t->recno();
-    for (qint64 r = 1; r <= t->recCount(); ++r) {
-        t->go(r);
-        if (!t->isDeleted()) ++holders[key(r)];
-    }
-    if (atEnd) {
-        t->goBottom();
-        t->skip(1);
-    } else {
-        t->go(here);
-    }
+    for (qint64 r : t->query([](const WorkArea&) { return true; })) ++holders[key(r)];
     for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it) {
         if (!it->added && !it->values.contains(QStringLiteral("customerid"))) continue;
         const QString id = key(it.key());

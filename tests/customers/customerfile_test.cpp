@@ -92,6 +92,23 @@ TEST(CustomerFile, ASaveWithoutAnIdOfItsOwnWritesNothing) {
     EXPECT_EQ(stored(t, b, "customerid"), "C0002");
 }
 
+TEST(CustomerFile, ADeletedCustomersIdIsFreeAndTheCheckLeavesTheTableWhereItWas) {
+    CustomerWorld w;
+    ASSERT_TRUE(w.ok);
+    const qint64 a = w.addCustomer("Z9001", "Ann", "Zeller");
+    const qint64 b = w.addCustomer("Z9002", "Bob", "Young");
+    WorkArea& t = w.customers();
+    t.go(a);
+    t.markDeleted();
+    t.flush();
+    CustomerFile f(w.here.ws, w.here.st, w.here.ui);
+    t.go(b);
+    ASSERT_TRUE(f.setAt(b, "customerid", "Z9001", "Customer Id"));
+    EXPECT_TRUE(f.save());
+    EXPECT_EQ(stored(t, b, "customerid"), "Z9001");
+    EXPECT_EQ(t.recno(), b);
+}
+
 TEST(CustomerFile, EntryChecks) {
     struct Case {
         const char* field;
