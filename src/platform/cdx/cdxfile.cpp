@@ -490,6 +490,12 @@ struct ProcessIo {
     std::atomic<quint64> reads{0}, pagesRead{0}, writes{0}, pagesWritten{0}, statusChecks{0};
     std::atomic<quint64> leavesEdited{0}, leavesEncoded{0}, pagesDecoded{0};
 } g_io;
+
+// One call (or `n` of them) counted for the handle and for the process.
+void tally(quint64& mine, std::atomic<quint64>& all, quint64 n = 1) {
+    mine += n;
+    all.fetch_add(n, std::memory_order_relaxed);
+}
 } // namespace
 
 IoCounts CdxFile::processIoCounts() {
@@ -506,15 +512,12 @@ IoCounts CdxFile::processIoCounts() {
 }
 
 void CdxFile::countStatusCheck(int n) {
-    m_io.statusChecks += quint64(n);
-    g_io.statusChecks.fetch_add(quint64(n), std::memory_order_relaxed);
+    tally(m_io.statusChecks, g_io.statusChecks, quint64(n));
 }
 
 qint64 CdxFile::readAt(quint64 offset, char* to, qint64 size) {
-    ++m_io.reads;
-    m_io.pagesRead += quint64(size / kPageSize);
-    g_io.reads.fetch_add(1, std::memory_order_relaxed);
-    g_io.pagesRead.fetch_add(quint64(size / kPageSize), std::memory_order_relaxed);
+    tally(m_io.reads, g_io.reads);
+    tally(m_io.pagesRead, g_io.pagesRead, quint64(size / kPageSize));
 #ifdef Q_OS_UNIX
     return posixio::readAt(m_file.handle(), to, size, qint64(offset));
 #else
@@ -523,10 +526,8 @@ qint64 CdxFile::readAt(quint64 offset, char* to, qint64 size) {
 }
 
 qint64 CdxFile::writeAt(quint64 offset, const char* from, qint64 size) {
-    ++m_io.writes;
-    m_io.pagesWritten += quint64(size / kPageSize);
-    g_io.writes.fetch_add(1, std::memory_order_relaxed);
-    g_io.pagesWritten.fetch_add(quint64(size / kPageSize), std::memory_order_relaxed);
+    tally(m_io.writes, g_io.writes);
+    tally(m_io.pagesWritten, g_io.pagesWritten, quint64(size / kPageSize));
 #ifdef Q_OS_UNIX
     return posixio::writeAt(m_file.handle(), from, size, qint64(offset));
 #else
@@ -553,8 +554,7 @@ const char* CdxFile::page(quint32 offset) {
 
 Node CdxFile::decodeChecked(const Tag& t, quint32 offset) {
     if (offset < kHeaderSize) throw damaged(m_file.fileName(), QString("a page pointer (%1) leads into the header").arg(offset));
-    ++m_io.pagesDecoded;
-    g_io.pagesDecoded.fetch_add(1, std::memory_order_relaxed);
+    tally(m_io.pagesDecoded, g_io.pagesDecoded);
     Node n = decodeNode(page(offset), t.spec.keyLength, t.fill(), offset);
     for (size_t i = 1; i < n.entries.size(); ++i)
         if (compareEntries(n.entries[i - 1].key, n.entries[i - 1].recno, n.entries[i].key, n.entries[i].recno) >= 0)
@@ -1002,11 +1002,9 @@ void CdxFile::store(Tag& t, std::vector<Step>& path, int level, const char* edit
     char encoded[kPageSize];
     bool fits = true;
     if (leaf && edited) {
-        ++m_io.leavesEdited;
-        g_io.leavesEdited.fetch_add(1, std::memory_order_relaxed);
+        tally(m_io.leavesEdited, g_io.leavesEdited);
     } else if (leaf) {
-        ++m_io.leavesEncoded;
-        g_io.leavesEncoded.fetch_add(1, std::memory_order_relaxed);
+        tally(m_io.leavesEncoded, g_io.leavesEncoded);
         fits = encodeLeaf(n, t.spec.keyLength, t.fill(), encoded);
         edited = encoded;
     } else {
@@ -1174,8 +1172,7 @@ bool CdxFile::insert(const QString& tag, const QByteArray& key, quint32 recno) {
             const bool greatest = at == m_spot.count;
             m_split = false;
             change([&] {
-                ++m_io.leavesEdited;
-                g_io.leavesEdited.fetch_add(1, std::memory_order_relaxed);
+                tally(m_io.leavesEdited, g_io.leavesEdited);
                 writePage(leaf.offset, edited);
                 if (greatest && path.size() > 1) {
                     Step& up = path[path.size() - 2];

@@ -412,12 +412,18 @@ Value decodeField(const DbfHeader& h, const DbfField& f, const char* record) {
 
 namespace {
 
-// A number as the dealer would have typed it: the shortest text that reads back the same.
+// The shortest fixed-point text that reads back as the same (finite) number, in `buf`.
+using FixedText = char[400];
+QByteArrayView shortestFixed(double d, FixedText& buf) {
+    const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+    return QByteArrayView(buf, r.ptr - buf);
+}
+
+// A number as the dealer would have typed it.
 QString shortestText(const Value& v) {
     if (v.kind() != Value::Kind::Number || !std::isfinite(v.toDouble())) return v.toText();
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v.toDouble(), std::chars_format::fixed);
-    return QString::fromLatin1(buf, r.ptr - buf);
+    FixedText buf;
+    return QString::fromLatin1(shortestFixed(v.toDouble(), buf));
 }
 
 } // namespace
@@ -437,10 +443,8 @@ int decimalsOf(const Value& v) {
     case Value::Kind::Number: {
         const double d = v.toDouble();
         if (!std::isfinite(d)) return 0;
-        // The shortest text that reads back as the same number.
-        char buf[400];
-        const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
-        const QByteArrayView s(buf, r.ptr - buf);
+        FixedText buf;
+        const QByteArrayView s = shortestFixed(d, buf);
         const qsizetype dot = s.indexOf('.');
         return dot < 0 ? 0 : int(s.size() - dot - 1);
     }
