@@ -123,6 +123,12 @@ void BackupCollectionScreen::startBackup() {
             m_ui.message(QStringLiteral("Backup Complete"),
                          QStringLiteral("Backup Complete for ") + m_setup.collection + QStringLiteral(" Collection"),
                          Icon::Information, 4000);
+        } catch (const BackupPartlyPlaced& e) {
+            // The finished backup could not wholly replace the earlier one.
+            m_ui.message(QStringLiteral("The backup could not be completed: ") + e.message() +
+                             QStringLiteral("\n\nThe backup folder now holds part of this backup and part of the "
+                                            "earlier one. Run the backup again before relying on it."),
+                         QStringLiteral("Backup Current Appraisal"), Icon::Warning);
         } catch (const Error& e) {
             // A full or removed disk: said plainly, and never reported as complete.
             m_ui.message(QStringLiteral("The backup could not be completed: ") + e.message() +

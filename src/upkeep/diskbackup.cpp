@@ -126,7 +126,11 @@ DiskBackupResult backupToDisk(const QString& collectionFolder, const QString& sh
             copyFile(QDir(sharedFolder).filePath(f), into.filePath(f));
             step();
         }
-        putInPlace(to, work);
+        try {
+            putInPlace(to, work);
+        } catch (const Error& e) {
+            throw BackupPartlyPlaced(e.message());
+        }
         removeFolder(work);
     } catch (...) {
         QDir(work).removeRecursively();

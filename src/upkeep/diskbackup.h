@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include "platform/core/error.h"
 #include "platform/core/files.h"
 
 namespace hl {
@@ -23,6 +24,14 @@ struct DiskBackupOptions {
     bool shared = false;    // the shared tables beside the collection's own
 };
 
+// Putting a finished backup in place failed part way (a file or folder in the target could
+// not be replaced): the target now holds some files of this backup beside some of the
+// earlier one, and the dealer must be told so rather than that the earlier one is kept.
+class BackupPartlyPlaced : public Error {
+public:
+    using Error::Error;
+};
+
 struct DiskBackupResult {
     QStringList picturesNotCopied;  // each linked picture that exists but could not be copied
 };
@@ -34,7 +43,8 @@ struct DiskBackupResult {
 // was. The collection's tables must be closed; the item table is opened exclusively for
 // the picture pass. `phase` is told the status note of each part as it begins. Throws
 // hl::Error, naming the cause (a full disk as such), when a collection or shared file, or
-// a picture on a full disk, cannot be copied.
+// a picture on a full disk, cannot be copied; BackupPartlyPlaced when putting the finished
+// backup in place fails after it has begun.
 DiskBackupResult backupToDisk(const QString& collectionFolder, const QString& sharedFolder, const QString& target,
                               const DiskBackupOptions& options, const FileProgress& progress = {},
                               const std::function<void(const QString& note)>& phase = {});

@@ -189,6 +189,25 @@ TEST(DiskBackup, ABackupThatRunsOutOfDiskLeavesNothingOfItselfAndKeepsTheEarlier
     EXPECT_FALSE(QFileInfo::exists(usb + "/.heirloft-backup"));
 }
 
+// A file of the target that cannot be replaced (here a folder of a table file's name)
+// stops the putting in place part way: that is said as such, never as an earlier backup
+// kept as it was, and the work folder goes.
+TEST(DiskBackup, ABackupPutInPlacePartWaySaysSo) {
+    test::UpkeepData d;
+    ASSERT_TRUE(d.ok);
+    const QString usb = d.folders.path("usb");
+    QDir().mkpath(usb);
+    backupToDisk(d.sample(), d.shared(), usb, {false, false});
+    const QStringList files = QDir(usb).entryList(QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 2);
+    const QString blocked = usb + "/" + files.last();
+    ASSERT_TRUE(QFile::remove(blocked));
+    ASSERT_TRUE(QDir().mkpath(blocked + "/inside"));
+    EXPECT_THROW(backupToDisk(d.sample(), d.shared(), usb, {false, false}), BackupPartlyPlaced);
+    EXPECT_FALSE(QFileInfo::exists(usb + "/.heirloft-backup"));
+    EXPECT_TRUE(QFileInfo(blocked + "/inside").isDir());
+}
+
 TEST(DiskBackup, RefusesATargetInsideTheDataFolder) {
     test::TempFolders t;
     const QString data = t.path("data") + "/";
