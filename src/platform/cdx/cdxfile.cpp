@@ -421,6 +421,8 @@ bool CdxFile::refresh() {
     m_cache.clear();
     m_dirty.clear();
     m_nodes.clear();
+    m_cachedLeaves = 0;
+    m_soundLeaves.clear();
     m_paths.clear();
     ++m_cacheEpoch;
     countStatusCheck(1);
@@ -433,6 +435,9 @@ bool CdxFile::refresh() {
 }
 
 int CdxFile::tagIndex(const QString& name) {
+    // Names are letters, digits and underscores: found without making a copy of the name.
+    for (size_t i = 0; i < m_tags.size(); ++i)
+        if (m_tags[i].spec.name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
     const QString n = normalName(name);
     for (size_t i = 0; i < m_tags.size(); ++i)
         if (m_tags[i].spec.name == n) return int(i);
@@ -553,6 +558,7 @@ const char* CdxFile::page(quint32 offset) {
         // Full: what the file holds goes; the pages a group changed stay until written.
         if (m_dirty.empty()) m_cache.clear();
         else std::erase_if(m_cache, [](const auto& kv) { return !kv.second.dirty; });
+        m_soundLeaves.clear();
     }
     return m_cache.emplace(offset, CachedPage{std::move(b), false}).first->second.bytes.constData();
 }
@@ -585,11 +591,16 @@ Node CdxFile::takeNode(const Tag& t, quint32 offset) {
 }
 
 void CdxFile::cacheNode(quint32 offset, Node&& n) {
-    if (m_nodes.size() >= kCachedNodes) {
-        // Full: the leaves go, the interior nodes every change passes through stay (when
-        // they are a few).
+    // The leaves a walk decodes go when they are many; the interior nodes every change
+    // passes through stay (all of them, for a tree of some hundred thousand keys per tag),
+    // unless they alone fill the cache.
+    if (n.isLeaf() && ++m_cachedLeaves > kCachedLeaves) {
         std::erase_if(m_nodes, [](const auto& kv) { return !kv.second.present || kv.second.node.isLeaf(); });
-        if (m_nodes.size() >= kCachedNodes / 2) m_nodes.clear();
+        m_cachedLeaves = 1;
+    }
+    if (m_nodes.size() >= kCachedNodes) {
+        m_nodes.clear();
+        m_cachedLeaves = n.isLeaf() ? 1 : 0;
     }
     DecodedPage& slot = m_nodes[offset];
     slot.node = std::move(n);
@@ -597,8 +608,10 @@ void CdxFile::cacheNode(quint32 offset, Node&& n) {
 }
 
 void CdxFile::returnPath(std::vector<Step>& path) {
+    // A changed leaf is looked at in its bytes next time (the place found there, the change
+    // made there): only the interior nodes above it are kept decoded.
     for (Step& st : path)
-        if (!st.scanned) cacheNode(st.offset, std::move(st.node));
+        if (!st.scanned && !st.node.isLeaf()) cacheNode(st.offset, std::move(st.node));
     path.clear();
 }
 
@@ -632,9 +645,15 @@ void CdxFile::forgetNode(quint32 offset) {
     if (auto it = m_nodes.find(offset); it != m_nodes.end()) it->second.present = false;
 }
 
+void CdxFile::noteSoundLeaf(quint32 offset, const Entry& last) {
+    if (m_soundLeaves.size() >= kCachedPages) m_soundLeaves.clear();
+    m_soundLeaves[offset] = last;
+}
+
 void CdxFile::writePage(quint32 offset, const char* bytes, bool now, const Node* decoded) {
     forgetNode(offset);
-    if (decoded) cacheNode(offset, Node(*decoded));
+    m_soundLeaves.erase(offset);
+    if (decoded && !decoded->isLeaf()) cacheNode(offset, Node(*decoded));
     if (m_groupDepth > 0 && !now) {
         // Within a group the page waits for its end, written once however often it changed.
         keepDirty(offset, bytes);
@@ -655,13 +674,19 @@ void CdxFile::writeNode(const Tag& t, quint32 offset, const Node& n) {
         encodeInterior(n, t.spec.keyLength, buf);
     }
     writePage(offset, buf, false, &n);
+    if (n.isLeaf() && !n.entries.empty()) noteSoundLeaf(offset, n.entries.back());
 }
 
 void CdxFile::patchLink(quint32 offset, int at, quint32 value) {
     char buf[kPageSize];
     std::memcpy(buf, page(offset), kPageSize);
     put32(buf + at, value);
+    // A neighbour's link changes, not its keys.
+    const auto sound = m_soundLeaves.find(offset);
+    std::optional<Entry> last;
+    if (sound != m_soundLeaves.end()) last = sound->second;
     writePage(offset, buf);
+    if (last) noteSoundLeaf(offset, *last);
 }
 
 quint32 CdxFile::allocate() {
@@ -698,6 +723,7 @@ void CdxFile::reserve(size_t pages) {
             for (size_t i = 0; i < more; ++i) {
                 const quint32 offset = at + quint32(i * kPageSize);
                 forgetNode(offset);
+                m_soundLeaves.erase(offset);
                 m_cache[offset] = CachedPage{QByteArray(kPageSize, '\0'), false};
                 m_reserve.push_back(offset);
             }
@@ -948,12 +974,16 @@ std::vector<CdxFile::Step> CdxFile::descend(const Tag& t, const Target& target, 
                     throw damaged(m_file.fileName(), QString("unknown node type at page %1").arg(off));
                 }
                 LeafSpot spot;
+                const auto sound = m_soundLeaves.find(off);
                 try {
-                    spot = findInLeaf(p, t.spec.keyLength, t.fill(), target.key, target.recno, off);
+                    spot = findInLeaf(p, t.spec.keyLength, t.fill(), target.key, target.recno, off,
+                                      sound != m_soundLeaves.end());
                 } catch (...) {
                     returnPath(path);
                     throw;
                 }
+                if (sound != m_soundLeaves.end()) spot.last = sound->second;
+                else if (spot.count > 0) noteSoundLeaf(off, spot.last);
                 if (wantChecked && (spot.count == 0 || !(spot.last == want))) {
                     returnPath(path);
                     throw damaged(m_file.fileName(), QString("page %1 does not hold the keys its parent says").arg(off));
@@ -1016,6 +1046,7 @@ void CdxFile::store(Tag& t, std::vector<Step>& path, int level, const char* edit
     if (fits) {
         if (leaf) {
             writePage(s.offset, edited);  // the node itself goes back with its path
+            if (size > 0) noteSoundLeaf(s.offset, n.entries.back());
         } else {
             char bytes[kPageSize];
             encodeInterior(n, t.spec.keyLength, bytes);
@@ -1177,6 +1208,7 @@ bool CdxFile::insert(const QString& tag, const QByteArray& key, quint32 recno) {
             change([&] {
                 tally(m_io.leavesEdited, g_io.leavesEdited);
                 writePage(leaf.offset, edited);
+                noteSoundLeaf(leaf.offset, greatest ? added : m_spot.last);
                 if (greatest && path.size() > 1) {
                     Step& up = path[path.size() - 2];
                     up.node.entries[size_t(up.index)] = added;

@@ -310,7 +310,14 @@ private:
         bool present = false;
     };
     std::unordered_map<quint32, DecodedPage> m_nodes;
-    static constexpr size_t kCachedNodes = 4096;
+    static constexpr size_t kCachedNodes = 16384;  // about 25 MiB at most
+    static constexpr size_t kCachedLeaves = 4096;  // decoded since the leaves last went
+    size_t m_cachedLeaves = 0;
+    // The leaves whose cached bytes are known sound (a whole look at them found them so, or
+    // this handle wrote them), with their greatest entry: the next look at one of them stops
+    // at its place. Forgotten with the cached pages and whenever a page is written otherwise.
+    std::unordered_map<quint32, Entry> m_soundLeaves;
+    void noteSoundLeaf(quint32 offset, const Entry& last);
     std::vector<quint32> m_reserve;  // free pages taken for the change under way
     struct KeptPath {
         quint64 epoch = 0;  // the decoded pages' epoch it belongs to

@@ -1,6 +1,7 @@
 #include "platform/cdx/node.h"
 #include "platform/cdx/bytes.h"
 #include <algorithm>
+#include <type_traits>
 
 namespace hl::cdx {
 
@@ -304,7 +305,12 @@ template <typename Sink> void walkLeaf(const char* page, int keyLength, char fil
         keyEnd -= stored;
         std::memcpy(key + dup, page + keyEnd, size_t(stored));
         std::memset(key + dup + stored, fill, size_t(trail));
-        sink(const_cast<const char*>(key), rec, dup);
+        // A sink that answers false has seen what it wanted: the walk ends there.
+        if constexpr (std::is_same_v<decltype(sink(key, rec, dup)), bool>) {
+            if (!sink(const_cast<const char*>(key), rec, dup)) return;
+        } else {
+            sink(const_cast<const char*>(key), rec, dup);
+        }
     }
 }
 
@@ -323,10 +329,12 @@ void decodeLeafEntries(const char* page, int keyLength, char fill, const QString
     leafEntries(page, keyLength, fill, {&where, 0}, sink);
 }
 
-LeafSpot findInLeaf(const char* page, int keyLength, char fill, const QByteArray& key, quint32 recno, quint32 offset) {
+LeafSpot findInLeaf(const char* page, int keyLength, char fill, const QByteArray& key, quint32 recno, quint32 offset,
+                    bool checked) {
     const PageName where{nullptr, offset};
     if (key.size() != keyLength) throw where.damaged("a key of the wrong length");
     LeafSpot spot;
+    const int total = get16(page + 2);
     char prev[kMaxKeyLength];
     quint32 prevRecno = 0;
     bool placed = false;
@@ -337,9 +345,9 @@ LeafSpot findInLeaf(const char* page, int keyLength, char fill, const QByteArray
         return from;
     };
     int match = 0;  // the bytes the key before shares with the target (it lies before it)
-    walkLeaf(page, keyLength, fill, where, [&](const char* k, quint32 r, int dup) {
+    walkLeaf(page, keyLength, fill, where, [&](const char* k, quint32 r, int dup) -> bool {
         // The first `dup` bytes are the key before's: the order shows in the rest.
-        if (spot.count > 0) {
+        if (spot.count > 0 && !checked) {
             const int i = mismatch(prev, k, dup);
             if (i < keyLength ? uchar(prev[i]) > uchar(k[i]) : prevRecno >= r) throw where.damaged("keys out of order");
         }
@@ -358,12 +366,18 @@ LeafSpot findInLeaf(const char* page, int keyLength, char fill, const QByteArray
                 spot.equal = c == 0;
                 spot.next = {QByteArray(k, keyLength), r};
                 if (spot.count > 0) spot.prev = QByteArray(prev, keyLength);
+                if (checked) {
+                    spot.count = total;
+                    return false;
+                }
             }
         }
         std::memcpy(prev + dup, k + dup, size_t(keyLength - dup));
         prevRecno = r;
         ++spot.count;
+        return true;
     });
+    if (checked && placed) return spot;
     if (!placed) {
         spot.index = spot.count;
         if (spot.count > 0) spot.prev = QByteArray(prev, keyLength);

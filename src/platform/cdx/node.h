@@ -130,7 +130,10 @@ struct LeafSpot {
     Entry next;          // the entry at that place (none at the end)
     Entry last;          // the leaf's greatest entry (none when it is empty)
 };
-LeafSpot findInLeaf(const char* page, int keyLength, char fill, const QByteArray& key, quint32 recno, quint32 offset);
+// `checked`: the page's bytes are known sound (checked before, or written so): the walk
+// ends at the place, its order not checked again, and `last` is left empty.
+LeafSpot findInLeaf(const char* page, int keyLength, char fill, const QByteArray& key, quint32 recno, quint32 offset,
+                    bool checked = false);
 Node decodeNode(const char* page, int keyLength, char fill, const QString& where);
 // The same for the page at `offset` ("page N" in a message).
 Node decodeNode(const char* page, int keyLength, char fill, quint32 offset);

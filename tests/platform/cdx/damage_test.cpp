@@ -228,6 +228,30 @@ TEST(CdxDamage, FullDiskRefusesTheKeyAndKeepsTheTree) { fillTheDiskWhileInsertin
 TEST(CdxDamage, FullDiskInAGroupRefusesTheKeyAndKeepsTheOthers) { fillTheDiskWhileInserting(3); }
 #endif
 
+// A leaf this handle looked at whole is not looked at whole again while the file is as it
+// left it; once another copy has written (the change counter moved), it is.
+TEST(CdxDamage, ALeafAnotherCopyChangedIsCheckedAgain) {
+    hl::test::TempFolders tmp;
+    const QString path = tmp.path("t.cdx");
+    const Layout l = makeFile(path);
+    auto f = CdxFile::open(path, CdxFile::Mode::ReadWrite);
+    ASSERT_TRUE(f->insert("NAME", QByteArray(l.keyLength, '\x01'), 99999));  // down the first leaf
+    ASSERT_TRUE(f->insert("NAME", QByteArray(l.keyLength, '\x02'), 99998));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray b = file.readAll();
+    // Another page's keys, each page sound on its own, where the first leaf was (its links
+    // kept), and the counter moved as every write moves it.
+    QByteArray other = b.mid(l.thirdLeaf, 512);
+    other.replace(4, 8, b.mid(l.firstLeaf + 4, 8));
+    b.replace(l.firstLeaf, 512, other);
+    setBe32(b, 8, be32(b, 8) + 1);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(b), b.size());
+    file.close();
+    EXPECT_THROW(f->insert("NAME", QByteArray(l.keyLength, '\x03'), 99997), CdxDamaged);
+}
+
 // Pages that are each valid but disagree with the tree above them (an interior entry that
 // is not its child's last, a child pointer into another tag) are found when they are
 // decoded: a read of the tag's entries and a change that goes down that way both refuse.

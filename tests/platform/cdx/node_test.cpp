@@ -246,6 +246,13 @@ TEST(LeafPage, APlaceIsFoundInTheBytes) {
             const LeafSpot spot = findInLeaf(full, 8, ' ', probe.key, r, 1024);
             EXPECT_EQ(spot.index, int(at - many.begin())) << probe.key.constData() << " " << r;
             EXPECT_EQ(spot.equal, at != many.end() && at->key == probe.key && at->recno == r) << probe.key.constData() << " " << r;
+            // A page known sound is looked at only up to the place, with the same answer.
+            const LeafSpot quick = findInLeaf(full, 8, ' ', probe.key, r, 1024, true);
+            EXPECT_EQ(quick.count, spot.count);
+            EXPECT_EQ(quick.index, spot.index);
+            EXPECT_EQ(quick.equal, spot.equal);
+            EXPECT_EQ(quick.prev, spot.prev);
+            EXPECT_EQ(quick.next, spot.next);
         }
     // Keys out of order are damage, as a decode finds them.
     char bad[kPageSize];
