@@ -335,7 +335,7 @@ void CdxFile::readAhead() {
         if (got <= 0) return;  // what could not be read is read page by page when needed
         for (qint64 p = 0; p + kPageSize <= got; p += kPageSize) {
             const quint32 offset = quint32(at + quint64(p));
-            m_cache.try_emplace(offset, CachedPage{QByteArray(chunk.constData() + p, kPageSize), false});
+            if (!m_cache.find(offset)) m_cache[offset].bytes = QByteArray(chunk.constData() + p, kPageSize);
         }
         if (got < want) return;
     }
@@ -356,6 +356,7 @@ void CdxFile::endGroup() {
 
 CdxFile::CachedPage& CdxFile::cachePage(quint32 offset, const char* bytes) {
     CachedPage& c = m_cache[offset];
+    c.sound = false;
     if (c.bytes.size() == kPageSize) std::memcpy(c.bytes.data(), bytes, kPageSize);
     else c.bytes = QByteArray(bytes, kPageSize);
     return c;
@@ -383,7 +384,7 @@ void CdxFile::flushDirty() {
     };
     // Runs of neighbouring pages go out in one write each; the header page (the change
     // counter) goes last.
-    const auto bytesOf = [&](quint32 offset) { return m_cache[offset].bytes.constData(); };
+    const auto bytesOf = [&](quint32 offset) { return m_cache.find(offset)->bytes.constData(); };
     const bool header = m_dirty.front() == 0;
     for (size_t i = header ? 1 : 0; i < m_dirty.size();) {
         const quint32 start = m_dirty[i];
@@ -399,7 +400,7 @@ void CdxFile::flushDirty() {
         i = j;
     }
     if (header && writeAt(0, bytesOf(0), kPageSize) != kPageSize) throw failed();
-    for (quint32 offset : m_dirty) m_cache[offset].dirty = false;
+    for (quint32 offset : m_dirty) m_cache.find(offset)->dirty = false;
     m_dirty.clear();
 }
 
@@ -422,7 +423,6 @@ bool CdxFile::refresh() {
     m_dirty.clear();
     m_nodes.clear();
     m_cachedLeaves = 0;
-    m_soundLeaves.clear();
     m_paths.clear();
     ++m_cacheEpoch;
     countStatusCheck(1);
@@ -546,8 +546,7 @@ qint64 CdxFile::writeAt(quint64 offset, const char* from, qint64 size) {
 }
 
 const char* CdxFile::page(quint32 offset) {
-    auto it = m_cache.find(offset);
-    if (it != m_cache.end()) return it->second.bytes.constData();
+    if (const CachedPage* c = m_cache.find(offset)) return c->bytes.constData();
     const QString path = m_file.fileName();
     if (offset % kPageSize != 0 || quint64(offset) + kPageSize > m_size)
         throw damaged(path, QString("a page pointer (%1) leads outside the file").arg(offset));
@@ -557,10 +556,11 @@ const char* CdxFile::page(quint32 offset) {
     if (m_cache.size() > kCachedPages) {
         // Full: what the file holds goes; the pages a group changed stay until written.
         if (m_dirty.empty()) m_cache.clear();
-        else std::erase_if(m_cache, [](const auto& kv) { return !kv.second.dirty; });
-        m_soundLeaves.clear();
+        else m_cache.eraseIf([](const CachedPage& c) { return !c.dirty; });
     }
-    return m_cache.emplace(offset, CachedPage{std::move(b), false}).first->second.bytes.constData();
+    CachedPage& c = m_cache[offset];
+    c.bytes = std::move(b);
+    return c.bytes.constData();
 }
 
 Node CdxFile::decodeChecked(const Tag& t, quint32 offset) {
@@ -574,7 +574,7 @@ Node CdxFile::decodeChecked(const Tag& t, quint32 offset) {
 }
 
 Node CdxFile::node(const Tag& t, quint32 offset) {
-    if (auto it = m_nodes.find(offset); it != m_nodes.end() && it->second.present) return it->second.node;
+    if (const DecodedPage* d = m_nodes.find(offset); d && d->present) return d->node;
     Node n = decodeChecked(t, offset);
     // Pages on the way down (the interior ones above all) are decoded once, not per change.
     cacheNode(offset, Node(n));
@@ -582,9 +582,9 @@ Node CdxFile::node(const Tag& t, quint32 offset) {
 }
 
 Node CdxFile::takeNode(const Tag& t, quint32 offset) {
-    if (auto it = m_nodes.find(offset); it != m_nodes.end() && it->second.present) {
-        Node n = std::move(it->second.node);
-        it->second.present = false;  // the slot stays for the node's return
+    if (DecodedPage* d = m_nodes.find(offset); d && d->present) {
+        Node n = std::move(d->node);
+        d->present = false;  // the slot stays for the node's return
         return n;
     }
     return decodeChecked(t, offset);
@@ -595,7 +595,7 @@ void CdxFile::cacheNode(quint32 offset, Node&& n) {
     // passes through stay (all of them, for a tree of some hundred thousand keys per tag),
     // unless they alone fill the cache.
     if (n.isLeaf() && ++m_cachedLeaves > kCachedLeaves) {
-        std::erase_if(m_nodes, [](const auto& kv) { return !kv.second.present || kv.second.node.isLeaf(); });
+        m_nodes.eraseIf([](const DecodedPage& d) { return !d.present || d.node.isLeaf(); });
         m_cachedLeaves = 1;
     }
     if (m_nodes.size() >= kCachedNodes) {
@@ -642,17 +642,18 @@ void CdxFile::keepPath(int tag, std::vector<Step>& path) {
 }
 
 void CdxFile::forgetNode(quint32 offset) {
-    if (auto it = m_nodes.find(offset); it != m_nodes.end()) it->second.present = false;
+    if (DecodedPage* d = m_nodes.find(offset)) d->present = false;
 }
 
 void CdxFile::noteSoundLeaf(quint32 offset, const Entry& last) {
-    if (m_soundLeaves.size() >= kCachedPages) m_soundLeaves.clear();
-    m_soundLeaves[offset] = last;
+    if (CachedPage* c = m_cache.find(offset)) {
+        c->sound = true;
+        c->last = last;
+    }
 }
 
 void CdxFile::writePage(quint32 offset, const char* bytes, bool now, const Node* decoded) {
     forgetNode(offset);
-    m_soundLeaves.erase(offset);
     if (decoded && !decoded->isLeaf()) cacheNode(offset, Node(*decoded));
     if (m_groupDepth > 0 && !now) {
         // Within a group the page waits for its end, written once however often it changed.
@@ -682,9 +683,8 @@ void CdxFile::patchLink(quint32 offset, int at, quint32 value) {
     std::memcpy(buf, page(offset), kPageSize);
     put32(buf + at, value);
     // A neighbour's link changes, not its keys.
-    const auto sound = m_soundLeaves.find(offset);
     std::optional<Entry> last;
-    if (sound != m_soundLeaves.end()) last = sound->second;
+    if (const CachedPage* c = m_cache.find(offset); c && c->sound) last = c->last;
     writePage(offset, buf);
     if (last) noteSoundLeaf(offset, *last);
 }
@@ -723,7 +723,6 @@ void CdxFile::reserve(size_t pages) {
             for (size_t i = 0; i < more; ++i) {
                 const quint32 offset = at + quint32(i * kPageSize);
                 forgetNode(offset);
-                m_soundLeaves.erase(offset);
                 m_cache[offset] = CachedPage{QByteArray(kPageSize, '\0'), false};
                 m_reserve.push_back(offset);
             }
@@ -961,9 +960,9 @@ std::vector<CdxFile::Step> CdxFile::descend(const Tag& t, const Target& target, 
     for (int depth = int(path.size());; ++depth) {
         if (depth >= kMaxDepth) throw damaged(m_file.fileName(), "a tree is deeper than any index (a loop)");
         if (scanLeaf && off >= kHeaderSize) {
-            const auto kept = m_nodes.find(off);
+            const DecodedPage* kept = m_nodes.find(off);
             const char* p = page(off);
-            if ((kept == m_nodes.end() || !kept->second.present) && (get16(p) & kLeafBit)) {
+            if ((!kept || !kept->present) && (get16(p) & kLeafBit)) {
                 // A leaf not kept decoded: its place found in its bytes, checked as a decode
                 // checks it, and the change made there (the caller decodes it only when
                 // that cannot be done).
@@ -974,15 +973,15 @@ std::vector<CdxFile::Step> CdxFile::descend(const Tag& t, const Target& target, 
                     throw damaged(m_file.fileName(), QString("unknown node type at page %1").arg(off));
                 }
                 LeafSpot spot;
-                const auto sound = m_soundLeaves.find(off);
+                const CachedPage* cached = m_cache.find(off);
+                const bool sound = cached && cached->sound;
                 try {
-                    spot = findInLeaf(p, t.spec.keyLength, t.fill(), target.key, target.recno, off,
-                                      sound != m_soundLeaves.end());
+                    spot = findInLeaf(p, t.spec.keyLength, t.fill(), target.key, target.recno, off, sound);
                 } catch (...) {
                     returnPath(path);
                     throw;
                 }
-                if (sound != m_soundLeaves.end()) spot.last = sound->second;
+                if (sound) spot.last = cached->last;
                 else if (spot.count > 0) noteSoundLeaf(off, spot.last);
                 if (wantChecked && (spot.count == 0 || !(spot.last == want))) {
                     returnPath(path);

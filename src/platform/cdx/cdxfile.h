@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 #include "platform/cdx/node.h"
+#include "platform/cdx/pagetable.h"
 
 // A compound index file: one file of 512-byte pages holding several tags, each a B+ tree
 // of (key bytes, record number) in MACHINE order (memcmp, then record number), found
@@ -296,10 +297,14 @@ private:
     struct CachedPage {
         QByteArray bytes;
         bool dirty = false;
+        // A leaf whose bytes are known sound (a whole look at them found them so, or this
+        // handle wrote them), with its greatest entry: the next look stops at the key's place.
+        bool sound = false;
+        Entry last;
     };
     // The cached copy of the page at `offset` set to `bytes` (its memory reused).
     CachedPage& cachePage(quint32 offset, const char* bytes);
-    std::unordered_map<quint32, CachedPage> m_cache;
+    PageTable<CachedPage> m_cache;
     static constexpr size_t kCachedPages = 65536;  // 32 MiB of pages at most
     std::vector<quint32> m_dirty;  // the offsets of the dirty pages
     QByteArray m_run;              // neighbouring dirty pages gathered for one write
@@ -309,14 +314,12 @@ private:
         Node node;
         bool present = false;
     };
-    std::unordered_map<quint32, DecodedPage> m_nodes;
+    PageTable<DecodedPage> m_nodes;
     static constexpr size_t kCachedNodes = 16384;  // about 25 MiB at most
     static constexpr size_t kCachedLeaves = 4096;  // decoded since the leaves last went
     size_t m_cachedLeaves = 0;
-    // The leaves whose cached bytes are known sound (a whole look at them found them so, or
-    // this handle wrote them), with their greatest entry: the next look at one of them stops
-    // at its place. Forgotten with the cached pages and whenever a page is written otherwise.
-    std::unordered_map<quint32, Entry> m_soundLeaves;
+    // The cached leaf at `offset` is sound, `last` its greatest entry (until it is written
+    // otherwise).
     void noteSoundLeaf(quint32 offset, const Entry& last);
     std::vector<quint32> m_reserve;  // free pages taken for the change under way
     struct KeptPath {
