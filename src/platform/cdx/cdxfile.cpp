@@ -950,6 +950,8 @@ std::vector<CdxFile::Step> CdxFile::descend(const Tag& t, const Target& target, 
     quint32 off = t.root;
     Entry want;
     bool wantChecked = false;
+    // One allocation for the whole way down (the vector goes on serving the tag's next change).
+    if (path.capacity() < 8) path.reserve(8);
     if (!path.empty()) {
         // Below the kept upper part: its last step names the child to go on with.
         const Step& up = path.back();
@@ -972,11 +974,11 @@ std::vector<CdxFile::Step> CdxFile::descend(const Tag& t, const Target& target, 
                     returnPath(path);
                     throw damaged(m_file.fileName(), QString("unknown node type at page %1").arg(off));
                 }
-                LeafSpot spot;
+                LeafSpot& spot = m_spot;
                 const CachedPage* cached = m_cache.find(off);
                 const bool sound = cached && cached->sound;
                 try {
-                    spot = findInLeaf(p, t.spec.keyLength, t.fill(), target.key, target.recno, off, sound);
+                    findInLeaf(p, t.spec.keyLength, t.fill(), target.key, target.recno, off, sound, spot);
                 } catch (...) {
                     returnPath(path);
                     throw;
@@ -990,7 +992,6 @@ std::vector<CdxFile::Step> CdxFile::descend(const Tag& t, const Target& target, 
                 header.attributes = quint16(depth == 0 ? header.attributes | kRootBit : header.attributes & ~kRootBit);
                 header.left = get32(p + kOffLeft);
                 header.right = get32(p + kOffRight);
-                m_spot = std::move(spot);
                 path.push_back({off, std::move(header), m_spot.index, true});
                 return path;
             }
@@ -1259,8 +1260,8 @@ std::vector<CdxFile::Step> CdxFile::pathTo(int tag, const Target& target, bool s
     const Tag& t = m_tags[size_t(tag)];
     std::vector<Step> steps = takePath(tag);
     if (steps.empty() || steps.front().offset != t.root) {
-        returnPath(steps);
-        return descend(t, target, {}, scanLeaf);
+        returnPath(steps);  // empty now, its room kept
+        return descend(t, target, std::move(steps), scanLeaf);
     }
     // The kept levels that still lead to the target: each takes the child descend would
     // take (the first whose greatest entry is not before the target, else the last).
@@ -1278,14 +1279,15 @@ std::vector<CdxFile::Step> CdxFile::pathTo(int tag, const Target& target, bool s
         st.index = std::min(i, int(es.size()) - 1);
         if (level + 1 < steps.size() && steps[level + 1].offset == st.node.children[size_t(st.index)]) continue;
         // The way parts here: the levels below go back among the decoded pages.
-        std::vector<Step> below(std::make_move_iterator(steps.begin() + qsizetype(level) + 1),
-                                std::make_move_iterator(steps.end()));
+        for (size_t below = level + 1; below < steps.size(); ++below) {
+            Step& gone = steps[below];
+            if (!gone.scanned && !gone.node.isLeaf()) cacheNode(gone.offset, std::move(gone.node));
+        }
         steps.resize(level + 1);
-        returnPath(below);
         return descend(t, target, std::move(steps), scanLeaf);
     }
     returnPath(steps);
-    return descend(t, target, {}, scanLeaf);
+    return descend(t, target, std::move(steps), scanLeaf);
 }
 
 template <typename F> void CdxFile::change(F&& f) {

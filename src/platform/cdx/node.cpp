@@ -1,6 +1,8 @@
 #include "platform/cdx/node.h"
 #include "platform/cdx/bytes.h"
 #include <algorithm>
+#include <bit>
+#include <QtEndian>
 #include <type_traits>
 
 namespace hl::cdx {
@@ -329,18 +331,52 @@ void decodeLeafEntries(const char* page, int keyLength, char fill, const QString
     leafEntries(page, keyLength, fill, {&where, 0}, sink);
 }
 
+namespace {
+// `to` holds the n bytes at `from` (its memory reused when it is this spot's alone).
+void setKey(QByteArray& to, const char* from, int n) {
+    to.resize(n);
+    std::memcpy(to.data(), from, size_t(n));
+}
+} // namespace
+
 LeafSpot findInLeaf(const char* page, int keyLength, char fill, const QByteArray& key, quint32 recno, quint32 offset,
                     bool checked) {
+    LeafSpot spot;
+    findInLeaf(page, keyLength, fill, key, recno, offset, checked, spot);
+    return spot;
+}
+
+void findInLeaf(const char* page, int keyLength, char fill, const QByteArray& key, quint32 recno, quint32 offset,
+                bool checked, LeafSpot& spot) {
     const PageName where{nullptr, offset};
     if (key.size() != keyLength) throw where.damaged("a key of the wrong length");
-    LeafSpot spot;
+    spot.count = 0;
+    spot.index = 0;
+    spot.equal = false;
+    spot.prev.resize(0);
+    spot.next.key.resize(0);
+    spot.next.recno = 0;
+    if (!checked) {
+        spot.last.key.resize(0);
+        spot.last.recno = 0;
+    }
     const int total = get16(page + 2);
     char prev[kMaxKeyLength];
     quint32 prevRecno = 0;
     bool placed = false;
     const char* target = key.constData();
-    // The first byte from `from` on where a and b differ (keyLength when none).
+    // The first byte from `from` on where a and b differ (keyLength when none), eight
+    // bytes at a time.
     const auto mismatch = [keyLength](const char* a, const char* b, int from) {
+        for (; from + 8 <= keyLength; from += 8) {
+            quint64 x, y;
+            std::memcpy(&x, a + from, 8);
+            std::memcpy(&y, b + from, 8);
+            if (x != y) {
+                const quint64 d = qFromLittleEndian(x ^ y);
+                return from + std::countr_zero(d) / 8;
+            }
+        }
         while (from < keyLength && a[from] == b[from]) ++from;
         return from;
     };
@@ -364,8 +400,9 @@ LeafSpot findInLeaf(const char* page, int keyLength, char fill, const QByteArray
                 placed = true;
                 spot.index = spot.count;
                 spot.equal = c == 0;
-                spot.next = {QByteArray(k, keyLength), r};
-                if (spot.count > 0) spot.prev = QByteArray(prev, keyLength);
+                setKey(spot.next.key, k, keyLength);
+                spot.next.recno = r;
+                if (spot.count > 0) setKey(spot.prev, prev, keyLength);
                 if (checked) {
                     spot.count = total;
                     return false;
@@ -377,13 +414,15 @@ LeafSpot findInLeaf(const char* page, int keyLength, char fill, const QByteArray
         ++spot.count;
         return true;
     });
-    if (checked && placed) return spot;
+    if (checked && placed) return;
     if (!placed) {
         spot.index = spot.count;
-        if (spot.count > 0) spot.prev = QByteArray(prev, keyLength);
+        if (spot.count > 0) setKey(spot.prev, prev, keyLength);
     }
-    if (spot.count > 0) spot.last = {QByteArray(prev, keyLength), prevRecno};
-    return spot;
+    if (spot.count > 0) {
+        setKey(spot.last.key, prev, keyLength);
+        spot.last.recno = prevRecno;
+    }
 }
 
 } // namespace hl::cdx

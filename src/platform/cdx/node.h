@@ -134,6 +134,9 @@ struct LeafSpot {
 // ends at the place, its order not checked again, and `last` is left empty.
 LeafSpot findInLeaf(const char* page, int keyLength, char fill, const QByteArray& key, quint32 recno, quint32 offset,
                     bool checked = false);
+// The same into `spot`, its memory reused.
+void findInLeaf(const char* page, int keyLength, char fill, const QByteArray& key, quint32 recno, quint32 offset,
+                bool checked, LeafSpot& spot);
 Node decodeNode(const char* page, int keyLength, char fill, const QString& where);
 // The same for the page at `offset` ("page N" in a message).
 Node decodeNode(const char* page, int keyLength, char fill, quint32 offset);
