@@ -268,7 +268,8 @@ void WorkArea::Impl::openMemo() {
 
 void WorkArea::Impl::mendCutShort() {
     if (exclusive() || !index.cdx || !writable || index.indexDirty) return;
-    const QByteArray flag = dbf->read(28, 1);
+    const QByteArray flag = flagsUnderLock >= 0 ? QByteArray(1, char(flagsUnderLock)) : dbf->read(28, 1);
+    flagsUnderLock = -1;
     if (flag.size() != 1 || (quint8(flag[0]) & 0x01)) return;
     h.flags = quint8(flag[0]);
     refresh(true);
@@ -545,8 +546,11 @@ qint64 WorkArea::Impl::appendRow(QByteArray record) {
 }
 
 void WorkArea::Impl::refreshCountLocked() {
-    const QByteArray c = dbf->read(4, 4);
-    if (c.size() != 4) return;
+    // The count and, with it, the flag byte that mendCutShort looks at next.
+    const QByteArray head = dbf->read(4, 25);
+    if (head.size() < 4) return;
+    const QByteArray c = head.left(4);
+    if (head.size() == 25 && headerDepth > 0) flagsUnderLock = uchar(head[24]);
     const qint64 n = le32(c.constData());
     if (n <= count) return;
     QByteArray rows = dbf->read(h.recordOffset(count + 1), (n - count) * h.recordLen);

@@ -82,6 +82,9 @@ struct WorkArea::Impl : table::IndexHost {
     RowPredicate filter;
 
     int headerDepth = 0;           // nested holds of the header lock
+    // The header's flag byte as read with the row count under this hold of the header lock
+    // (-1: not read, or written since).
+    int flagsUnderLock = -1;
     qint64 lastPos = -1;  // where in the order the last walk step stopped
 
     std::set<qint64> lockedRecords;
@@ -162,6 +165,7 @@ struct WorkArea::Impl : table::IndexHost {
     }
     qint64 rowCount() const override { return count; }
     void writeFlags(quint8 flags) override {
+        flagsUnderLock = -1;
         h.flags = flags;
         dbf->write(28, QByteArray(1, char(flags)));
     }
@@ -242,7 +246,10 @@ struct WorkArea::Impl : table::IndexHost {
     void lockHeader();
     void unlockHeader() {
         if (holdsHeader() || headerDepth == 0) return;
-        if (--headerDepth == 0) dbf->unlock(kHeaderLockOffset, 1);
+        if (--headerDepth == 0) {
+            flagsUnderLock = -1;
+            dbf->unlock(kHeaderLockOffset, 1);
+        }
     }
     // Runs `f` under the header lock when this copy keeps an index file in shared use: a
     // change of the file's rows and of its index then reaches the index under one lock.
