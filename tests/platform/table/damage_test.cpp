@@ -664,6 +664,16 @@ TEST_F(Damage, KilledSharedWritersLeaveAnIndexThatFitsTheTable) {
     }
     test::expectIndexDumpMatches(path);
     expectOwnReaderMatches();
+    // The same found by an add, which reads the flag with the row count.
+    {
+        auto peer = WorkArea::open(path, OpenMode::Shared);
+        cutShortRename(2, "CUT SHORT BEFORE ADD");
+        peer->appendBlank();
+        ASSERT_FALSE(peer->repairs().isEmpty());
+        EXPECT_TRUE(peer->repairs().last().contains("another copy's change was cut short")) << peer->repairs().last().toStdString();
+    }
+    test::expectIndexDumpMatches(path);
+    expectOwnReaderMatches();
     cutShortRename(3, "CUT SHORT AT THREE");
     {
         auto next = WorkArea::open(path, OpenMode::Shared);
