@@ -435,9 +435,15 @@ bool CdxFile::refresh() {
 }
 
 int CdxFile::tagIndex(const QString& name) {
-    // Names are letters, digits and underscores: found without making a copy of the name.
+    // Callers give a tag's name the same way each time: found as given before, else
+    // without case (names are letters, digits and underscores), without copying it.
     for (size_t i = 0; i < m_tags.size(); ++i)
-        if (m_tags[i].spec.name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+        if (!m_tags[i].asAsked.isEmpty() && m_tags[i].asAsked == name) return int(i);
+    for (size_t i = 0; i < m_tags.size(); ++i)
+        if (m_tags[i].spec.name.compare(name, Qt::CaseInsensitive) == 0) {
+            m_tags[i].asAsked = name;
+            return int(i);
+        }
     const QString n = normalName(name);
     for (size_t i = 0; i < m_tags.size(); ++i)
         if (m_tags[i].spec.name == n) return int(i);

@@ -202,6 +202,7 @@ private:
         quint32 header = 0;
         quint32 root = 0;
         bool machine = true;
+        QString asAsked;  // the name as a caller last asked for the tag
         char fill() const { return spec.keyType == KeyType::Character ? ' ' : '\0'; }
     };
     struct Step {
