@@ -559,8 +559,10 @@ const char* CdxFile::page(quint32 offset) {
     QByteArray b(kPageSize, '\0');
     if (readAt(offset, b.data(), kPageSize) != kPageSize)
         throw damaged(path, QString("the page at %1 cannot be read").arg(offset));
-    if (m_cache.size() > kCachedPages) {
-        // Full: what the file holds goes; the pages a group changed stay until written.
+    // Full: what the file holds goes; the pages a group changed stay until written. While
+    // those alone fill it, the pages read meanwhile go only once they are half as many
+    // again, so that each look through the cache clears many (not one at every read).
+    if (m_cache.size() > kCachedPages && m_cache.size() - m_dirty.size() >= kCachedPages / 2) {
         if (m_dirty.empty()) m_cache.clear();
         else m_cache.eraseIf([](const CachedPage& c) { return !c.dirty; });
     }
