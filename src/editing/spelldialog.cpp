@@ -55,9 +55,7 @@ SpellDialog::SpellDialog(SpellSession& session, QWidget* parent) : QDialog(paren
 
     auto* side = new QVBoxLayout;
     auto button = [this, side](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
+        QPushButton* b = dialogButton(this, QString::fromLatin1(name), caption);
         side->addWidget(b);
         return b;
     };

@@ -1,6 +1,5 @@
 #include "finding/finddialog.h"
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,14 +41,10 @@ FindDialog::FindDialog(ScreenServices& services, FindKey key, QWidget* parent)
     m_find->setDefault(true);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("cmdClose"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_find);
-    buttons->addWidget(close);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(prompt);
     lay->addWidget(m_box);
-    lay->addLayout(buttons);
+    lay->addLayout(buttonRow({m_find, close}));
     connect(m_find, &QPushButton::clicked, this, guarded(objectName() + ".cmdFind", [this](bool) { find(); }));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     setMinimumWidth(340);

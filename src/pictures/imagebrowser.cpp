@@ -62,11 +62,7 @@ ImageBrowser::ImageBrowser(ScreenServices& services, Viewer viewer, QWidget* par
     }
 
     auto button = [this](const char* name, const char* caption, const char* tip) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(QString::fromLatin1(tip));
-        b->setAutoDefault(false);
-        return b;
+        return dialogButton(this, QString::fromLatin1(name), QString::fromLatin1(caption), QString::fromLatin1(tip));
     };
     WorkArea& v = ws[tables::items];
     auto* first = button("cmdFirst", "First Item", "Click here to highlight the previous object in the list");

@@ -16,6 +16,7 @@
 #include "items/feature.h"
 #include "items/screenservices.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/dialogparts.h"
 #include "shell/appwindow.h"
 #include "shell/commands.h"
 #include "tables/state.h"
@@ -42,12 +43,7 @@ WebViewer::WebViewer(ScreenServices& services, QWidget* parent)
     m_address = new QLineEdit(this);
     m_address->setObjectName(QStringLiteral("txtAddress"));
     auto* caption = captionFor(m_address, QStringLiteral("Address"), this);
-    auto button = [this](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
+    auto button = [this](const char* name, const QString& text) { return dialogButton(this, QString::fromLatin1(name), text); };
     QPushButton* back = button("cmdBack", QStringLiteral("&Back"));
     QPushButton* forward = button("cmdForward", QStringLiteral("&Forward"));
     QPushButton* home = button("cmdHome", QStringLiteral("&Home"));

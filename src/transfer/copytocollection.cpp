@@ -1,7 +1,6 @@
 #include "transfer/copytocollection.h"
 #include <QComboBox>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -117,16 +116,12 @@ CopyItemDialog::CopyItemDialog(ScreenServices& services, QWidget* parent, Kind k
     m_continue->setEnabled(false);
     m_close = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("C&lose"), this);
     m_close->setObjectName(QStringLiteral("cmdClose"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_continue);
-    buttons->addWidget(m_close);
     auto* prompt = new QLabel(QStringLiteral("Select collection to copy this item to:"), this);
     prompt->setBuddy(m_list);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(prompt);
     lay->addWidget(m_list);
-    lay->addLayout(buttons);
+    lay->addLayout(buttonRow({m_continue, m_close}));
     connect(m_list, &QComboBox::currentIndexChanged, this, [this](int i) { m_continue->setEnabled(i >= 0); });
     connect(m_continue, &QPushButton::clicked, this, guarded(name + QStringLiteral(".cmdContinue"), [this](bool) { copy(); }));
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
