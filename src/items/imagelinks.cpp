@@ -1,5 +1,4 @@
 #include "items/imagelinks.h"
-#include "items/screenparts.h"
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -76,8 +75,11 @@ ImageLinksDialog::ImageLinksDialog(ScreenServices& services, QWidget* parent, co
     close->setObjectName(QStringLiteral("cmdClose"));
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    auto* help = helpLink(m_services, kHelpTopic, this);
-    connect(help, &QLabel::linkActivated, this, [this] { m_services.setHelpTopic(kHelpTopic); });
+    // The screen's topic is made current before the help opens at it.
+    auto* help = helpLink([this](int topic) {
+        m_services.setHelpTopic(topic);
+        m_services.openHelp(topic);
+    }, kHelpTopic, this);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(help);
     bottom->addStretch();

@@ -17,7 +17,6 @@
 #include "items/screenservices.h"
 #include "platform/core/error.h"
 #include "platform/desktop/media.h"
-#include "platform/forms/controls.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "tables/names.h"
@@ -122,10 +121,11 @@ void MediaPlayerDialog::build(const QString& itemName) {
     m_nonVisual->hide();
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
-    auto* help = linkLabel(QStringLiteral("lblHelp"), QStringLiteral("Help me with this screen"), [this] {
-        m_services.setHelpTopic(kScreenHelpTopic);
-        m_services.openHelp(kScreenHelpTopic);
-    }, this);
+    // The screen's topic is made current before the help opens at it.
+    auto* help = helpLink([this](int topic) {
+        m_services.setHelpTopic(topic);
+        m_services.openHelp(topic);
+    }, kScreenHelpTopic, this);
 
     auto* transport = new QHBoxLayout;
     for (QPushButton* b : {m_play, m_pause, m_stop, m_start, m_end}) transport->addWidget(b);

@@ -113,6 +113,20 @@ private slots:
         QCOMPARE(notice(&d), attachedNotice(wav));
     }
 
+    // "Help me with this screen" makes the screen's topic current and opens the help at it.
+    void helpLabelOpensTheHelp() {
+        hl::test::ItemToolsTables t;
+        hl::ScriptedUi ui;
+        hl::test::FakeScreenServices services(t.ws, t.state, ui);
+        hl::MediaPlayerDialog d(services, t["vaultix"]);
+        auto* help = d.findChild<QLabel*>("lblHelp");
+        QVERIFY(help);
+        QCOMPARE(help->accessibleName(), QString("Help me with this screen"));
+        emit help->linkActivated("#");
+        QCOMPARE(services.helpTopic, 4600);
+        QCOMPARE(services.helpOpened, QList<int>{4600});
+    }
+
     // Activation remembers the help topic in force and sets 1015; deactivation gives the
     // remembered topic back.
     void helpTopicRestoredOnDeactivation() {
