@@ -14,7 +14,6 @@
 #include "platform/forms/binding.h"
 #include "platform/table/value.h"
 #include "platform/core/text.h"
-#include "platform/forms/focuscolors.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "tables/names.h"
@@ -110,12 +109,10 @@ void AppraisalTab::build() {
     m_phone->setInputMask(QString::fromLatin1(kPhoneMask));
     {
         BindOptions o;
-        o.focusColors = false;
         o.commitOnReturn = true;
         b.bindValue(m_phone, FormBinder::Kind::Text, [this] { return Value(storedPhone()); },
                     [this](const Value&) { writePhone(); }, o);
     }
-    FocusColors::install(m_phone, s->state().bcget, s->state().bclost);
     withEditMenu(m_phone, m_services);
 
     QLineEdit* amount = line(QStringLiteral("txtApprAmt"), QStringLiteral("Appraised Amount"),

@@ -6,6 +6,7 @@
 #include "items/itemscreen.h"
 #include "itemtabs/tabfixture.h"
 #include "platform/core/dates.h"
+#include "platform/forms/focuscolors.h"
 
 using namespace hl;
 
@@ -30,8 +31,10 @@ private slots:
         phone->home(false);
         QTest::keyClicks(phone, "5551234567");
         QCOMPARE(phone->displayText(), QString("(555) 123-4567"));
+        QCOMPARE(FocusColors::background(phone), t->c.st.bcget);
         QTest::keyClick(phone, Qt::Key_Tab);
         QCOMPARE(t->v().trimmed("appphone"), QString("5551234567"));
+        QCOMPARE(FocusColors::background(phone), t->c.st.bclost);
         t->s->redisplay();
         QCOMPARE(phone->displayText(), QString("(555) 123-4567"));
         QCOMPARE(phone->toolTip(), QString("Enter the appraisers phone number"));

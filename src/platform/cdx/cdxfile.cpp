@@ -435,18 +435,16 @@ bool CdxFile::refresh() {
 }
 
 int CdxFile::tagIndex(const QString& name) {
-    // Callers give a tag's name the same way each time: found as given before, else
-    // without case (names are letters, digits and underscores), without copying it.
+    // Callers give a tag's name the same way each time: found as given before without
+    // making its normal form again.
     for (size_t i = 0; i < m_tags.size(); ++i)
         if (!m_tags[i].asAsked.isEmpty() && m_tags[i].asAsked == name) return int(i);
+    const QString n = normalName(name);
     for (size_t i = 0; i < m_tags.size(); ++i)
-        if (m_tags[i].spec.name.compare(name, Qt::CaseInsensitive) == 0) {
+        if (m_tags[i].spec.name == n) {
             m_tags[i].asAsked = name;
             return int(i);
         }
-    const QString n = normalName(name);
-    for (size_t i = 0; i < m_tags.size(); ++i)
-        if (m_tags[i].spec.name == n) return int(i);
     throw CdxError(QString("The index file %1 has no tag %2.").arg(QFileInfo(m_file.fileName()).fileName(), n));
 }
 
@@ -615,12 +613,12 @@ void CdxFile::cacheNode(quint32 offset, Node&& n) {
     slot.present = true;
 }
 
-void CdxFile::returnPath(std::vector<Step>& path) {
+void CdxFile::returnPath(std::vector<Step>& path, size_t from) {
     // A changed leaf is looked at in its bytes next time (the place found there, the change
     // made there): only the interior nodes above it are kept decoded.
-    for (Step& st : path)
-        if (!st.scanned && !st.node.isLeaf()) cacheNode(st.offset, std::move(st.node));
-    path.clear();
+    for (size_t i = from; i < path.size(); ++i)
+        if (!path[i].scanned && !path[i].node.isLeaf()) cacheNode(path[i].offset, std::move(path[i].node));
+    path.resize(std::min(from, path.size()));
 }
 
 std::vector<CdxFile::Step> CdxFile::takePath(int tag) {
@@ -1287,11 +1285,7 @@ std::vector<CdxFile::Step> CdxFile::pathTo(int tag, const Target& target, bool s
         st.index = std::min(i, int(es.size()) - 1);
         if (level + 1 < steps.size() && steps[level + 1].offset == st.node.children[size_t(st.index)]) continue;
         // The way parts here: the levels below go back among the decoded pages.
-        for (size_t below = level + 1; below < steps.size(); ++below) {
-            Step& gone = steps[below];
-            if (!gone.scanned && !gone.node.isLeaf()) cacheNode(gone.offset, std::move(gone.node));
-        }
-        steps.resize(level + 1);
+        returnPath(steps, level + 1);
         return descend(t, target, std::move(steps), scanLeaf);
     }
     returnPath(steps);

@@ -3,9 +3,7 @@
 #include <QFile>
 #include <QString>
 #include <functional>
-#include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 #include "platform/cdx/node.h"
 #include "platform/cdx/pagetable.h"
@@ -232,7 +230,8 @@ private:
     void cacheNode(quint32 offset, Node&& n);
     // The page's decoded node is no longer what its bytes hold.
     void forgetNode(quint32 offset);
-    void returnPath(std::vector<Step>& path);
+    // The steps from `from` on go back among the decoded pages (the interior ones) and off the path.
+    void returnPath(std::vector<Step>& path, size_t from = 0);
     // Each tag's way down of its last change, kept between changes (and groups) while the
     // file is unchanged under it; every change of a tag goes through it or gives it back.
     std::vector<Step> takePath(int tag);

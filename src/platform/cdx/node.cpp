@@ -60,20 +60,24 @@ int trailingFill(const QByteArray& key, char fill) {
     return int(key.size()) - end;
 }
 
+namespace {
+// The first byte from `from` on where a and b differ, `end` when none before it; eight
+// bytes at a time.
+int firstDifference(const char* a, const char* b, int from, int end) {
+    for (; from + 8 <= end; from += 8) {
+        quint64 x, y;
+        std::memcpy(&x, a + from, sizeof x);
+        std::memcpy(&y, b + from, sizeof y);
+        if (x != y) return from + std::countr_zero(qFromLittleEndian(x ^ y)) / 8;
+    }
+    while (from < end && a[from] == b[from]) ++from;
+    return from;
+}
+} // namespace
+
 int sharedPrefix(const QByteArray& prev, int prevTrail, const QByteArray& key, int trail) {
     const int cap = int(key.size()) - std::max(prevTrail, trail);
-    const char* a = prev.constData();
-    const char* b = key.constData();
-    int n = 0;
-    while (n + 8 <= cap) {
-        quint64 x, y;
-        std::memcpy(&x, a + n, sizeof x);
-        std::memcpy(&y, b + n, sizeof y);
-        if (x != y) break;
-        n += 8;
-    }
-    while (n < cap && a[n] == b[n]) ++n;
-    return n;
+    return cap > 0 ? firstDifference(prev.constData(), key.constData(), 0, cap) : 0;
 }
 
 int leafBytes(const Entry* begin, const Entry* end, char fill) {
@@ -235,11 +239,6 @@ struct PageName {
 // buffer that keeps the first `dup` bytes of the key before.
 template <typename Sink> void walkLeaf(const char* page, int keyLength, char fill, const PageName& where, Sink&& sink);
 
-void leafEntries(const char* page, int keyLength, char fill, const PageName& where,
-                 const std::function<void(const char* key, quint32 recno)>& sink) {
-    walkLeaf(page, keyLength, fill, where, [&](const char* key, quint32 recno, int) { sink(key, recno); });
-}
-
 Node decodeNamed(const char* page, int keyLength, char fill, const PageName& where) {
     auto damaged = [&](const char* what) { return where.damaged(what); };
     Node n;
@@ -328,7 +327,7 @@ Node decodeNode(const char* page, int keyLength, char fill, quint32 offset) {
 
 void decodeLeafEntries(const char* page, int keyLength, char fill, const QString& where,
                        const std::function<void(const char* key, quint32 recno)>& sink) {
-    leafEntries(page, keyLength, fill, {&where, 0}, sink);
+    walkLeaf(page, keyLength, fill, {&where, 0}, [&](const char* key, quint32 recno, int) { sink(key, recno); });
 }
 
 namespace {
@@ -365,20 +364,8 @@ void findInLeaf(const char* page, int keyLength, char fill, const QByteArray& ke
     quint32 prevRecno = 0;
     bool placed = false;
     const char* target = key.constData();
-    // The first byte from `from` on where a and b differ (keyLength when none), eight
-    // bytes at a time.
     const auto mismatch = [keyLength](const char* a, const char* b, int from) {
-        for (; from + 8 <= keyLength; from += 8) {
-            quint64 x, y;
-            std::memcpy(&x, a + from, 8);
-            std::memcpy(&y, b + from, 8);
-            if (x != y) {
-                const quint64 d = qFromLittleEndian(x ^ y);
-                return from + std::countr_zero(d) / 8;
-            }
-        }
-        while (from < keyLength && a[from] == b[from]) ++from;
-        return from;
+        return firstDifference(a, b, from, keyLength);
     };
     int match = 0;  // the bytes the key before shares with the target (it lies before it)
     walkLeaf(page, keyLength, fill, where, [&](const char* k, quint32 r, int dup) -> bool {

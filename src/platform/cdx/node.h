@@ -131,7 +131,8 @@ struct LeafSpot {
     Entry last;          // the leaf's greatest entry (none when it is empty)
 };
 // `checked`: the page's bytes are known sound (checked before, or written so): the walk
-// ends at the place, its order not checked again, and `last` is left empty.
+// ends at the place, its order not checked again, and `last` is not looked for (left
+// empty here, as it was in the form below).
 LeafSpot findInLeaf(const char* page, int keyLength, char fill, const QByteArray& key, quint32 recno, quint32 offset,
                     bool checked = false);
 // The same into `spot`, its memory reused.

@@ -67,9 +67,6 @@ quint32 MemoFile::nextFree() {
     if (m_knownNext) return m_knownNext;
     const QByteArray h = m_file->read(0, 4);
     quint32 next = h.size() == 4 ? be32(h.constData()) : 0;
-    // The pointer as this copy last wrote it, after its data: no other copy has added a
-    // memo since (each moves it on), and what lies past it is no memo's.
-    if (next != 0 && next == m_wroteNext) return next;
     // A next-free pointer that disagrees with the file size (a crash after the data was
     // written) moves to the end, so no memo is ever overwritten.
     const qint64 size = m_file->size();
@@ -217,7 +214,7 @@ quint32 MemoFile::write(const QByteArray& data, quint32 reuse) {
     char next[4];
     putBe32(next, quint32(at + blocks));
     m_file->write(0, next, 4);
-    m_knownNext = m_wroteNext = quint32(at + blocks);
+    m_knownNext = quint32(at + blocks);
     return at;
 }
 
@@ -236,7 +233,7 @@ void MemoFile::endBatch() {
     char next[4];
     putBe32(next, end);
     m_file->write(0, next, 4);
-    m_knownNext = m_wroteNext = end;
+    m_knownNext = end;
 }
 
 void MemoFile::dropBatch() {
@@ -247,7 +244,7 @@ void MemoFile::dropBatch() {
 void MemoFile::reset() {
     m_chunks.clear();
     initialise(*m_file, m_blockSize);
-    m_knownNext = m_wroteNext = 0;
+    m_knownNext = 0;
 }
 
 MemoBuilder::MemoBuilder(TableFile& file, int blockSize) : m_file(file), m_blockSize(blockSize) {

@@ -95,7 +95,6 @@ private:
     QString m_fault;
     Lead m_lastFault = Lead::Memo;
     quint32 m_knownNext = 0;  // 0: read it from the header
-    quint32 m_wroteNext = 0;  // the next free block as this copy last wrote it
     bool m_batching = false;
     quint32 m_batchAt = 0;  // where the batch's first memo goes
     QByteArray m_batch;     // the batch's blocks

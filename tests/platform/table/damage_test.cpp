@@ -413,6 +413,40 @@ TEST_F(Damage, AMemoFileThatDisagreesWithItsHeaderIsReadButNeverWritten) {
     std::printf("memo headers: %d damaged memo files tried, each read and never written\n", int(std::size(cases)));
 }
 
+// Another copy cut short after it wrote a memo's blocks and before it moved the next free
+// block on: the next memo of this copy goes past them, so the bytes this copy already read
+// stay true and the next open finds a memo file that agrees with its header.
+TEST_F(Damage, MemoBlocksLeftByACopyCutShortAreNeverWrittenOver) {
+    auto w = WorkArea::open(path, OpenMode::Shared);
+    w->go(1);
+    w->put("notes", QString("written by this copy"));
+    // The other copy's memo, its blocks appended and the header left as it was.
+    const QString orphan = QString("a memo whose row was never written ").repeated(4);
+    QByteArray block(8 + int(orphan.size()), '\0');
+    putBe32(block, 0, 1);
+    putBe32(block, 4, quint32(orphan.size()));
+    block.replace(8, int(orphan.size()), orphan.toLatin1());
+    block.append(QByteArray((64 - block.size() % 64) % 64, '\0'));
+    QFile f(memo);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(block);
+    f.close();
+    // This copy reads a memo from the file's last piece, the blocks above in it.
+    w->go(5);
+    EXPECT_EQ(w->text("notes"), QString("memo 5 ").repeated(50));
+    w->go(2);
+    w->put("notes", QString("a new memo"));
+    EXPECT_EQ(w->text("notes"), "a new memo");
+    w.reset();
+    auto next = WorkArea::open(path, OpenMode::Shared);
+    EXPECT_TRUE(next->repairs().isEmpty()) << next->repairs().join(' ').toStdString();
+    EXPECT_FALSE(next->isReadOnly());
+    next->go(2);
+    EXPECT_EQ(next->text("notes"), "a new memo");
+    next->go(1);
+    EXPECT_EQ(next->text("notes"), "written by this copy");
+}
+
 TEST_F(Damage, ADamagedIndexFileIsKeptUntilItsTagsAreKnown) {
     const QString cdx = tmp.path("t.cdx");
     const QByteArray good = readAll(cdx);
