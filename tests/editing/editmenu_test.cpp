@@ -48,7 +48,7 @@ private slots:
             }
             popup->close();
         });
-        openEditMenu(*t.services, t.s->itemInfo()->box("txtName"), QPoint(40, 40));
+        openEditMenu(t.services, t.s->itemInfo()->box("txtName"), QPoint(40, 40));
         QCOMPARE(foundAs, QString("Shortcut Menu"));
         QVERIFY2(items.contains("Copy\tCtrl+C"), qPrintable(items.join('|')));
         QVERIFY(items.contains("Search Ebay"));
@@ -59,7 +59,7 @@ private slots:
         Screen t;
         QVERIFY(t.c.ok);
         QLineEdit* box = t.s->itemInfo()->box("txtName");
-        std::unique_ptr<QMenu> menu(buildEditMenu(*t.services, box));
+        std::unique_ptr<QMenu> menu(buildEditMenu(t.services, box));
         QStringList prompts;
         for (QAction* a : menu->actions()) prompts << (a->isSeparator() ? QString("-") : a->text());
         QCOMPARE(prompts, (QStringList{"-", "&Undo\tCTRL+Z", "&Redo\tCTRL+R", "&Font...", "-", "Cu&t\tCtrl+X",
@@ -77,19 +77,19 @@ private slots:
         WorkArea& company = t.c.ws["company"];
         company.put("search_web", "");
         act("mnuSearchWeb");
-        QVERIFY(t.services->desk.opened.isEmpty());
+        QVERIFY(t.services.desk.opened.isEmpty());
         company.put("search_web", "Google");
         act("mnuSearchWeb");
         act("mnuSearchEbay");
-        QCOMPARE(t.services->desk.opened.size(), 2);
-        QCOMPARE(t.services->desk.opened[0].toString(QUrl::FullyEncoded), QString("https://www.google.com/search?q=blue%20vase"));
-        QCOMPARE(t.services->desk.opened[1].host(), QString("search.ebay.com"));
+        QCOMPARE(t.services.desk.opened.size(), 2);
+        QCOMPARE(t.services.desk.opened[0].toString(QUrl::FullyEncoded), QString("https://www.google.com/search?q=blue%20vase"));
+        QCOMPARE(t.services.desk.opened[1].host(), QString("search.ebay.com"));
         QVERIFY(t.c.ui.shown().isEmpty());
         // A desktop that cannot open a browser: said, with the address.
-        t.services->desk.answer = false;
+        t.services.desk.answer = false;
         act("mnuSearchEbay");
-        QCOMPARE(t.c.ui.last().text, "The desktop could not open the address " + t.services->desk.opened.last().toString() + ".");
-        t.services->desk.answer = true;
+        QCOMPARE(t.c.ui.last().text, "The desktop could not open the address " + t.services.desk.opened.last().toString() + ".");
+        t.services.desk.answer = true;
         t.c.ui.clear();
 
         const QFont before = box->font();

@@ -39,7 +39,7 @@ private slots:
         t.v().put("image6", lamp);
         t.v().put("image8", "/nowhere/gone.jpg");
         QStringList viewed;
-        ImageBrowser b(*t.services, [&](const QString& p) { viewed << p; }, t.s);
+        ImageBrowser b(t.services, [&](const QString& p) { viewed << p; }, t.s);
         b.show();
         QCOMPARE(b.windowTitle(), QString("Browse Items with Images"));
         QCOMPARE(b.frame(6)->path(), lamp);
@@ -68,7 +68,7 @@ private slots:
         t.v().goTop();
         t.v().put("image7", t.c.st.datafolder + "sample/lamp2.jpg");
         t.v().put("image8", "");
-        auto* show = new Slideshow(*t.services);
+        auto* show = new Slideshow(t.services);
         show->show();
         QCOMPARE(show->windowTitle(), QString("Heirloft Item  Image Slideshow"));
         QCOMPARE(show->numberBox()->text(), QString("1"));
