@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "platform/core/guard.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "platform/forms/dialogparts.h"
@@ -116,7 +117,7 @@ NetworkLocationDialog::NetworkLocationDialog(const State& state, Ui& ui, QWidget
     lay->addWidget(text);
     lay->addWidget(m_location);
     lay->addLayout(buttonRow({set, close}));
-    connect(set, &QPushButton::clicked, this, &NetworkLocationDialog::setLocation);
+    connect(set, &QPushButton::clicked, this, guarded(QStringLiteral("network.cmdSetLocation"), [this](bool) { setLocation(); }));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     refresh();
 }
@@ -127,7 +128,14 @@ void NetworkLocationDialog::setLocation() {
         m_ui.note(QStringLiteral("Location cannot be empty...."), 2000);
         if (auto* b = findChild<QPushButton*>(QStringLiteral("cmdSetLocation"))) b->setFocus();
     } else {
-        setNetworkLocation(m_state, folder);
+        // A folder the table cannot hold (a character outside its code page) is refused,
+        // and the location stays.
+        try {
+            setNetworkLocation(m_state, folder);
+        } catch (const Error& e) {
+            m_ui.message(e.message() + QStringLiteral("\n\nThe location was not changed."),
+                         QStringLiteral("Setup Location of Appraisals"), Icon::Warning);
+        }
     }
     refresh();
 }

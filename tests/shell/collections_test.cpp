@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QtTest>
 #include "platform/table/workspace.h"
 #include "platform/ui/scriptedui.h"
@@ -241,6 +242,17 @@ private slots:
         QCOMPARE(networkLocation(st), shared + "/");
         QCOMPARE(d.locationBox()->text(), QDir::toNativeSeparators(shared + "/"));
         QCOMPARE(d.windowTitle(), QString("Setup Location of Appraisals"));
+        // A folder whose name the table cannot store is refused with a message through the
+        // button, and the location stays.
+        const QString foreign = tmp->path(QString::fromUtf8("server/\u0141\u00f3d\u017a"));
+        QDir().mkpath(foreign);
+        ui.answer(foreign);
+        d.findChild<QPushButton*>("cmdSetLocation")->click();
+        QVERIFY2(ui.last().text.contains("cannot be stored"), qPrintable(ui.last().text));
+        QVERIFY(ui.last().text.endsWith("\n\nThe location was not changed."));
+        QCOMPARE(ui.last().title, QString("Setup Location of Appraisals"));
+        QCOMPARE(networkLocation(st), shared + "/");
+        QCOMPARE(d.locationBox()->text(), QDir::toNativeSeparators(shared + "/"));
 
         // Run again, the switch makes a new blank table: the pair is swapped in whole and
         // nothing of the swap stays in the program folder.
