@@ -525,7 +525,7 @@ void encodeField(const DbfField& f, const Value& v, char* record, const QString&
     // The value's refusal, if any, as the field words it; a character outside the code page
     // is refused by the encoding itself (cp1252::Unrepresentable).
     const auto refuseUnfit = [&] {
-        if (const FieldRefusal r = fieldRefusal(f.def, v); r && r.reason != FieldRefusal::Reason::Uncodable)
+        if (const FieldRefusal r = fieldRefusal(f.def, v, false))
             throw TableError(refusalMessage(f.def, r, v, where));
     };
     switch (f.def.type) {

@@ -28,7 +28,7 @@ Value asFieldValue(const FieldDef& def, const Value& v) {
     }
 }
 
-FieldRefusal fieldRefusal(const FieldDef& def, const Value& v) {
+FieldRefusal fieldRefusal(const FieldDef& def, const Value& v, bool codePage) {
     using K = Value::Kind;
     using R = FieldRefusal::Reason;
     const auto refused = [](R reason, int position = -1, int length = 0) { return FieldRefusal{reason, position, length}; };
@@ -37,7 +37,7 @@ FieldRefusal fieldRefusal(const FieldDef& def, const Value& v) {
     if (def.isMemo()) {
         if (kind != K::Text && !null) return refused(R::WrongType);
         int bad = -1;
-        if (!(def.flags & FieldDef::Binary) && !cp1252::canEncode(v.toText(), &bad)) return refused(R::Uncodable, bad);
+        if (codePage && !(def.flags & FieldDef::Binary) && !cp1252::canEncode(v.toText(), &bad)) return refused(R::Uncodable, bad);
         return {};
     }
     switch (def.type) {
@@ -51,7 +51,7 @@ FieldRefusal fieldRefusal(const FieldDef& def, const Value& v) {
             for (int i = 0; i < s.size(); ++i)
                 if (s[i].unicode() < 0x20 && s[i] != u'\t') return refused(R::ControlCharacter, i);
         int bad = -1;
-        if (!cp1252::canEncode(s.left(def.width), &bad)) return refused(R::Uncodable, bad);
+        if (codePage && !cp1252::canEncode(s.left(def.width), &bad)) return refused(R::Uncodable, bad);
         return {};
     }
     case ftype::Numeric: case ftype::Float:

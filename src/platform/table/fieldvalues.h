@@ -33,7 +33,9 @@ struct FieldRefusal {
     int length = 0;     // TooLong: the characters that count
     explicit operator bool() const { return reason != Reason::None; }
 };
-FieldRefusal fieldRefusal(const FieldDef& def, const Value& v);
+// `codePage` false: a character outside the code page is not looked for (the write that
+// encodes the text refuses it itself).
+FieldRefusal fieldRefusal(const FieldDef& def, const Value& v, bool codePage = true);
 
 // The blank of a field: empty text, the empty date, 0.
 Value blankValue(const FieldDef& def);

@@ -426,7 +426,7 @@ void WorkArea::Impl::encodeInto(int i, const Value& v, char* record, bool reuseM
     const DbfField& f = h.fields[i];
     if (f.def.isMemo()) {
         if (f.def.type != ftype::Memo) throw TableError(QStringLiteral("The %1 cannot be written by this program.").arg(where(f)));
-        if (const FieldRefusal r = fieldRefusal(f.def, v); r.reason == FieldRefusal::Reason::WrongType)
+        if (const FieldRefusal r = fieldRefusal(f.def, v, false); r.reason == FieldRefusal::Reason::WrongType)
             throw TableError(refusalMessage(f.def, r, v, where(f)));
         const QByteArray data = (f.def.flags & FieldDef::Binary) ? v.toText().toLatin1()
                                                                  : cp1252::encode(v.toText(), QStringLiteral("the %1").arg(where(f)));
