@@ -131,7 +131,16 @@ CreateCollectionDialog::CreateCollectionDialog(Collections& collections, Ui& ui,
 
 void CreateCollectionDialog::createCollection() {
     const QString name = m_name->text().trimmed();
-    switch (m_c.create(name, m_desc->text())) {
+    Collections::Created created = Collections::Created::Done;
+    try {
+        created = m_c.create(name, m_desc->text());
+    } catch (const Error& e) {
+        // Nothing was made; what was typed stays for the dealer to mend.
+        m_ui.message(e.message() + QStringLiteral("\n\nThe collection was not created."),
+                     QStringLiteral("Create a new collection"), Icon::Warning);
+        return;
+    }
+    switch (created) {
     case Collections::Created::BlankName:
         m_ui.message(QStringLiteral("Oops, name cannot be blank, try again"), QStringLiteral("Oops, name is blank"));
         m_name->setFocus();

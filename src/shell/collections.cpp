@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "platform/table/dbfformat.h"
+#include "platform/table/fieldvalues.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/ui.h"
 #include "tables/collection.h"
@@ -128,6 +130,11 @@ Collections::Created Collections::create(const QString& typed, const QString& de
         if (sameName(c.name, name)) return Created::Exists;
     // A folder of that name that the list does not show is somebody's data all the same.
     if (!findCollectionFolder(m_state.datafolder, name).isEmpty()) return Created::Exists;
+    // A description the list cannot store is refused before anything is made.
+    const FieldDef& descript = *layout(tables::database).field(QStringLiteral("descript"));
+    const Value listedDescription(description.trimmed());
+    if (const FieldRefusal why = fieldRefusal(descript, listedDescription))
+        throw Error(table::refusalMessage(descript, why, listedDescription, QStringLiteral("collection's description")));
 
     const QString previous = m_state.global;
     m_ws.closeAll();

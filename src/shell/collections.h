@@ -39,8 +39,9 @@ public:
     enum class Created { Done, BlankName, Exists, BadName };
     // Creates the collection `name` (letters only, at most 30) from the template folder,
     // lists it with `description` and opens it. On BlankName, Exists and BadName nothing
-    // changes. Throws hl::Error when the folder cannot be built; then nothing was listed
-    // and the open collection is opened again.
+    // changes. Throws hl::Error when the description cannot be stored (nothing is made)
+    // or the folder cannot be built; then nothing was listed and the open collection is
+    // opened again.
     Created create(const QString& name, const QString& description);
     // The create dialog was cancelled: the Sample collection is opened.
     void openSample();

@@ -135,6 +135,27 @@ private slots:
         QCOMPARE(listed(), QStringList({"Sample"}));
     }
 
+    // A description the collection list cannot store is said before anything is made; the
+    // typing stays in the boxes for the dealer to mend.
+    void aDescriptionTheListCannotStoreMakesNothing() {
+        const QStringList before = QDir(st.datafolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        Collections c(ws, st, ui);
+        CreateCollectionDialog d(c, ui, {});
+        d.nameBox()->setText("LAMPS");
+        d.descriptionBox()->setText(QString::fromUtf8("\u0141\u00f3d\u017a lamps"));
+        d.findChild<QPushButton*>("cmdCreate")->click();
+        QCOMPARE(ui.last().text, QString::fromUtf8("The character \"\u0141\" in the collection's description cannot be "
+                                                   "stored; the table's code page has no place for it.\n\n"
+                                                   "The collection was not created."));
+        QCOMPARE(ui.last().title, QString("Create a new collection"));
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QCOMPARE(d.nameBox()->text(), QString("LAMPS"));
+        QCOMPARE(d.descriptionBox()->text(), QString::fromUtf8("\u0141\u00f3d\u017a lamps"));
+        QCOMPARE(QDir(st.datafolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
+        QCOMPARE(listed(), QStringList({"Sample"}));
+        QCOMPARE(st.global, QString("Sample"));
+    }
+
     void anUnlistedFolderOfThatNameIsNotOverwritten() {
         QVERIFY(QDir().mkpath(st.datafolder + "attic"));
         QFile f(st.datafolder + "attic/notes.txt");
