@@ -51,8 +51,6 @@ void formatPhone(QLineEdit* box) {
     });
 }
 
-// The item delegate of a list grid: a cell takes at most its field's characters.
-
 struct CompanyBox {
     const char* field;
     const char* yourInfo;   // caption on "Your Info"; null: not there

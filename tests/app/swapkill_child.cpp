@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     table::setReplaceHook(count);
     setCopyHook([&](const QString&) { step(); });
     table::setFileOpener([&](const QString& path, table::FileAccess access) -> std::unique_ptr<table::TableFile> {
-        return std::make_unique<test::WatchedFile>(table::openRealFile(path, access), [&](const QString&) { step(); });
+        return std::make_unique<test::WatchedFile>(table::openRealFile(path, access), [&](const QString&, qint64, qint64) { step(); });
     });
 
     const QDateTime when(QDate(2024, 5, 6), QTime(1, 0, 1));

@@ -196,7 +196,7 @@ TEST_F(Damage, KilledWritersLeaveWholeRows) {
 // A file layer that fails as a full disk or a read-only share would, once `writesLeft`
 // writes went through.
 std::unique_ptr<table::TableFile> faultyFile(std::unique_ptr<table::TableFile> real, int writesLeft) {
-    return std::make_unique<test::WatchedFile>(std::move(real), [writesLeft](const QString& path) mutable {
+    return std::make_unique<test::WatchedFile>(std::move(real), [writesLeft](const QString& path, qint64, qint64) mutable {
         if (writesLeft-- <= 0) throw TableError(QStringLiteral("Writing to %1 failed (No space left on device).").arg(path));
     });
 }
@@ -885,34 +885,21 @@ TEST_F(Damage, AnIndexPageThatDisagreesIsFoundAndBuiltAgain) {
 
 namespace {
 
-// A file layer that records the locks asked for and the writes made.
-class WatchedFile : public table::TableFile {
-public:
-    struct Seen {
-        std::vector<std::pair<qint64, table::TableFile::LockKind>> locks;
-        std::vector<std::pair<qint64, qint64>> writes;  // offset, size (the table file's)
-    };
-    WatchedFile(std::unique_ptr<table::TableFile> real, Seen& seen) : m_real(std::move(real)), m_seen(seen) { m_path = m_real->path(); }
-    QByteArray read(qint64 o, qint64 n) override { return m_real->read(o, n); }
-    bool readInto(qint64 o, char* out, qint64 n) override { return m_real->readInto(o, out, n); }
-    void write(qint64 o, const char* data, qint64 n) override {
-        if (m_path.endsWith(".dbf")) m_seen.writes.emplace_back(o, n);
-        m_real->write(o, data, n);
-    }
-    qint64 size() override { return m_real->size(); }
-    void truncate(qint64 n) override { m_real->truncate(n); }
-    void sync() override { m_real->sync(); }
-    void stamp(qint64* m, qint64* s) override { m_real->stamp(m, s); }
-    bool lock(qint64 o, qint64 n, LockKind k) override {
-        m_seen.locks.emplace_back(o, k);
-        return m_real->lock(o, n, k);
-    }
-    void unlock(qint64 o, qint64 n) override { m_real->unlock(o, n); }
-
-private:
-    std::unique_ptr<table::TableFile> m_real;
-    Seen& m_seen;
+// What the engine asked of the table files: the locks and the writes.
+struct Seen {
+    std::vector<std::pair<qint64, table::TableFile::LockKind>> locks;
+    std::vector<std::pair<qint64, qint64>> writes;  // offset, size (the table file's)
 };
+
+// A file layer that records into `seen` the locks asked for and the writes made.
+std::unique_ptr<table::TableFile> recordingFile(std::unique_ptr<table::TableFile> real, Seen& seen) {
+    return std::make_unique<test::WatchedFile>(
+        std::move(real),
+        [&seen](const QString& path, qint64 o, qint64 n) {
+            if (path.endsWith(".dbf")) seen.writes.emplace_back(o, n);
+        },
+        [&seen](qint64 o, table::TableFile::LockKind k) { seen.locks.emplace_back(o, k); });
+}
 
 } // namespace
 
@@ -921,9 +908,9 @@ private:
 // the rows and the index, so that no append is half done meanwhile.
 TEST_F(Damage, ALookForReadingTakesReadLocksOnly) {
     struct Restore { ~Restore() { table::setFileOpener({}); } } restore;
-    WatchedFile::Seen seen;
+    Seen seen;
     table::setFileOpener([&](const QString& p, table::FileAccess a) -> std::unique_ptr<table::TableFile> {
-        return std::make_unique<WatchedFile>(table::openRealFile(p, a), seen);
+        return recordingFile(table::openRealFile(p, a), seen);
     });
     for (bool lazy : {false, true}) {
         SCOPED_TRACE(lazy ? "read as reached" : "read at the open");
@@ -946,9 +933,9 @@ TEST_F(Damage, ALookForReadingTakesReadLocksOnly) {
 // exclusive use; a value the table refuses writes nothing at all.
 TEST_F(Damage, ARowAppendedWithItsValuesIsWrittenWhole) {
     struct Restore { ~Restore() { table::setFileOpener({}); } } restore;
-    WatchedFile::Seen seen;
+    Seen seen;
     table::setFileOpener([&](const QString& p, table::FileAccess a) -> std::unique_ptr<table::TableFile> {
-        return std::make_unique<WatchedFile>(table::openRealFile(p, a), seen);
+        return recordingFile(table::openRealFile(p, a), seen);
     });
     qint64 rows = 5;
     for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
