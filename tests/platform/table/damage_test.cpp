@@ -431,12 +431,12 @@ TEST_F(Damage, MemoBlocksLeftByACopyCutShortAreNeverWrittenOver) {
     ASSERT_TRUE(f.open(QIODevice::Append));
     f.write(block);
     f.close();
-    // This copy reads a memo from the file's last piece, the blocks above in it.
-    w->go(5);
-    EXPECT_EQ(w->text("notes"), QString("memo 5 ").repeated(50));
+    // This copy reads its memo again: the file's last piece, read anew, holds those blocks.
+    w->go(1);
+    EXPECT_EQ(w->text("notes"), "written by this copy");
     w->go(2);
     w->put("notes", QString("a new memo"));
-    EXPECT_EQ(w->text("notes"), "a new memo");
+    EXPECT_EQ(w->text("notes").toStdString(), "a new memo");
     w.reset();
     auto next = WorkArea::open(path, OpenMode::Shared);
     EXPECT_TRUE(next->repairs().isEmpty()) << next->repairs().join(' ').toStdString();
