@@ -8,7 +8,7 @@
 //   bench_peers search DIR TEXT               counts the rows whose desc holds TEXT, any case
 //   bench_peers append DIR N shared|exclusive appends N whole items; prints besides the index
 //                                             file's page I/O per row: pages written, writes,
-//                                             pages read, reads, status checks
+//                                             pages read, reads, status checks, copies into its mapping
 //   bench_peers read-bytes DIR                reads every byte of the three files into memory
 //   bench_peers report-pdf DIR PDF            the item detail report of every item to a PDF file
 //   bench_peers excel-export DIR FOLDER       every item exported to a workbook in FOLDER, as the
@@ -149,14 +149,15 @@ int run(const QStringList& a) {
         const cdx::IoCounts after = cdx::CdxFile::processIoCounts();
         const auto perRow = [&](quint64 a, quint64 b) { return double(a - b) / n; };
         // The index file's share of the work, per row: pages written and the writes that
-        // carried them, pages read and the reads, and the checks of the file's status.
+        // carried them, pages read and the reads, the checks of the file's status, and the
+        // writes made as copies into the file's mapping.
         std::fprintf(stderr, "leaves edited %.2f encoded %.2f, pages decoded %.2f per row\n",
                      perRow(after.leavesEdited, before.leavesEdited), perRow(after.leavesEncoded, before.leavesEncoded),
                      perRow(after.pagesDecoded, before.pagesDecoded));
-        std::printf("%.8f %.1f %.2f %.2f %.2f %.2f %.2f\n", seconds, peakMiB(),
+        std::printf("%.8f %.1f %.2f %.2f %.2f %.2f %.2f %.2f\n", seconds, peakMiB(),
                     perRow(after.pagesWritten, before.pagesWritten), perRow(after.writes, before.writes),
                     perRow(after.pagesRead, before.pagesRead), perRow(after.reads, before.reads),
-                    perRow(after.statusChecks, before.statusChecks));
+                    perRow(after.statusChecks, before.statusChecks), perRow(after.copies, before.copies));
         return 0;
     }
     if (a[1] == "read-bytes") {

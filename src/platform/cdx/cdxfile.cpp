@@ -241,6 +241,7 @@ void CdxFile::openFile(const QString& path) {
     const auto flags = (m_mode == Mode::ReadWrite ? QIODevice::ReadWrite : QIODevice::ReadOnly) | QIODevice::Unbuffered;
     if (!QFileInfo(path).isFile() || !m_file.open(flags))
         throw CdxError(QString("The index file %1 could not be opened: %2").arg(path, m_file.errorString()));
+    if (m_mode == Mode::ReadWrite) m_mapping.attach(m_file.handle(), quint64(m_file.size()));
 }
 
 CdxFile::~CdxFile() = default;
@@ -374,13 +375,13 @@ void CdxFile::flushDirty() {
     if (m_dirty.empty()) return;
     std::sort(m_dirty.begin(), m_dirty.end());
     const auto failed = [&] {
-        const QString why = qt_error_string(errno);
+        const int why = errno;
         // Part of the group may be on the disk: its pages are read again from there, and
         // the whole cache on the next call.
         m_stale = true;
         for (quint32 offset : m_dirty) m_cache.erase(offset);
         m_dirty.clear();
-        return CdxError(QString("The index file %1 could not be written: %2").arg(m_file.fileName(), why));
+        throwWriteFailure(why);
     };
     // Runs of neighbouring pages go out in one write each; the header page (the change
     // counter) goes last.
@@ -391,15 +392,15 @@ void CdxFile::flushDirty() {
         size_t j = i + 1;
         while (j < m_dirty.size() && m_dirty[j] == m_dirty[j - 1] + kPageSize) ++j;
         if (j == i + 1) {
-            if (writeAt(start, bytesOf(start), kPageSize) != kPageSize) throw failed();
+            if (writeAt(start, bytesOf(start), kPageSize) != kPageSize) failed();
         } else {
             m_run.resize(qsizetype(j - i) * kPageSize);
             for (size_t k = i; k < j; ++k) std::memcpy(m_run.data() + (k - i) * kPageSize, bytesOf(m_dirty[k]), kPageSize);
-            if (writeAt(start, m_run.constData(), m_run.size()) != m_run.size()) throw failed();
+            if (writeAt(start, m_run.constData(), m_run.size()) != m_run.size()) failed();
         }
         i = j;
     }
-    if (header && writeAt(0, bytesOf(0), kPageSize) != kPageSize) throw failed();
+    if (header && writeAt(0, bytesOf(0), kPageSize) != kPageSize) failed();
     for (quint32 offset : m_dirty) m_cache.find(offset)->dirty = false;
     m_dirty.clear();
 }
@@ -409,6 +410,7 @@ bool CdxFile::refresh() {
     if (m_groupDepth > 0 && m_groupFresh && !m_stale) return false;
     if (!m_pathKnown && replacedOnDisk()) {
         const QString path = m_file.fileName();
+        m_mapping.detach();
         m_file.close();
         openFile(path);
         m_reserve.clear();  // those pages were the old file's
@@ -427,6 +429,7 @@ bool CdxFile::refresh() {
     ++m_cacheEpoch;
     countStatusCheck(1);
     m_size = quint64(m_file.size());
+    m_mapping.heldAtLeast(m_size);
     ++m_generation;
     m_stale = true;  // until the directory has been read whole
     readDirectory();
@@ -501,7 +504,7 @@ void CdxFile::verify(const std::vector<TagSpec>& expected, const std::vector<qui
 namespace {
 // Every handle's calls, summed (handles may live on several threads).
 struct ProcessIo {
-    std::atomic<quint64> reads{0}, pagesRead{0}, writes{0}, pagesWritten{0}, statusChecks{0};
+    std::atomic<quint64> reads{0}, pagesRead{0}, writes{0}, pagesWritten{0}, copies{0}, statusChecks{0};
     std::atomic<quint64> leavesEdited{0}, leavesEncoded{0}, pagesDecoded{0};
 } g_io;
 
@@ -518,6 +521,7 @@ IoCounts CdxFile::processIoCounts() {
     c.pagesRead = g_io.pagesRead.load(std::memory_order_relaxed);
     c.writes = g_io.writes.load(std::memory_order_relaxed);
     c.pagesWritten = g_io.pagesWritten.load(std::memory_order_relaxed);
+    c.copies = g_io.copies.load(std::memory_order_relaxed);
     c.statusChecks = g_io.statusChecks.load(std::memory_order_relaxed);
     c.leavesEdited = g_io.leavesEdited.load(std::memory_order_relaxed);
     c.leavesEncoded = g_io.leavesEncoded.load(std::memory_order_relaxed);
@@ -539,11 +543,32 @@ qint64 CdxFile::readAt(quint64 offset, char* to, qint64 size) {
 #endif
 }
 
+void CdxFile::throwWriteFailure(int error) {
+    if (m_cutShort) {
+        m_cutShort = false;
+        m_stale = true;  // what the file holds now is read again
+        throw damaged(m_file.fileName(), "another program cut it short while it was open");
+    }
+    throw CdxError(QString("The index file %1 could not be written: %2").arg(m_file.fileName(), qt_error_string(error)));
+}
+
 qint64 CdxFile::writeAt(quint64 offset, const char* from, qint64 size) {
-    tally(m_io.writes, g_io.writes);
     tally(m_io.pagesWritten, g_io.pagesWritten, quint64(size / kPageSize));
+    if (m_mapping.copy(offset, from, size_t(size))) {
+        tally(m_io.copies, g_io.copies);
+        return size;
+    }
+    // A page the mapping could not take while the file is shorter than this handle left it:
+    // another program cut it short. Nothing is written into what it holds now.
+    if (m_mapping.faulted() && !m_cutShort && quint64(m_file.size()) < m_size) {
+        m_cutShort = true;
+        return -1;
+    }
+    tally(m_io.writes, g_io.writes);
 #ifdef Q_OS_UNIX
-    return posixio::writeAt(m_file.handle(), from, size, qint64(offset));
+    const qint64 done = posixio::writeAt(m_file.handle(), from, size, qint64(offset));
+    if (done == size) m_mapping.heldAtLeast(offset + quint64(size));
+    return done;
 #else
     return m_file.seek(qint64(offset)) ? m_file.write(from, size) : -1;
 #endif
@@ -667,8 +692,7 @@ void CdxFile::writePage(quint32 offset, const char* bytes, bool now, const Node*
         m_size = std::max(m_size, quint64(offset) + kPageSize);
         return;
     }
-    if (writeAt(offset, bytes, kPageSize) != kPageSize)
-        throw CdxError(QString("The index file %1 could not be written: %2").arg(m_file.fileName(), qt_error_string(errno)));
+    if (writeAt(offset, bytes, kPageSize) != kPageSize) throwWriteFailure(errno);
     cachePage(offset, bytes);
     m_size = std::max(m_size, quint64(offset) + kPageSize);
 }
@@ -724,8 +748,7 @@ void CdxFile::reserve(size_t pages) {
             if (quint64(at) + (more + 1) * kPageSize >= 0x80000000ull)
                 throw CdxError(QString("The index file %1 is full.").arg(m_file.fileName()));
             const QByteArray zeros(qsizetype(more * kPageSize), '\0');
-            if (writeAt(at, zeros.constData(), zeros.size()) != zeros.size())
-                throw CdxError(QString("The index file %1 could not be written: %2").arg(m_file.fileName(), qt_error_string(errno)));
+            if (writeAt(at, zeros.constData(), zeros.size()) != zeros.size()) throwWriteFailure(errno);
             for (size_t i = 0; i < more; ++i) {
                 const quint32 offset = at + quint32(i * kPageSize);
                 forgetNode(offset);

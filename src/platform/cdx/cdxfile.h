@@ -7,6 +7,7 @@
 #include <vector>
 #include "platform/cdx/node.h"
 #include "platform/cdx/pagetable.h"
+#include "platform/core/filemapping.h"
 
 // A compound index file: one file of 512-byte pages holding several tags, each a B+ tree
 // of (key bytes, record number) in MACHINE order (memcmp, then record number), found
@@ -60,6 +61,8 @@ struct IoCounts {
     quint64 pagesRead = 0;
     quint64 writes = 0;
     quint64 pagesWritten = 0;
+    // The writes made as copies into the file's mapping (no call to the file system).
+    quint64 copies = 0;
     quint64 statusChecks = 0;
     // The leaves a change edited in place, and those it encoded whole.
     quint64 leavesEdited = 0;
@@ -219,6 +222,9 @@ private:
     // Positioned reads and writes (no shared file position, no user-space buffer).
     qint64 readAt(quint64 offset, char* to, qint64 size);
     qint64 writeAt(quint64 offset, const char* from, qint64 size);
+    // Throws why a write failed: `error` (errno) as the system tells it, or the file found
+    // cut short by another program.
+    [[noreturn]] void throwWriteFailure(int error);
     void countStatusCheck(int n);
     const char* page(quint32 offset);
     // A page's node, decoded and checked (kept decoded for the next look).
@@ -280,6 +286,9 @@ private:
     void interiorLeaves(const Tag& t, quint32 off, int depth, std::vector<std::pair<quint32, Entry>>& leaves, int& leafDepth);
 
     mutable QFile m_file;
+    // Rewrites of pages the file holds go through it where it serves (a local disk).
+    FileMapping m_mapping;
+    bool m_cutShort = false;  // a write found the file shorter than this handle left it
     IoCounts m_io;
     Mode m_mode = Mode::ReadOnly;
     quint64 m_size = 0;

@@ -228,6 +228,30 @@ TEST(CdxDamage, FullDiskRefusesTheKeyAndKeepsTheTree) { fillTheDiskWhileInsertin
 TEST(CdxDamage, FullDiskInAGroupRefusesTheKeyAndKeepsTheOthers) { fillTheDiskWhileInserting(3); }
 #endif
 
+#ifdef Q_OS_LINUX
+// Another program cuts the file short while a handle has it open: the handle's next change
+// is refused as damage, and nothing is written into what the file holds now.
+TEST(CdxDamage, AFileCutShortWhileOpenIsReportedAsDamage) {
+    hl::test::TempFolders tmp;
+    const QString path = tmp.path("t.cdx");
+    const Layout l = makeFile(path);
+    auto f = CdxFile::open(path, CdxFile::Mode::ReadWrite);
+    ASSERT_TRUE(f->insert("NAME", QByteArray(l.keyLength, 'z'), 99999));
+    if (f->ioCounts().copies == 0) GTEST_SKIP() << "the handle writes without a mapping here";
+    const qint64 cut = 4096;
+    ASSERT_TRUE(QFile::resize(path, cut));
+    try {
+        f->insert("NAME", QByteArray(l.keyLength, 'y'), 99998);
+        ADD_FAILURE() << "the change went through";
+    } catch (const CdxDamaged& e) {
+        EXPECT_EQ(e.message(), "The index file t.cdx is damaged: another program cut it short while it was open.");
+    }
+    EXPECT_EQ(QFileInfo(path).size(), cut);
+    EXPECT_THROW(f->insert("NAME", QByteArray(l.keyLength, 'x'), 99997), CdxError);
+    EXPECT_EQ(QFileInfo(path).size(), cut);
+}
+#endif
+
 // A leaf this handle looked at whole is not looked at whole again while the file is as it
 // left it; once another copy has written (the change counter moved), it is.
 TEST(CdxDamage, ALeafAnotherCopyChangedIsCheckedAgain) {
