@@ -83,6 +83,34 @@ class CollectionsTest : public QObject {
         return py.exitCode() == 0;
     }
 
+    // What Continue of the import dialog did once `damaged` was made no table.
+    struct ImportRun {
+        QList<TrappedError> errors;
+        bool upgraded = false;
+        int result = 0;
+    };
+    ImportRun continueImportWithDamaged(const QString& old, const QString& damaged) {
+        ws.closeAll();
+        QFile junk(damaged);
+        if (junk.open(QIODevice::WriteOnly | QIODevice::Truncate)) junk.write("this is no table");
+        junk.close();
+        ImportRun run;
+        ErrorTrap::setHandler([&](const TrappedError& e) { run.errors << e; });
+        ImportOlderDialog d(
+            ui,
+            [&](const QString& folder) {
+                ws.closeAll();
+                return Version8Import::run(st, folder, [&] { run.upgraded = true; }).refused;
+            },
+            {});
+        ui.answer(old);
+        d.locateFolder();
+        d.findChild<QPushButton*>("cmdContinue")->click();
+        ErrorTrap::setHandler({});
+        run.result = d.result();
+        return run;
+    }
+
 private slots:
     void init() {
         tmp = std::make_unique<test::TempFolders>();
@@ -383,37 +411,20 @@ private slots:
         QFETCH(bool, trapped);
         const QString old = tmp->path("heirloft8");
         QVERIFY(makeOldInstallation(old));
-        QFile junk(old + "/" + damaged);
-        QVERIFY(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        junk.write("this is no table");
-        junk.close();
-        QList<TrappedError> errors;
-        ErrorTrap::setHandler([&](const TrappedError& e) { errors << e; });
-
-        bool upgraded = false;
-        ImportOlderDialog d(
-            ui,
-            [&](const QString& folder) {
-                ws.closeAll();
-                return Version8Import::run(st, folder, [&] { upgraded = true; }).refused;
-            },
-            {});
-        ui.answer(old);
-        d.locateFolder();
-        d.findChild<QPushButton*>("cmdContinue")->click();
-        ErrorTrap::setHandler({});
+        const ImportRun run = continueImportWithDamaged(old, old + "/" + damaged);
+        const QList<TrappedError>& errors = run.errors;
 
         if (trapped) {
             QCOMPARE(errors.size(), 1);
             QVERIFY2(errors[0].message.startsWith("The file ") && errors[0].message.contains("database.dbf") &&
                          errors[0].message.contains("is not a table this program can read"),
                      qPrintable(errors[0].message));
-            QCOMPARE(d.result(), int(QDialog::Rejected));  // still open for another folder
+            QCOMPARE(run.result, int(QDialog::Rejected));  // still open for another folder
             QVERIFY(!ui.texts().contains("Upgrade to version 9 finished....Starting Heirloft...."));
-            QVERIFY(!upgraded);
+            QVERIFY(!run.upgraded);
         } else {
             QVERIFY(errors.isEmpty());
-            QCOMPARE(d.result(), int(QDialog::Accepted));
+            QCOMPARE(run.result, int(QDialog::Accepted));
             const QString told = ui.last().text;
             QVERIFY2(told.startsWith("These collections were not imported:\n") &&
                          told.contains(QRegularExpression("\nOLDSTOCK: The file .*vaultix.dbf is not a table this program can read")),
@@ -424,6 +435,21 @@ private slots:
         const QStringList left = QDir(st.datafolder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
         QVERIFY2(std::none_of(left.begin(), left.end(), [](const QString& f) { return f.contains("OLDSTOCK", Qt::CaseInsensitive); }),
                  qPrintable(left.join(", ")));
+    }
+
+    // A template the import cannot widen: the collections it brought over are listed and
+    // get the upgrade steps all the same, and the error reaches the trap.
+    void aTemplateThatCannotBeWidenedStillUpgradesWhatCameOver() {
+        const QString old = tmp->path("heirloft8");
+        QVERIFY(makeOldInstallation(old));
+        const ImportRun run = continueImportWithDamaged(old, st.templateFolder() + "category.dbf");
+        const QList<TrappedError>& errors = run.errors;
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].message.contains("category.dbf"), qPrintable(errors[0].message));
+        QVERIFY(run.upgraded);
+        QCOMPARE(column(readRows(st.sharedFolder() + "database.dbf"), "database"), QStringList({"Sample", "OLDSTOCK"}));
+        QVERIFY(!findCollectionFolder(st.datafolder, "OLDSTOCK").isEmpty());
+        QVERIFY(!ui.texts().contains("Upgrade to version 9 finished....Starting Heirloft...."));
     }
 };
 
