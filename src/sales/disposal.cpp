@@ -172,23 +172,25 @@ void Disposal::post() {
     WorkArea& item = m_ws[tables::items];
     WorkArea& sold = m_ws[tables::sold];
     const qint64 rec = item.recno();
-    const qint64 qtySold = item.value(QStringLiteral("qty_sold")).toInt();
-    bool lowered = false;
+    const qint64 stock = item.value(QStringLiteral("quantity")).toInt();
+    const qint64 left = stock - item.value(QStringLiteral("qty_sold")).toInt();
+    bool lowering = false;
     qint64 newRow = 0;
 
     m_ws.flushAll();
     try {
-        putField(item, QStringLiteral("quantity"), item.value(QStringLiteral("quantity")).toInt() - qtySold);
-        lowered = true;
-        m_ws.flushAll();
-        // The sold row reaches the file whole, the item's fields with the sale's own, in one
-        // append: a desktop cut short never leaves a sold item without its sale.
+        // The sale is on disk before the stock goes down: a desktop cut short between the
+        // two leaves a recorded sale whose stock the dealer can still see and lower, never
+        // a stock lowered with no sale to show for it. The sold row reaches the file whole,
+        // the item's fields (its stock as the sale leaves it) with the sale's own, in one
+        // append.
         QList<FieldDef> fields = item.fields();
         for (const FieldDef& f : sold.fields())
             if (item.fieldIndex(f.name) < 0) fields.append(f);
         MemTable row(fields);
         row.appendBlank();
         for (int i = 0; i < item.fields().size(); ++i) row.set(i, item.value(i));
+        row.set(QStringLiteral("quantity"), asFieldValue(*item.field(QStringLiteral("quantity")), Value(left)));
         const auto saleValue = [&](const QString& field, const Value& v) {
             const FieldDef* def = sold.field(field);
             if (!def) throw TableError(QStringLiteral("The table %1 has no field %2.").arg(sold.alias(), field));
@@ -199,6 +201,9 @@ void Disposal::post() {
         sold.appendFrom(row);
         newRow = sold.recno();
         m_ws.flushAll();
+        lowering = true;
+        putField(item, QStringLiteral("quantity"), left);
+        m_ws.flushAll();
     } catch (...) {
         // Give back what was written, so a failed posting leaves no half-recorded sale.
         try {
@@ -206,9 +211,9 @@ void Disposal::post() {
                 sold.go(newRow);
                 sold.markDeleted();
             }
-            if (lowered) {
+            if (lowering) {
                 item.go(rec);
-                putField(item, QStringLiteral("quantity"), item.value(QStringLiteral("quantity")).toInt() + qtySold);
+                putField(item, QStringLiteral("quantity"), stock);
             }
             m_ws.flushAll();
         } catch (...) {

@@ -10,14 +10,14 @@ class Ui;
 
 namespace hl::sales {
 
-// Posts the sale entered on the sell tab: lowers the current item's stock by the quantity
-// sold, appends a snapshot of the item row to `disposed` (fields matched by name) with the
-// sale's fields, clears the item's pending sale and the sale entry values, and shows
+// Posts the sale entered on the sell tab: appends a snapshot of the item row to `disposed`
+// (fields matched by name, the stock as the sale leaves it) with the sale's fields, then
+// lowers the current item's stock by the quantity sold, clears the item's pending sale and the sale entry values, and shows
 // "Sale Recorded........".
 //
 // Everything is checked before anything is written: with no current item, or with a value
 // that a field of `disposed` would refuse, nothing changes and no note is shown. Should a
-// write fail half-way (a full disk), the stock is given back and the new row withdrawn, so
+// write fail half-way (a full disk), the new row is withdrawn and the stock given back, so
 // no half-recorded sale stays behind.
 class Disposal {
 public:

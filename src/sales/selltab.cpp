@@ -518,7 +518,8 @@ void SellTab::refresh() {
 
 void SellTab::enterTab() {
     m_session.enterTab();
-    refresh();
+    // The window has just shown the item on this tab; only the sale date is new.
+    m_date->setText(dates::format(m_state.sale.saledate));
 }
 
 void SellTab::activated() {

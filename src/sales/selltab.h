@@ -40,7 +40,8 @@ public:
     SellTab(ItemScreen* screen, ScreenServices& services, QWidget* parent = nullptr);
     ~SellTab() override;
 
-    // The tab is being shown: the sale date becomes today unless it is locked.
+    // The tab is being shown (the window has refreshed it): the sale date becomes today
+    // unless it is locked, and the date box shows it.
     void enterTab();
     // Shows the current item and the sale entry values again.
     void refresh() override;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <exception>
 #include "platform/core/error.h"
 #include "platform/table/workarea.h"
 #include "platform/core/files.h"
@@ -123,8 +124,9 @@ Version8Import::Result Version8Import::run(const State& state, const QString& ol
         old.reset();
         for (const auto& [name, description] : rows) {
             const QString source = entryIgnoringCase(oldFolder, name, QDir::Dirs);
+            QString built;
             try {
-                buildFolderWhole(state.datafolder, name, [&source](const QString& building) {
+                built = buildFolderWhole(state.datafolder, name, [&source](const QString& building) {
                     copyFiles(source, building);
                     widen(building + u'/');
                 });
@@ -132,15 +134,29 @@ Version8Import::Result Version8Import::run(const State& state, const QString& ol
                 result.refused << QStringLiteral("%1: %2").arg(name, e.message());
                 continue;
             }
-            db->appendBlank();
-            db->put(QStringLiteral("database"), Value(name));
-            db->put(QStringLiteral("descript"), Value(description.left(40)));
+            // The row reaches the list whole; a collection the list cannot take is not left
+            // behind unlisted, where it would look imported and block a second try.
+            try {
+                db->append({{QStringLiteral("database"), Value(name)}, {QStringLiteral("descript"), Value(description.left(40))}});
+            } catch (const Error& e) {
+                QDir(built).removeRecursively();
+                result.refused << QStringLiteral("%1: %2").arg(name, e.message());
+                continue;
+            }
             result.imported << name;
         }
         db->flush();
     }
-    widen(state.templateFolder());
+    // The collections listed now get the upgrade steps even when the template cannot be
+    // widened; that error is told afterwards.
+    std::exception_ptr templateFailed;
+    try {
+        widen(state.templateFolder());
+    } catch (...) {
+        templateFailed = std::current_exception();
+    }
     if (upgrade) upgrade();
+    if (templateFailed) std::rethrow_exception(templateFailed);
     return result;
 }
 

@@ -29,7 +29,9 @@ public:
 
     // Runs the import from `oldFolder` into the data folder of `state`; every table of the
     // data folder must be closed. `upgrade` then runs the upgrade steps on the whole data
-    // folder. Throws hl::Error when the data folder's own collections list cannot be written.
+    // folder. Throws hl::Error when the older collections list or the data folder's own
+    // cannot be read (nothing is then changed), or when the template cannot be widened
+    // (after the upgrade steps ran on what was imported).
     static Result run(const State& state, const QString& oldFolder, const std::function<void()>& upgrade);
 
     // Widens the tables of one collection folder (or the template folder) in place: the

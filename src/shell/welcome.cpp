@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include "platform/core/guard.h"
 #include "platform/ui/ui.h"
 #include "platform/forms/dialogparts.h"
 #include "shell/version8import.h"
@@ -97,7 +98,13 @@ void ImportOlderDialog::continueClicked() {
         if (auto* b = findChild<QPushButton*>(QStringLiteral("cmdLocate"))) b->setFocus();
         return;
     }
-    const QStringList refused = m_import ? m_import(m_path) : QStringList();
+    // A damaged or unreadable older installation, or a data folder that cannot be written,
+    // reaches the error trap; the dialog stays open and nothing is told as finished.
+    QStringList refused;
+    if (!ErrorTrap::guard(QStringLiteral("whichver"), [&] {
+            if (m_import) refused = m_import(m_path);
+        }))
+        return;
     m_ui.note(QStringLiteral("Upgrade to version 9 finished....Starting Heirloft...."), 3000);
     if (!refused.isEmpty())
         m_ui.message(QStringLiteral("These collections were not imported:\n") + refused.join(u'\n'),

@@ -196,6 +196,56 @@ TEST_F(SaleTest, AValueTheSoldRowWouldRefuseChangesNothing) {
         << w.ui.last().text.toStdString();
 }
 
+TEST_F(SaleTest, TheSoldRowIsInTheFileBeforeTheStockGoesDown) {
+    w.addItem(5, dollars("10.00"));
+    enterPending(2, dollars("10.00"));
+    const qint64 before = w.sold().recCount();
+    qint64 soldRowsAtFirstItemChange = -1;
+    qint64 stockAtFirstItemChange = -1;
+    {
+        QObject watcher;
+        QObject::connect(&w.items(), &WorkArea::changed, &watcher, [&] {
+            if (soldRowsAtFirstItemChange >= 0) return;
+            soldRowsAtFirstItemChange = w.sold().recCount();
+            stockAtFirstItemChange = w.items().value("quantity").toInt();
+        });
+        ASSERT_TRUE(Disposal(w.ws, w.state, w.ui).run());
+    }
+    // The first change to the item is its stock, made once the sold row is there.
+    EXPECT_EQ(stockAtFirstItemChange, 3);
+    EXPECT_EQ(soldRowsAtFirstItemChange, before + 1);
+}
+
+TEST_F(SaleTest, AStockThatCannotBeLoweredWithdrawsTheSoldRowAndGivesTheStockBack) {
+    w.addItem(5, dollars("10.00"));
+    enterPending(2, dollars("10.00"));
+    const qint64 before = w.sold().recCount();
+    const qint64 visible = soldRows();
+    w.ui.clear();
+    // The write of the lowered stock fails once it is made (a disk that fills as it is
+    // flushed), the second step of the posting.
+    bool failed = false;
+    {
+        QObject watcher;
+        QObject::connect(&w.items(), &WorkArea::changed, &watcher, [&] {
+            if (failed) return;
+            failed = true;
+            throw TableError(QStringLiteral("The disk is full."));
+        });
+        EXPECT_THROW(Disposal(w.ws, w.state, w.ui).run(), Error);
+    }
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(soldRows(), visible);
+    ASSERT_EQ(w.sold().recCount(), before + 1);  // the appended row, marked deleted
+    w.sold().go(before + 1);
+    EXPECT_TRUE(w.sold().isDeleted());
+    EXPECT_EQ(w.sold().value("serialno").toInt(), 900);
+    EXPECT_TRUE(w.ui.shown().isEmpty());  // no "Sale Recorded........"
+    w.items().go(w.itemRec);
+    EXPECT_EQ(w.items().value("quantity").toInt(), 5);
+    EXPECT_EQ(w.items().value("qty_sold").toInt(), 2);  // the pending sale stays for another try
+}
+
 TEST(SaleAmounts, TaxAndPremiumAreRoundedHalfAwayFromZeroToCents) {
     EXPECT_EQ(sales::salesTax(2, dollars("10.00"), 8.25), dollars("1.65"));
     EXPECT_EQ(sales::salesTax(1, dollars("0.10"), 5.0), dollars("0.01"));      // 0.005

@@ -225,6 +225,7 @@ private slots:
         click(screen->cmdNew);
         type(screen->txtItemId, QStringLiteral("CLK-900"));
         const QList<Case> cases{{screen->txtDiscount, "150", receipttext::badDiscount, "0"},
+                                {screen->txtDiscount, "nan", receipttext::badDiscount, "0"},  // reads as a number
                                 {screen->txtPrice, "12.x", receipttext::badPrice, "19.99"},
                                 {screen->txtPrice, "12,50", receipttext::badPrice, "19.99"},  // never 1,250.00
                                 {screen->txtPrice, "1.200,50", receipttext::badPrice, "19.99"},
@@ -242,10 +243,12 @@ private slots:
             c.box->setText(QString::fromLatin1(c.corrected));
         }
         // A tax rate that is no rate leaves the rate in force.
-        w->ui.clear();
-        type(screen->txtTaxrate, QStringLiteral("abc"));
-        QCOMPARE(w->ui.texts(), QStringList{QStringLiteral("Tax Rate: please enter a percentage from 0 to 99.99.")});
-        QCOMPARE(screen->txtTaxrate->text(), QStringLiteral("abc"));
+        for (const QString typed : {QStringLiteral("abc"), QStringLiteral("nan"), QStringLiteral("-inf")}) {
+            w->ui.clear();
+            type(screen->txtTaxrate, typed);
+            QCOMPARE(w->ui.texts(), QStringList{QStringLiteral("Tax Rate: please enter a percentage from 0 to 99.99.")});
+            QCOMPARE(screen->txtTaxrate->text(), typed);
+        }
         screen->txtTaxrate->setText(QStringLiteral("7.125%"));
         click(screen->cmdAdd);
         QCOMPARE(screen->grdLines->rowCount(), 1);

@@ -92,6 +92,18 @@ private slots:
         w.reset();
     }
 
+    // Entering the tab shows the item once (the window's refresh) and sets the sale date.
+    void enteringTheTabShowsTheItemOnceWithTodaysDate() {
+        screen->activateItemTab(ItemTab::Information);
+        w->state.sale.saledate = QDate(2024, 3, 5);
+        auto* memo = find<QTextEdit>("DISPOSMEMO1");
+        QSignalSpy shown(memo, &QTextEdit::textChanged);
+        screen->activateItemTab(ItemTab::Sell);
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(find<QLineEdit>("DISPDATE1")->text(), dates::format(QDate::currentDate()));
+        QCOMPARE(w->state.sale.saledate, QDate::currentDate());
+    }
+
     void listsAreReadWithoutMovingTheSharedTables() {
         // The setup pages show the seller and tax code rows these tables stand on.
         for (const QString& name : {QString(tables::sellers), QString(tables::taxcodes)}) {

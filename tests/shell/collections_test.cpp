@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
+#include "platform/core/guard.h"
 #include "platform/table/workspace.h"
 #include "platform/ui/scriptedui.h"
 #include "shell/collectiondialogs.h"
@@ -61,6 +62,25 @@ class CollectionsTest : public QObject {
         QStringList out;
         for (const auto& c : Collections(ws, st, ui).inRecordOrder()) out << c.name;
         return out;
+    }
+
+    // An older installation in `old`, made by python3-dbf from the current layouts.
+    bool makeOldInstallation(const QString& old) {
+        QJsonObject layouts;
+        for (const char* t : {"vaultix", "category", "subcat", "pattern", "manuf", "config", "disposed", "label", "database"}) {
+            QJsonArray fields;
+            for (const auto& f : layout(t).fields) fields.append(QJsonArray{f.name, QString(QChar(f.type)), f.width, f.dec});
+            layouts[t] = fields;
+        }
+        QFile spec(tmp->path("old.json"));
+        if (!spec.open(QIODevice::WriteOnly)) return false;
+        spec.write(QJsonDocument(QJsonObject{{"folder", old}, {"layouts", layouts}}).toJson());
+        spec.close();
+        QProcess py;
+        py.start("/usr/bin/python3", {test::TempFolders::sourceDir() + "/tests/shell/make_old_installation.py", spec.fileName()});
+        if (!py.waitForFinished(60000)) return false;
+        if (py.exitCode() != 0) qWarning() << py.readAllStandardError();
+        return py.exitCode() == 0;
     }
 
 private slots:
@@ -301,22 +321,8 @@ private slots:
     }
 
     void anOlderInstallationIsImported() {
-        // The older installation, made by python3-dbf from the current layouts.
-        QJsonObject layouts;
-        for (const char* t : {"vaultix", "category", "subcat", "pattern", "manuf", "config", "disposed", "label", "database"}) {
-            QJsonArray fields;
-            for (const auto& f : layout(t).fields) fields.append(QJsonArray{f.name, QString(QChar(f.type)), f.width, f.dec});
-            layouts[t] = fields;
-        }
         const QString old = tmp->path("heirloft8");
-        QFile spec(tmp->path("old.json"));
-        QVERIFY(spec.open(QIODevice::WriteOnly));
-        spec.write(QJsonDocument(QJsonObject{{"folder", old}, {"layouts", layouts}}).toJson());
-        spec.close();
-        QProcess py;
-        py.start("/usr/bin/python3", {test::TempFolders::sourceDir() + "/tests/shell/make_old_installation.py", spec.fileName()});
-        QVERIFY(py.waitForFinished(60000));
-        QVERIFY2(py.exitCode() == 0, py.readAllStandardError().constData());
+        QVERIFY(makeOldInstallation(old));
 
         // The dialog refuses a folder without the older program, then takes the right one.
         QStringList refused;
@@ -360,6 +366,64 @@ private slots:
         Collections(ws, st, ui).open("OLDSTOCK");
         QCOMPARE(st.global, QString("OLDSTOCK"));
         QCOMPARE(ws["vaultix"].trimmed("name"), QString("Blue vase"));
+    }
+
+    // A damaged older installation: its list unreadable reaches the error trap with the table
+    // engine's words, its collection's item table unreadable refuses that collection. Either
+    // way the import is not told as finished for what it did not do, and nothing of it is
+    // left in the data folder looking imported.
+    void aDamagedOlderInstallationLeavesNothingHalfImported_data() {
+        QTest::addColumn<QString>("damaged");
+        QTest::addColumn<bool>("trapped");
+        QTest::newRow("collections list") << "data/database.dbf" << true;
+        QTest::newRow("collection's item table") << "OLDSTOCK/vaultix.dbf" << false;
+    }
+    void aDamagedOlderInstallationLeavesNothingHalfImported() {
+        QFETCH(QString, damaged);
+        QFETCH(bool, trapped);
+        const QString old = tmp->path("heirloft8");
+        QVERIFY(makeOldInstallation(old));
+        QFile junk(old + "/" + damaged);
+        QVERIFY(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        junk.write("this is no table");
+        junk.close();
+        QList<TrappedError> errors;
+        ErrorTrap::setHandler([&](const TrappedError& e) { errors << e; });
+
+        bool upgraded = false;
+        ImportOlderDialog d(
+            ui,
+            [&](const QString& folder) {
+                ws.closeAll();
+                return Version8Import::run(st, folder, [&] { upgraded = true; }).refused;
+            },
+            {});
+        ui.answer(old);
+        d.locateFolder();
+        d.findChild<QPushButton*>("cmdContinue")->click();
+        ErrorTrap::setHandler({});
+
+        if (trapped) {
+            QCOMPARE(errors.size(), 1);
+            QVERIFY2(errors[0].message.startsWith("The file ") && errors[0].message.contains("database.dbf") &&
+                         errors[0].message.contains("is not a table this program can read"),
+                     qPrintable(errors[0].message));
+            QCOMPARE(d.result(), int(QDialog::Rejected));  // still open for another folder
+            QVERIFY(!ui.texts().contains("Upgrade to version 9 finished....Starting Heirloft...."));
+            QVERIFY(!upgraded);
+        } else {
+            QVERIFY(errors.isEmpty());
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+            const QString told = ui.last().text;
+            QVERIFY2(told.startsWith("These collections were not imported:\n") &&
+                         told.contains(QRegularExpression("\nOLDSTOCK: The file .*vaultix.dbf is not a table this program can read")),
+                     qPrintable(told));
+        }
+        QCOMPARE(column(readRows(st.sharedFolder() + "database.dbf"), "database"), QStringList({"Sample"}));
+        QVERIFY(findCollectionFolder(st.datafolder, "OLDSTOCK").isEmpty());
+        const QStringList left = QDir(st.datafolder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        QVERIFY2(std::none_of(left.begin(), left.end(), [](const QString& f) { return f.contains("OLDSTOCK", Qt::CaseInsensitive); }),
+                 qPrintable(left.join(", ")));
     }
 };
 

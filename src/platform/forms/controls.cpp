@@ -1,5 +1,6 @@
 #include "platform/table/dbfformat.h"
 #include "platform/forms/controls.h"
+#include <cmath>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
@@ -178,8 +179,9 @@ bool parsePercentEntry(const QString& text, double max, double* out) {
     }
     bool ok = false;
     const double p = t.toDouble(&ok);
-    // Kept to hundredths: a percentage typed finer is refused, not rounded.
-    if (!ok || p < 0 || p > max || table::decimalsOf(Value(p)) > 2) return false;
+    // Kept to hundredths: a percentage typed finer is refused, not rounded. "nan" and "inf"
+    // read as numbers too, but are no percentage.
+    if (!ok || !std::isfinite(p) || p < 0 || p > max || table::decimalsOf(Value(p)) > 2) return false;
     *out = p;
     return true;
 }

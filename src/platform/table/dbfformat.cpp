@@ -504,6 +504,8 @@ QString refusalMessage(const FieldDef& def, const FieldRefusal& refusal, const V
             .arg(v.toText().mid(refusal.position, v.toText()[refusal.position].isHighSurrogate() ? 2 : 1), where);
     case R::TooManyDecimals:
         return QStringLiteral("The number %1 has more decimals than the %2 holds (%3).").arg(shortestText(v), where).arg(def.dec);
+    case R::NotANumber:
+        return QStringLiteral("The value for the %1 is not a number.").arg(where);
     case R::OutOfRange:
         switch (def.type) {
         case ftype::Date: return QStringLiteral("The date for the %1 is out of range.").arg(where);

@@ -56,6 +56,7 @@ FieldRefusal fieldRefusal(const FieldDef& def, const Value& v, bool codePage) {
     }
     case ftype::Numeric: case ftype::Float:
         if (kind != K::Number && kind != K::Integer && kind != K::Currency && !null) return refused(R::WrongType);
+        if (kind == K::Number && !std::isfinite(v.toDouble())) return refused(R::NotANumber);
         // A number is stored as given or refused: never rounded to fit.
         if (table::decimalsOf(v) > def.dec) return refused(R::TooManyDecimals);
         if (table::formatNumber(v, def.width, def.dec).isEmpty()) return refused(R::OutOfRange);
@@ -86,6 +87,7 @@ FieldRefusal fieldRefusal(const FieldDef& def, const Value& v, bool codePage) {
     }
     case ftype::Currency:
         if (kind != K::Currency && kind != K::Number && kind != K::Integer && !null) return refused(R::WrongType);
+        if (kind == K::Number && !std::isfinite(v.toDouble())) return refused(R::NotANumber);
         try {
             (void)v.toMoney();
         } catch (const Error&) {

@@ -27,6 +27,7 @@ struct FieldRefusal {
         Uncodable,         // a character outside the tables' code page
         TooManyDecimals,   // a number with more decimals than the field holds
         OutOfRange,        // a number, an amount or a date the field cannot hold
+        NotANumber,        // a computed number that is none (NaN) or infinite, for a number or amount field
     };
     Reason reason = Reason::None;
     int position = -1;  // ControlCharacter, Uncodable: where in the text

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include "platform/table/fieldvalues.h"
 #include "platform/table/workarea.h"
 #include "support/tempfolders.h"
@@ -48,6 +49,11 @@ TEST(FieldRefusal, FindsWhatTheWriteRefuses) {
         {"count", 2.5, Reason::WrongType, -1, 0},
         {"cost", Money::parse("12.34"), Reason::None, -1, 0},
         {"cost", QString("12.34"), Reason::WrongType, -1, 0},
+        // A computation without a result: said as such, never as "nan" too large.
+        {"cost", std::nan(""), Reason::NotANumber, -1, 0},
+        {"cost", -HUGE_VAL, Reason::NotANumber, -1, 0},
+        {"perc", std::nan(""), Reason::NotANumber, -1, 0},
+        {"qty", HUGE_VAL, Reason::NotANumber, -1, 0},
         {"acq_date", QDate(2024, 2, 10), Reason::None, -1, 0},
         {"acq_date", QDate(10000, 1, 1), Reason::OutOfRange, -1, 0},
         {"sold", true, Reason::None, -1, 0},
@@ -65,8 +71,10 @@ TEST(FieldRefusal, FindsWhatTheWriteRefuses) {
         bool refused = false;
         try {
             w->put(c.field, c.v);
-        } catch (const TableError&) {
+        } catch (const TableError& e) {
             refused = true;
+            if (c.reason == Reason::NotANumber)
+                EXPECT_EQ(e.message(), QString("The value for the field %1 of refusals is not a number.").arg(c.field));
         }
         EXPECT_EQ(refused, c.reason != Reason::None);
     }
