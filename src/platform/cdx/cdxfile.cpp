@@ -554,12 +554,17 @@ void CdxFile::throwWriteFailure(int error) {
 
 qint64 CdxFile::writeAt(quint64 offset, const char* from, qint64 size) {
     tally(m_io.pagesWritten, g_io.pagesWritten, quint64(size / kPageSize));
-    if (m_mapping.copy(offset, from, size_t(size))) {
+    // The first page (the change counter, written last of every change) always goes out as
+    // a write: that gives the file its new modification time and change event at every
+    // change, which a copy into the mapping does only at the first touch of a page after the
+    // system wrote it back. Backups, folder sync and the clients of a share served from this
+    // disk go by them to tell that the file changed.
+    if (offset >= quint64(kPageSize) && m_mapping.copy(offset, from, size_t(size))) {
         tally(m_io.copies, g_io.copies);
         return size;
     }
     // A page the mapping could not take while the file is shorter than this handle left it:
-    // another program cut it short. Nothing is written into what it holds now.
+    // another program cut it short. No write grows it again.
     if (m_mapping.faulted() && !m_cutShort && quint64(m_file.size()) < m_size) {
         m_cutShort = true;
         return -1;

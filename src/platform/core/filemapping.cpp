@@ -35,21 +35,24 @@ struct sigaction g_before {};
 std::once_flag g_installed;
 
 void onBusError(int signal, siginfo_t* info, void* context) {
+    // A fault of a memory access, or a signal that a program sent (kill): only a fault can
+    // be a copy's.
+    const bool fault = info->si_code > 0;
     const CopyUnderWay* c = t_copy;
     const char* at = static_cast<const char*>(info->si_addr);
-    if (c && at >= c->from && at < c->to) siglongjmp(const_cast<CopyUnderWay*>(c)->back, 1);
-    // Not a copy of ours: handled as it would have been without us.
-    if (g_before.sa_flags & SA_SIGINFO) {
-        if (g_before.sa_sigaction) {
-            g_before.sa_sigaction(signal, info, context);
-            return;
-        }
-    } else if (g_before.sa_handler != SIG_DFL && g_before.sa_handler != SIG_IGN) {
-        g_before.sa_handler(signal);
+    if (fault && c && at >= c->from && at < c->to) siglongjmp(const_cast<CopyUnderWay*>(c)->back, 1);
+    // Not a copy of ours: handled as it would have been without us. (The handler's two
+    // forms share their place: SIG_DFL and SIG_IGN are told by value, whatever the flags.)
+    if (g_before.sa_handler == SIG_IGN && !fault) return;  // ignored, as it was
+    if (g_before.sa_handler != SIG_DFL && g_before.sa_handler != SIG_IGN) {
+        if (g_before.sa_flags & SA_SIGINFO) g_before.sa_sigaction(signal, info, context);
+        else g_before.sa_handler(signal);
         return;
     }
-    // The fault comes again on return and ends the process, as it would have.
+    // The program ends, as it would have: a fault comes again on return, a signal sent is
+    // sent again.
     ::signal(signal, SIG_DFL);
+    if (!fault) ::raise(signal);
 }
 
 void installHandler() {

@@ -1,5 +1,6 @@
 // Whole index files: building, reading, seeking and keeping tags current.
 #include <gtest/gtest.h>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -366,6 +367,29 @@ TEST(CdxFile, AHandleFollowsARebuild) {
     EXPECT_TRUE(f->hasTag("PRICE"));
     ASSERT_TRUE(f->insert("NAME", "CCCC", 3));
     EXPECT_EQ(CdxFile::open(path, CdxFile::Mode::ReadOnly)->count("NAME"), 3u);
+}
+
+// Every change gives the file a new modification time, as a write does, in a group or not:
+// backups, folder sync and the clients of a share served from this disk go by it.
+TEST(CdxFile, EveryChangeGivesTheFileANewModificationTime) {
+    hl::test::TempFolders tmp;
+    const QString path = tmp.path("t.cdx");
+    CdxFile::build(path, {{charTag("NAME", 4), {{"AAAA", 1}}}});
+    auto f = CdxFile::open(path, CdxFile::Mode::ReadWrite);
+    const QDateTime longAgo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    for (quint32 r = 2; r <= 5; ++r) {
+        QFile stamp(path);
+        ASSERT_TRUE(stamp.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(stamp.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        stamp.close();
+        ASSERT_EQ(QFileInfo(path).lastModified(), longAgo);
+        const bool grouped = r % 2 == 0;
+        if (grouped) f->beginGroup();
+        ASSERT_TRUE(f->insert("NAME", QByteArray(4, char('A' + r)), r));
+        if (grouped) f->endGroup();
+        EXPECT_GT(QFileInfo(path).lastModified(), longAgo) << "change " << r;
+    }
+    EXPECT_EQ(f->count("NAME"), 5u);
 }
 
 TEST(CdxFile, UniqueTagKeepsOneRecordPerKey) {

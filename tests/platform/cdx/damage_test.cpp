@@ -230,7 +230,7 @@ TEST(CdxDamage, FullDiskInAGroupRefusesTheKeyAndKeepsTheOthers) { fillTheDiskWhi
 
 #ifdef Q_OS_LINUX
 // Another program cuts the file short while a handle has it open: the handle's next change
-// is refused as damage, and nothing is written into what the file holds now.
+// is refused as damage, and no write grows the file again.
 TEST(CdxDamage, AFileCutShortWhileOpenIsReportedAsDamage) {
     hl::test::TempFolders tmp;
     const QString path = tmp.path("t.cdx");

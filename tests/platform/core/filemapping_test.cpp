@@ -98,4 +98,38 @@ TEST(FileMappingDeathTest, ABusErrorOutsideACopyStillEndsTheProgram) {
     ::close(fd);
 }
 
+// A bus error that a program sends (kill) is no fault of a copy: it ends the program where
+// nothing handled it before, and is ignored where it was ignored, the guard staying in place.
+TEST(FileMappingDeathTest, ABusErrorSentByAProgramIsTakenAsWithoutTheGuard) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    hl::test::TempFolders tmp;
+    const QString path = tmp.path("f.bin");
+    const int fd = makeFile(path, 2);
+    EXPECT_EXIT(
+        {
+            FileMapping m;
+            m.attach(fd, 2 * 4096);
+            if (!m.copy(0, "a", 1)) std::_Exit(3);
+            ::kill(::getpid(), SIGBUS);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGBUS), "");
+    EXPECT_EXIT(
+        {
+            // Ignored before the guard came (the flags saying the handler takes details).
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            ignore.sa_flags = SA_SIGINFO;
+            ::sigaction(SIGBUS, &ignore, nullptr);
+            FileMapping m;
+            m.attach(fd, 2 * 4096);
+            if (!m.copy(0, "a", 1)) std::_Exit(3);
+            ::kill(::getpid(), SIGBUS);
+            if (::ftruncate(fd, 0) != 0) std::_Exit(4);
+            std::_Exit(!m.copy(4096, "b", 1) && m.faulted() ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ::close(fd);
+}
+
 #endif
