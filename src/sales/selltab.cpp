@@ -188,20 +188,25 @@ void SellTab::build() {
     m_premium = moneyBox(QStringLiteral("sellersprem"), QString(), kMaxAmount);
     m_premium->setMaximumWidth(140);
     bind(m_premium, Kind::Money, [=] { return itemValue("sprem"); }, [=](const Value& v) { pending("sprem", v); }, amount);
+    // Leaving the percentage, the quantity or the price recomputes the premium (and the
+    // last two the tax), also when nothing was typed there: a tax code taken with the
+    // customer applies when the quantity is next left.
+    FormBinder::Options recomputes;
+    recomputes.writeWhenUnchanged = true;
     m_percent = percentBox(QStringLiteral("sellerspremperc"), QString());
     m_percent->setMaximumWidth(80);
     bind(m_percent, Kind::Percent, [=] { return itemValue("spremperc"); }, [=, this](const Value& v) {
         pending("spremperc", v);
         m_session.recomputePremium();
         refresh();
-    });
+    }, recomputes);
 
     // Quantity and price.
     m_qty = textBox(QStringLiteral("QTY_SOLD1"), 4, QStringLiteral("Enter the quantity sold"));
     m_qty->setAlignment(Qt::AlignRight);
     m_qty->setMaximumWidth(70);
     m_qty->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), m_qty));
-    FormBinder::Options count;
+    FormBinder::Options count = recomputes;
     count.digits = 4;
     bind(m_qty, Kind::Number, [=] { return Value(itemValue("qty_sold").toInt()); }, [=, this](const Value& v) {
         pending("qty_sold", v);
@@ -209,6 +214,8 @@ void SellTab::build() {
         m_session.recomputeTax();
         refresh();
     }, count);
+    FormBinder::Options price = amount;
+    price.writeWhenUnchanged = true;
     m_soldFor = moneyBox(QStringLiteral("SOLDFOR1"), QStringLiteral("Enter the each sold for price"), kMaxAmount);
     m_soldFor->setMaximumWidth(140);
     bind(m_soldFor, Kind::Money, [=] { return itemValue("soldfor"); }, [=, this](const Value& v) {
@@ -216,7 +223,7 @@ void SellTab::build() {
         m_session.recomputePremium();
         m_session.recomputeTax();
         refresh();
-    }, amount);
+    }, price);
 
     // Sales tax and shipping.
     m_taxCode = listBox(QStringLiteral("Combo1"), QStringLiteral("Select the tax code"),

@@ -311,6 +311,28 @@ private slots:
         click("cmdClose");
     }
 
+    // The customer's tax code applies when the quantity is next left, typed in or not; so
+    // do a premium percentage left without typing.
+    void leavingTheQuantityUntouchedTaxesWithTheCustomersCode() {
+        click("Command1");
+        auto* list = find<QTreeWidget>("List1");
+        list->setFocus();
+        list->setCurrentItem(list->topLevelItem(0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(find<QComboBox>("Combo1")->currentText(), QStringLiteral("ST"));
+        QCOMPARE(find<QLineEdit>("Text1")->text(), QStringLiteral("$0.00"));
+        QCOMPARE(QApplication::focusWidget(), find("QTY_SOLD1"));
+        find<QLineEdit>("SALECODE1")->setFocus();
+        QCOMPARE(find<QLineEdit>("Text1")->text(), QStringLiteral("$0.60"));
+        // A tax typed over stands until the price is left again, also untouched.
+        type("Text1", "1.00");
+        QCOMPARE(find<QLineEdit>("Text1")->text(), QStringLiteral("$1.00"));
+        find<QLineEdit>("SOLDFOR1")->setFocus();
+        find<QLineEdit>("SALECODE1")->setFocus();
+        QCOMPARE(find<QLineEdit>("Text1")->text(), QStringLiteral("$0.60"));
+        click("cmdClose");
+    }
+
     void lockDateKeepsTheDateOverTwoSales() {
         for (int i = 0; i < 2; ++i) {
             click("Command1");

@@ -327,7 +327,7 @@ bool FormBinder::write(Binding& b) {
 bool FormBinder::commit(QWidget* w) {
     Binding* b = find(w);
     if (!b || !b->w || b->o.readOnly) return true;
-    if (controlText(*b) == b->shown) return true;
+    if (controlText(*b) == b->shown && !b->o.writeWhenUnchanged) return true;
     if (m_committing) return false;  // a message of this commit took the focus away
     m_committing = true;
     const bool ok = write(*b);

@@ -29,6 +29,7 @@ struct BindOptions {
     bool selectAllOnEntry = false;
     bool readOnly = false;
     bool commitOnReturn = false;  // text boxes: Return writes the box as leaving it does
+    bool writeWhenUnchanged = false;  // leaving the box writes it also when nothing was typed
     QString currency;             // money: the symbol shown in front of the amount
     Money maxAmount;              // money: the largest amount taken (0: any)
     std::function<void()> afterWrite;  // runs after the field was written
