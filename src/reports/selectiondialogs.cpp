@@ -11,6 +11,7 @@
 #include "items/screenservices.h"
 #include "platform/core/dates.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/datebox.h"
 #include "platform/forms/dialogparts.h"
 
 namespace hl::reports {
@@ -56,8 +57,7 @@ DateSelectionDialog::DateSelectionDialog(const Spec& spec, ScreenServices& servi
     for (int i = 0; i < spec.boxCaptions.size(); ++i) {
         m_dates << QDate();
         auto* caption = new QLabel(spec.boxCaptions[i], this);
-        auto* box = new QLineEdit(this);
-        box->setObjectName(i == 0 ? QStringLiteral("txtBegin") : QStringLiteral("txtEnd"));
+        auto* box = new DateBox(services.ui(), i == 0 ? QStringLiteral("txtBegin") : QStringLiteral("txtEnd"), this);
         box->setPlaceholderText(dates::displayFormat());
         box->setMaximumWidth(120);
         if (i < spec.statusTips.size()) statusTipOnFocus(box, spec.statusTips[i]);
@@ -68,13 +68,11 @@ DateSelectionDialog::DateSelectionDialog(const Spec& spec, ScreenServices& servi
         cal->setAccessibleName(cal->toolTip());
         cal->setFixedWidth(30);
         cal->setAutoDefault(false);
-        connect(box, &QLineEdit::editingFinished, this, [this, box, i] {
-            m_dates[i] = dates::parse(box->text());
-            box->setText(dates::format(m_dates[i]));
-        });
+        // A typed text that is no date is refused with a message and stays in the box.
+        connect(box, &DateBox::dateEntered, this, [this, i](const QDate& d) { m_dates[i] = d; });
         connect(cal, &QPushButton::clicked, this, [this, &services, box, i] {
             m_dates[i] = services.pickDate(QDate::currentDate(), this);
-            box->setText(dates::format(m_dates[i]));
+            box->setDate(m_dates[i]);
         });
         const bool oneLine = !spec.through.isEmpty();
         if (oneLine) {
@@ -99,11 +97,17 @@ DateSelectionDialog::DateSelectionDialog(const Spec& spec, ScreenServices& servi
     auto* close = addButton("cmdClose", QStringLiteral("Close"));
     column->addLayout(buttonRow({m_run, close}));
     connect(m_run, &QPushButton::clicked, this, [this, run] {
-        for (QLineEdit* b : m_boxes) emit b->editingFinished();  // a typed date not yet left
+        // A typed date not yet left counts; a box that holds no date stops the run.
+        for (int i = 0; i < m_boxes.size(); ++i) {
+            if (!m_boxes[i]->check()) return;
+            m_dates[i] = m_boxes[i]->date();
+        }
         if (run(m_dates)) accept();
     });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
+
+QLineEdit* DateSelectionDialog::box(int i) const { return m_boxes.value(i); }
 
 void SelectionDialog::reject() {
     if (m_escCloses) QDialog::reject();

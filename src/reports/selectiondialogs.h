@@ -10,6 +10,8 @@ class QSpinBox;
 
 namespace hl {
 
+class DateBox;
+
 class ScreenServices;
 
 namespace reports {
@@ -50,13 +52,13 @@ public:
     };
     using Run = std::function<bool(const QList<QDate>& dates)>;
     DateSelectionDialog(const Spec& spec, ScreenServices& services, Run run, QWidget* parent = nullptr);
-    QLineEdit* box(int i) const { return m_boxes.value(i); }
+    QLineEdit* box(int i) const;
     QPushButton* calendar(int i) const { return m_calendars.value(i); }
     QPushButton* runButton() const { return m_run; }
     QList<QDate> dates() const { return m_dates; }
 
 private:
-    QList<QLineEdit*> m_boxes;
+    QList<DateBox*> m_boxes;
     QList<QPushButton*> m_calendars;
     QList<QDate> m_dates;
     QPushButton* m_run;

@@ -68,7 +68,7 @@ private slots:
         QTest::keyClicks(notes, "Likes clocks");
         auto* tax = s.findChild<QComboBox*>("cbotaxcode");
         tax->setFocus();
-        QTest::keyClicks(tax->lineEdit(), "ZZ");
+        QTest::keyClicks(tax, "ZZ");  // typed as the user types, into the list itself
         // Nothing reaches the table before Save.
         QCOMPARE(stored(w.customers(), "customerid"), QString());
         QTest::mouseClick(s.recordBar()->button(RecordButtonBar::Role::Save), Qt::LeftButton);

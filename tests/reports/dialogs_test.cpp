@@ -369,6 +369,25 @@ private slots:
         d.runButton()->click();
         QVERIFY(!d.isVisible());
 
+        // A typed text that is no date is refused with a message and kept, and stops the run.
+        DateSelectionDialog one(spec, *w.services, [&](const QList<QDate>& r) {
+            got = r;
+            return true;
+        });
+        one.show();
+        got.clear();
+        one.box(0)->setFocus();
+        QTest::keyClicks(one.box(0), "31 Jun 2024");
+        emit one.box(0)->editingFinished();  // left
+        QCOMPARE(w.c.ui.last().text, QString("Please enter a date, such as ") + dates::format(QDate::currentDate()) + ".");
+        QCOMPARE(one.box(0)->text(), QString("31 Jun 2024"));
+        const qsizetype shown = w.c.ui.shown().size();
+        one.runButton()->click();
+        QCOMPARE(w.c.ui.shown().size(), shown + 1);
+        QVERIFY(got.isEmpty());
+        QVERIFY(one.isVisible());
+        QCOMPARE(one.box(0)->text(), QString("31 Jun 2024"));
+
         QString group;
         CodeGroupDialog g([&](const QString& code) { group = code; });
         g.show();

@@ -130,8 +130,15 @@ private slots:
         click(s, "cmdNext");
         QCOMPARE(s.box("txtname")->text(), QString());
         QCOMPARE(w->state.soldPictures[0], QString());
+        // No row to keep what is typed: the boxes take no typing there.
+        s.show();
+        QTest::keyClicks(s.box("txtname"), "Lost");
+        QCOMPARE(s.box("txtname")->text(), QString());
+        QVERIFY(s.box("txtname")->isReadOnly());
         click(s, "cmdNext");
         QCOMPARE(s.box("txtname")->text(), QStringLiteral("First sale"));
+        QVERIFY(!s.box("txtname")->isReadOnly());
+        QVERIFY(s.box("txtsaledate")->isReadOnly());  // read-only on every row
     }
 
     void theSaleHistoryKeepsToTheItemAndItsAddedRow() {

@@ -13,7 +13,7 @@ ListSearch::ListSearch(QComboBox* list)
 ListSearch* ListSearch::install(QComboBox* list) { return new ListSearch(list); }
 
 bool ListSearch::eventFilter(QObject*, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
+    if (event->type() != QEvent::KeyPress || m_list->isEditable()) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const QString t = key->text();
     if (t.isEmpty() || !t.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;

@@ -9,7 +9,8 @@ namespace hl {
 
 // Incremental search in a drop-down list: the letters typed within 2 seconds of each
 // other make one search text, and the list moves to the first entry that begins with it
-// (ignoring case). A longer pause starts a new search.
+// (ignoring case). A longer pause starts a new search. A list that also takes typing keeps
+// what is typed: its keys go on to its text box, whose completion finds the entries.
 class ListSearch : public QObject {
     Q_OBJECT
 public:

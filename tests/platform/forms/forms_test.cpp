@@ -344,6 +344,24 @@ private slots:
         QCOMPARE(list.currentText(), QString("Showroom"));
     }
 
+    // A list that also takes typing keeps a code it does not hold, and completes one it does.
+    void aListThatTakesTypingKeepsWhatIsTyped() {
+        QComboBox list;
+        list.setEditable(true);
+        list.setInsertPolicy(QComboBox::NoInsert);
+        list.addItems({"GST", "ST"});
+        ListSearch::install(&list);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.setFocus();
+        list.lineEdit()->clear();
+        QTest::keyClicks(&list, "ZZ");
+        QCOMPARE(list.currentText(), QString("ZZ"));
+        list.lineEdit()->clear();
+        QTest::keyClicks(&list, "S");
+        QCOMPARE(list.currentText(), QString("ST"));
+    }
+
     void rememberedEntriesComeMostUsedOrMostRecentFirst() {
         test::TempFolders tmp;
         const TableLayout layout{"autocomp",
