@@ -188,9 +188,7 @@ void CustomerScreen::build() {
     });
     lay->addWidget(m_bar);
 
-    auto* help = helpLink(m_s, kHelpLinkTopic, this);
-    // The link also makes its topic the screen's help topic.
-    connect(help, &QLabel::linkActivated, this, [this] { m_s.setHelpTopic(kHelpLinkTopic); });
+    auto* help = topicHelpLink(m_s, kHelpLinkTopic, this);
     lay->addWidget(help, 0, Qt::AlignRight);
 }
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include "items/screenservices.h"
 #include "items/pagehelpers.h"
+#include "items/screenparts.h"
 #include "items/picturestate.h"
 #include "platform/core/guard.h"
 #include "platform/table/workspace.h"
@@ -75,11 +76,7 @@ ImageLinksDialog::ImageLinksDialog(ScreenServices& services, QWidget* parent, co
     close->setObjectName(QStringLiteral("cmdClose"));
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    // The screen's topic is made current before the help opens at it.
-    auto* help = helpLink([this](int topic) {
-        m_services.setHelpTopic(topic);
-        m_services.openHelp(topic);
-    }, kHelpTopic, this);
+    auto* help = topicHelpLink(m_services, kHelpTopic, this);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(help);
     bottom->addStretch();

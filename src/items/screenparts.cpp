@@ -117,4 +117,11 @@ QLabel* helpLink(ScreenServices& services, int topic, QWidget* parent, const QSt
     return helpLink([&services](int at) { services.openHelp(at); }, topic, parent, objectName, text);
 }
 
+QLabel* topicHelpLink(ScreenServices& services, int topic, QWidget* parent) {
+    return helpLink([&services](int at) {
+        services.setHelpTopic(at);
+        services.openHelp(at);
+    }, topic, parent);
+}
+
 } // namespace hl

@@ -32,6 +32,8 @@ void closeScreen(QWidget* screen);
 QLabel* helpLink(ScreenServices& services, int topic, QWidget* parent,
                  const QString& objectName = QStringLiteral("lblHelp"),
                  const QString& text = QStringLiteral("Help me with this screen"));
+// The same link that also makes `topic` the current help topic before the help opens at it.
+QLabel* topicHelpLink(ScreenServices& services, int topic, QWidget* parent);
 
 // Fills a drop-down list with the rows of a lookup table in its order, in two columns: the
 // code (what the list stores and shows when closed) and a second field beside it.

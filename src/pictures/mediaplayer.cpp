@@ -14,6 +14,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 #include "items/itemscreen.h"
+#include "items/screenparts.h"
 #include "items/screenservices.h"
 #include "platform/core/error.h"
 #include "platform/desktop/media.h"
@@ -121,11 +122,7 @@ void MediaPlayerDialog::build(const QString& itemName) {
     m_nonVisual->hide();
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
-    // The screen's topic is made current before the help opens at it.
-    auto* help = helpLink([this](int topic) {
-        m_services.setHelpTopic(topic);
-        m_services.openHelp(topic);
-    }, kScreenHelpTopic, this);
+    auto* help = topicHelpLink(m_services, kScreenHelpTopic, this);
 
     auto* transport = new QHBoxLayout;
     for (QPushButton* b : {m_play, m_pause, m_stop, m_start, m_end}) transport->addWidget(b);

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QLabel>
 #include <QtTest>
 #include "customers/customerscreen.h"
 #include "platform/forms/editgrid.h"
@@ -52,6 +53,12 @@ private slots:
         CustomerScreen& s = *sw.screen;
         QCOMPARE(s.windowTitle(), QString("Customer Information"));
         QCOMPARE(services.helpTopic, 1007);
+        // "Help me with this screen" makes its topic the screen's and opens the help at it.
+        auto* help = s.findChild<QLabel*>("lblHelp");
+        QVERIFY(help);
+        emit help->linkActivated("#");
+        QCOMPARE(services.helpTopic, 3000);
+        QCOMPARE(services.helpOpened, QList<int>{3000});
         const qint64 before = w.customers().count();
 
         QTest::mouseClick(s.recordBar()->button(RecordButtonBar::Role::Add), Qt::LeftButton);
