@@ -647,26 +647,6 @@ void SoldItemsScreen::setEditing(bool editing) {
         if (QPushButton* btn = command(n)) btn->setEnabled(!editing);
 }
 
-namespace {
-
-// Past the end there is no sold row to keep what is typed, so the boxes take no typing
-// there; on a row each box takes typing again unless it never does.
-void takeTyping(QWidget* w, bool on) {
-    static const char* const kAlwaysReadOnly = "alwaysReadOnly";
-    auto readOnly = [w, on](bool now) {
-        if (!w->property(kAlwaysReadOnly).isValid()) w->setProperty(kAlwaysReadOnly, now);
-        return !on || w->property(kAlwaysReadOnly).toBool();
-    };
-    if (auto* le = qobject_cast<QLineEdit*>(w))
-        le->setReadOnly(readOnly(le->isReadOnly()));
-    else if (auto* pt = qobject_cast<QPlainTextEdit*>(w))
-        pt->setReadOnly(readOnly(pt->isReadOnly()));
-    else if (auto* cb = qobject_cast<QComboBox*>(w))
-        cb->setEnabled(on);
-}
-
-} // namespace
-
 void SoldItemsScreen::showRow() {
     m_records.refillPictures();
     showPictures();
@@ -674,7 +654,8 @@ void SoldItemsScreen::showRow() {
     m_binder->refresh();
     WorkArea& d = m_records.disposed();
     const bool any = !d.eof();
-    for (QWidget* w : m_binder->controls(tables::sold)) takeTyping(w, any);
+    // Past the end there is no sold row to keep what is typed.
+    m_binder->setTakesTyping(tables::sold, any);
     const QString id = captions::caption(m_services.workspace(), QStringLiteral("id"), QStringLiteral("ID#"));
     for (ItemHeader* h : m_headers)
         h->show(any ? d.trimmed(QStringLiteral("name")) : QString(), any ? d.trimmed(QStringLiteral("id")) : QString(), id);

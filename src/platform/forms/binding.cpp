@@ -146,11 +146,17 @@ FormBinder::Binding* FormBinder::find(const QWidget* w) const {
 
 bool FormBinder::isBound(const QWidget* w) const { return find(w) != nullptr; }
 
-QList<QWidget*> FormBinder::controls(const QString& alias) const {
-    QList<QWidget*> out;
-    for (auto* b : m_bindings)
-        if (b->w && b->alias == alias.toLower()) out << b->w;
-    return out;
+void FormBinder::setTakesTyping(const QString& alias, bool on) {
+    for (auto* b : m_bindings) {
+        if (!b->w || b->alias != alias.toLower()) continue;
+        const bool readOnly = b->o.readOnly || !on;
+        if (auto* le = qobject_cast<QLineEdit*>(b->w))
+            le->setReadOnly(readOnly);
+        else if (auto* pt = qobject_cast<QPlainTextEdit*>(b->w))
+            pt->setReadOnly(readOnly);
+        else if (auto* cb = qobject_cast<QComboBox*>(b->w))
+            cb->setEnabled(on);
+    }
 }
 
 QString FormBinder::display(Kind kind, const Value& v, bool blankZero) {

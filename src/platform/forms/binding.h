@@ -86,8 +86,9 @@ public:
     // Writes one bound control when it was changed.
     bool commit(QWidget* w);
     bool isBound(const QWidget* w) const;
-    // The controls bound to fields of `alias`.
-    QList<QWidget*> controls(const QString& alias) const;
+    // Whether the controls bound to fields of `alias` take typing (a list: a choice); a
+    // control bound read-only never does. Off while the table has no row to keep it.
+    void setTakesTyping(const QString& alias, bool on);
 
     // The text a control shows for a value of its kind (used by grids and tests).
     static QString display(Kind kind, const Value& v, bool blankZero = false);
