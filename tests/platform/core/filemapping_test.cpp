@@ -77,16 +77,29 @@ TEST(FileMapping, AFileCutShortUnderTheMappingGivesANo) {
     ::close(fd);
 }
 
-// The guard answers only for its own copies: any other bus error ends the process as it
-// would have (not a loop, not a jump into a copy long done).
-TEST(FileMappingDeathTest, ABusErrorOutsideACopyStillEndsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+// A file of two pages, its bus errors looked at in a process of their own.
+class FileMappingDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        fd = makeFile(path, 2);
+    }
+    void TearDown() override { ::close(fd); }
+    // `m` maps the file and copies into it (which installs the guard): whether that went.
+    bool mappedAndCopied(FileMapping& m) {
+        m.attach(fd, 2 * 4096);
+        return m.copy(0, "a", 1);
+    }
     hl::test::TempFolders tmp;
     const QString path = tmp.path("f.bin");
-    const int fd = makeFile(path, 2);
+    int fd = -1;
+};
+
+// The guard answers only for its own copies: any other bus error ends the process as it
+// would have (not a loop, not a jump into a copy long done).
+TEST_F(FileMappingDeathTest, ABusErrorOutsideACopyStillEndsTheProgram) {
     FileMapping m;
-    m.attach(fd, 2 * 4096);
-    ASSERT_TRUE(m.copy(0, "a", 1));  // the guard is installed
+    ASSERT_TRUE(mappedAndCopied(m));  // the guard is installed
     EXPECT_EXIT(
         {
             char* p = static_cast<char*>(::mmap(nullptr, 2 * 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
@@ -95,21 +108,15 @@ TEST(FileMappingDeathTest, ABusErrorOutsideACopyStillEndsTheProgram) {
             std::_Exit(0);
         },
         ::testing::KilledBySignal(SIGBUS), "");
-    ::close(fd);
 }
 
 // A bus error that a program sends (kill) is no fault of a copy: it ends the program where
 // nothing handled it before, and is ignored where it was ignored, the guard staying in place.
-TEST(FileMappingDeathTest, ABusErrorSentByAProgramIsTakenAsWithoutTheGuard) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    hl::test::TempFolders tmp;
-    const QString path = tmp.path("f.bin");
-    const int fd = makeFile(path, 2);
+TEST_F(FileMappingDeathTest, ABusErrorSentByAProgramIsTakenAsWithoutTheGuard) {
     EXPECT_EXIT(
         {
             FileMapping m;
-            m.attach(fd, 2 * 4096);
-            if (!m.copy(0, "a", 1)) std::_Exit(3);
+            if (!mappedAndCopied(m)) std::_Exit(3);
             ::kill(::getpid(), SIGBUS);
             std::_Exit(0);
         },
@@ -122,14 +129,12 @@ TEST(FileMappingDeathTest, ABusErrorSentByAProgramIsTakenAsWithoutTheGuard) {
             ignore.sa_flags = SA_SIGINFO;
             ::sigaction(SIGBUS, &ignore, nullptr);
             FileMapping m;
-            m.attach(fd, 2 * 4096);
-            if (!m.copy(0, "a", 1)) std::_Exit(3);
+            if (!mappedAndCopied(m)) std::_Exit(3);
             ::kill(::getpid(), SIGBUS);
             if (::ftruncate(fd, 0) != 0) std::_Exit(4);
             std::_Exit(!m.copy(4096, "b", 1) && m.faulted() ? 0 : 5);
         },
         ::testing::ExitedWithCode(0), "");
-    ::close(fd);
 }
 
 #endif
